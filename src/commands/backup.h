@@ -1,0 +1,10 @@
+// Commands of the backup group.
+#pragma once
+#include <string>
+
+#include "lib/app.h"
+#include "lib/args.h"
+
+namespace vc {
+
+}  // namespace vc

@@ -1,0 +1,10 @@
+// Commands of the exports group.
+#pragma once
+#include <string>
+
+#include "lib/app.h"
+#include "lib/args.h"
+
+namespace vc {
+
+}  // namespace vc

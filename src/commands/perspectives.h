@@ -1,0 +1,10 @@
+// Commands of the perspectives group.
+#pragma once
+#include <string>
+
+#include "lib/app.h"
+#include "lib/args.h"
+
+namespace vc {
+
+}  // namespace vc

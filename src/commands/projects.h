@@ -1,0 +1,15 @@
+// Commands of the projects group.
+#pragma once
+#include <string>
+
+#include "lib/app.h"
+#include "lib/args.h"
+
+namespace vc {
+
+// The project select head; each caller adds its own condition.
+extern const char* const kProjectSelect;
+
+std::string list_projects(App& app, const Args& args);
+
+}  // namespace vc

@@ -1,0 +1,156 @@
+#include "db/pool.h"
+
+#include "lib/failure.h"
+
+namespace vc {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string open_error(sqlite3* db, int rc) {
+  int code = db ? sqlite3_extended_errcode(db) : rc;
+  const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return "error returned from database: (code: " + std::to_string(code) + ") " + msg;
+}
+
+std::unique_ptr<PooledConnection> open_connection(const Pool& pool) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(pool.path.c_str(), &db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string text = open_error(db, rc);
+    sqlite3_close_v2(db);
+    fail(text);
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, pool.settings.busy_timeout_ms);
+  char* err = nullptr;
+  if (sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string text = database_error(db);
+    sqlite3_free(err);
+    sqlite3_close_v2(db);
+    fail(text);
+  }
+  auto c = std::make_unique<PooledConnection>();
+  c->db = db;
+  c->opened = c->last_used = Clock::now();
+  return c;
+}
+
+void close_connection(std::unique_ptr<PooledConnection>& c) {
+  if (!c) return;
+  for (auto& s : c->statements) sqlite3_finalize(s.stmt);
+  sqlite3_close_v2(c->db);
+  c.reset();
+}
+
+bool expired(const Pool& pool, const PooledConnection& c, Clock::time_point now) {
+  return now - c.opened >= pool.settings.max_lifetime || now - c.last_used >= pool.settings.idle_timeout;
+}
+
+// The check before hand-out: a connection left inside a transaction or closed
+// under us is not handed to the next command.
+bool healthy(PooledConnection& c) {
+  if (!sqlite3_get_autocommit(c.db)) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return sqlite3_get_autocommit(c.db) != 0;
+}
+
+}  // namespace
+
+std::string database_error(sqlite3* db) {
+  return "error returned from database: (code: " + std::to_string(sqlite3_extended_errcode(db)) + ") " +
+         sqlite3_errmsg(db);
+}
+
+std::unique_ptr<Pool> open_pool(const std::filesystem::path& path, PoolSettings settings) {
+  auto pool = std::make_unique<Pool>();
+  pool->path = path;
+  pool->settings = settings;
+  pool->idle.push_back(open_connection(*pool));
+  pool->open_count = 1;
+  return pool;
+}
+
+Connection acquire(Pool& pool) {
+  std::unique_lock lock(pool.mutex);
+  const uint64_t ticket = pool.next_ticket++;
+  const auto deadline = Clock::now() + pool.settings.acquire_timeout;
+  for (;;) {
+    while (pool.abandoned.erase(pool.serving_ticket)) ++pool.serving_ticket;
+    if (ticket == pool.serving_ticket) {
+      auto now = Clock::now();
+      while (!pool.idle.empty()) {
+        auto c = std::move(pool.idle.back());
+        pool.idle.pop_back();
+        if (!expired(pool, *c, now) && healthy(*c)) {
+          ++pool.serving_ticket;
+          pool.freed.notify_all();
+          return Connection(&pool, std::move(c));
+        }
+        close_connection(c);
+        --pool.open_count;
+      }
+      if (pool.open_count < pool.settings.max_connections) {
+        ++pool.open_count;
+        ++pool.serving_ticket;
+        pool.freed.notify_all();
+        lock.unlock();
+        try {
+          return Connection(&pool, open_connection(pool));
+        } catch (...) {
+          std::lock_guard relock(pool.mutex);
+          --pool.open_count;
+          pool.freed.notify_all();
+          throw;
+        }
+      }
+    }
+    if (pool.freed.wait_until(lock, deadline) == std::cv_status::timeout && Clock::now() >= deadline) {
+      // Tickets are served strictly in order, so a waiter that gives up must not
+      // hold up those behind it: its turn is passed on now or skipped when reached.
+      if (ticket == pool.serving_ticket)
+        ++pool.serving_ticket;
+      else
+        pool.abandoned.insert(ticket);
+      pool.freed.notify_all();
+      fail("pool timed out while waiting for an open connection");
+    }
+  }
+}
+
+Connection::~Connection() {
+  if (!conn || !pool) return;
+  if (!sqlite3_get_autocommit(conn->db)) sqlite3_exec(conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+  conn->last_used = Clock::now();
+  std::lock_guard lock(pool->mutex);
+  pool->idle.push_back(std::move(conn));
+  pool->freed.notify_all();
+}
+
+sqlite3_stmt* cached_statement(Connection& c, std::string_view sql) {
+  auto& pc = *c.conn;
+  if (auto it = pc.by_sql.find(sql); it != pc.by_sql.end()) {
+    pc.statements.splice(pc.statements.begin(), pc.statements, it->second);
+    sqlite3_stmt* stmt = it->second->stmt;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return stmt;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v3(pc.db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                         nullptr) != SQLITE_OK) {
+    fail(database_error(pc.db));
+  }
+  if (pc.statements.size() >= c.pool->settings.statement_cache) {
+    auto& last = pc.statements.back();
+    pc.by_sql.erase(last.sql);
+    sqlite3_finalize(last.stmt);
+    pc.statements.pop_back();
+  }
+  pc.statements.push_front(CachedStatement{std::string(sql), stmt});
+  pc.by_sql.emplace(pc.statements.front().sql, pc.statements.begin());
+  return stmt;
+}
+
+}  // namespace vc

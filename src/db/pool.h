@@ -1,0 +1,87 @@
+// Our own pool of SQLite connections: at most 5 open, a first-come-first-served
+// wait of 30 s, idle connections closed after 600 s and any after 1800 s of life,
+// foreign keys on, a 5 s busy time-out and up to 100 cached statements each.
+#pragma once
+#include <sqlite3.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <list>
+#include <set>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vc {
+
+struct PoolSettings {
+  size_t max_connections = 5;
+  std::chrono::milliseconds acquire_timeout{30000};
+  std::chrono::seconds idle_timeout{600};
+  std::chrono::seconds max_lifetime{1800};
+  int busy_timeout_ms = 5000;
+  size_t statement_cache = 100;
+};
+
+struct CachedStatement {
+  std::string sql;
+  sqlite3_stmt* stmt = nullptr;
+};
+
+struct PooledConnection {
+  sqlite3* db = nullptr;
+  std::chrono::steady_clock::time_point opened;
+  std::chrono::steady_clock::time_point last_used;
+  // Most recently used first; bounded by PoolSettings::statement_cache.
+  std::list<CachedStatement> statements;
+  std::unordered_map<std::string_view, std::list<CachedStatement>::iterator> by_sql;
+};
+
+struct Pool {
+  std::filesystem::path path;
+  PoolSettings settings;
+  std::mutex mutex;
+  std::condition_variable freed;
+  std::vector<std::unique_ptr<PooledConnection>> idle;
+  size_t open_count = 0;
+  uint64_t next_ticket = 0;     // handed to each waiter on arrival
+  uint64_t serving_ticket = 0;  // the waiter whose turn it is
+  std::set<uint64_t> abandoned;  // tickets of waiters that timed out before their turn
+};
+
+// A connection taken from the pool for the duration of one command's work; given
+// back when it goes out of scope. A transaction left open (a failure part-way) is
+// rolled back before the connection is reused.
+struct Connection {
+  Pool* pool = nullptr;
+  std::unique_ptr<PooledConnection> conn;
+
+  Connection() = default;
+  Connection(Pool* p, std::unique_ptr<PooledConnection> c) : pool(p), conn(std::move(c)) {}
+  Connection(Connection&&) = default;
+  Connection& operator=(Connection&&) = delete;
+  ~Connection();
+
+  sqlite3* db() const { return conn->db; }
+};
+
+// Opens the pool and its first connection (creating the file when missing).
+// Throws CommandFailure with the database layer's text on failure.
+std::unique_ptr<Pool> open_pool(const std::filesystem::path& path, PoolSettings settings = {});
+
+// Waits (first come, first served) for a free connection, up to the pool's time-out:
+// "pool timed out while waiting for an open connection".
+Connection acquire(Pool& pool);
+
+// The statement for this SQL text, prepared once per connection and reset for reuse.
+sqlite3_stmt* cached_statement(Connection& c, std::string_view sql);
+
+// "error returned from database: (code: N) message" for the connection's last error.
+std::string database_error(sqlite3* db);
+
+}  // namespace vc

@@ -1,0 +1,201 @@
+// Statements bound with positional "?" parameters, run on a pooled connection, and
+// their rows read into stored records by column name. Every failure throws
+// CommandFailure with the database layer's text.
+#pragma once
+#include <sqlite3.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <variant>
+#include <vector>
+
+#include "db/pool.h"
+#include "lib/failure.h"
+#include "lib/record.h"
+
+namespace vc {
+
+inline constexpr std::string_view kNoRows = "no rows returned by a query that expected to return at least one row";
+
+// A value bound at run time (the partial-update builder's list).
+using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string>;
+
+void bind_value(sqlite3_stmt* s, int i, std::nullptr_t);
+void bind_value(sqlite3_stmt* s, int i, std::nullopt_t);
+void bind_value(sqlite3_stmt* s, int i, int64_t v);
+void bind_value(sqlite3_stmt* s, int i, int v);
+void bind_value(sqlite3_stmt* s, int i, bool v);
+void bind_value(sqlite3_stmt* s, int i, double v);
+void bind_value(sqlite3_stmt* s, int i, std::string_view v);
+inline void bind_value(sqlite3_stmt* s, int i, const std::string& v) { bind_value(s, i, std::string_view(v)); }
+inline void bind_value(sqlite3_stmt* s, int i, const char* v) { bind_value(s, i, std::string_view(v)); }
+void bind_value(sqlite3_stmt* s, int i, const SqlValue& v);
+
+template <class T>
+void bind_value(sqlite3_stmt* s, int i, const std::optional<T>& v) {
+  if (v)
+    bind_value(s, i, *v);
+  else
+    bind_value(s, i, nullptr);
+}
+
+// Binds the parameters in order; a std::vector<SqlValue> spreads into as many.
+struct ParamBinder {
+  sqlite3_stmt* stmt;
+  int next = 1;
+  void operator()(const std::vector<SqlValue>& values) {
+    for (const auto& v : values) bind_value(stmt, next++, v);
+  }
+  template <class T>
+  void operator()(const T& v) {
+    bind_value(stmt, next++, v);
+  }
+};
+
+// One result row; columns are looked up by name once per statement result.
+struct Row {
+  sqlite3_stmt* stmt;
+  int column_index(std::string_view name) const;  // fails "no column found for name: {}"
+};
+
+void read_column(sqlite3_stmt* s, int i, const char* name, std::string& out);
+void read_column(sqlite3_stmt* s, int i, const char* name, std::optional<std::string>& out);
+void read_column(sqlite3_stmt* s, int i, const char* name, int64_t& out);
+void read_column(sqlite3_stmt* s, int i, const char* name, std::optional<int64_t>& out);
+void read_column(sqlite3_stmt* s, int i, const char* name, double& out);
+void read_column(sqlite3_stmt* s, int i, const char* name, bool& out);
+void read_column(sqlite3_stmt* s, int i, const char* name, TextList& out);
+
+// Reads records of type R from the rows of a statement that has been stepped once.
+template <StoredRecord R>
+struct RecordReader {
+  static constexpr size_t kFields = std::tuple_size_v<decltype(R::fields())>;
+  std::array<int, kFields> index{};
+  bool resolved = false;
+
+  R read(sqlite3_stmt* s) {
+    constexpr auto fs = R::fields();
+    if (!resolved) {
+      Row row{s};
+      size_t k = 0;
+      std::apply([&](const auto&... f) { ((index[k++] = row.column_index(f.name)), ...); }, fs);
+      resolved = true;
+    }
+    R record{};
+    size_t k = 0;
+    std::apply([&](const auto&... f) { (read_column(s, index[k++], f.name.data(), record.*(f.member)), ...); }, fs);
+    return record;
+  }
+};
+
+// Prepares (from the connection's cache) and binds one statement; resets it when done.
+struct Statement {
+  sqlite3_stmt* stmt;
+  sqlite3* db;
+
+  template <class... P>
+  Statement(Connection& c, std::string_view sql, const P&... params)
+      : stmt(cached_statement(c, sql)), db(c.db()) {
+    [[maybe_unused]] ParamBinder b{stmt};
+    (b(params), ...);
+  }
+  Statement(const Statement&) = delete;
+  ~Statement() { sqlite3_reset(stmt); }
+
+  // true: a row is ready; false: done. Fails with the database layer's text.
+  bool step();
+};
+
+// Runs a statement to completion; answers the number of rows it changed.
+template <class... P>
+int64_t exec(Connection& c, std::string_view sql, const P&... params) {
+  Statement st(c, sql, params...);
+  while (st.step()) {
+  }
+  return sqlite3_changes64(c.db());
+}
+
+template <StoredRecord R, class... P>
+std::vector<R> query_all(Connection& c, std::string_view sql, const P&... params) {
+  Statement st(c, sql, params...);
+  RecordReader<R> reader;
+  std::vector<R> rows;
+  while (st.step()) rows.push_back(reader.read(st.stmt));
+  return rows;
+}
+
+template <StoredRecord R, class... P>
+std::optional<R> query_optional(Connection& c, std::string_view sql, const P&... params) {
+  Statement st(c, sql, params...);
+  if (!st.step()) return std::nullopt;
+  RecordReader<R> reader;
+  return reader.read(st.stmt);
+}
+
+// A read that must find a row: fails with the no-rows text otherwise.
+template <StoredRecord R, class... P>
+R query_one(Connection& c, std::string_view sql, const P&... params) {
+  auto row = query_optional<R>(c, sql, params...);
+  if (!row) fail(std::string(kNoRows));
+  return std::move(*row);
+}
+
+// The first column of the first row, when there is one (NULL reads as the type's empty value).
+template <class T, class... P>
+std::optional<T> query_scalar(Connection& c, std::string_view sql, const P&... params) {
+  Statement st(c, sql, params...);
+  if (!st.step()) return std::nullopt;
+  T value{};
+  read_column(st.stmt, 0, sqlite3_column_name(st.stmt, 0), value);
+  return value;
+}
+
+// Runs a whole script of statements (no parameters), stopping at the first failure.
+void exec_script(Connection& c, const char* sql);
+
+// Runs `body` inside BEGIN IMMEDIATE ... COMMIT on this one connection. Whatever
+// `body` throws rolls the transaction back first, so a failing command leaves the
+// stored rows exactly as they were; the failure's text is passed on unchanged.
+template <class F>
+auto with_transaction(Connection& c, F&& body) -> decltype(body()) {
+  exec_script(c, "BEGIN IMMEDIATE");
+  try {
+    if constexpr (std::is_void_v<decltype(body())>) {
+      body();
+      exec_script(c, "COMMIT");
+    } else {
+      auto result = body();
+      exec_script(c, "COMMIT");
+      return result;
+    }
+  } catch (...) {
+    if (!sqlite3_get_autocommit(c.db())) sqlite3_exec(c.db(), "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+// "UPDATE <table> SET updated_at = ?, <col> = ?, ... WHERE id = ?" with only the
+// fields that were given, in the order they are added.
+struct PartialUpdate {
+  std::string table;
+  std::string sets;
+  std::vector<SqlValue> values;
+
+  PartialUpdate(std::string_view table_name, std::string_view updated_at) : table(table_name) {
+    sets = "updated_at = ?";
+    values.emplace_back(std::string(updated_at));
+  }
+  void set(std::string_view column, SqlValue value) {
+    sets += ", ";
+    sets += column;
+    sets += " = ?";
+    values.push_back(std::move(value));
+  }
+  std::string sql() const { return "UPDATE " + table + " SET " + sets + " WHERE id = ?"; }
+};
+
+}  // namespace vc

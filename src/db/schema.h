@@ -1,0 +1,19 @@
+// The schema script and the column migrations run on every start.
+#pragma once
+#include <filesystem>
+#include <memory>
+
+#include "db/pool.h"
+
+namespace vc {
+
+extern const char* const kSchemaScript;
+
+// Runs the script (first failure ends it and is thrown), then the five column
+// migrations, whose failures (the column exists already) are ignored.
+void apply_schema(Pool& pool);
+
+// Opens the pool on the file (created when missing) and brings its schema up to date.
+std::unique_ptr<Pool> init_database(const std::filesystem::path& path);
+
+}  // namespace vc

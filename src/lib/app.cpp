@@ -1,0 +1,25 @@
+#include "lib/app.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <system_error>
+
+namespace vc {
+
+std::filesystem::path app_data_dir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+    return std::filesystem::path(xdg) / "com.vesprel.corvane";
+  const char* home = std::getenv("HOME");
+  if (home && *home && std::filesystem::path(home).is_absolute())
+    return std::filesystem::path(home) / ".local" / "share" / "com.vesprel.corvane";
+  throw std::runtime_error("failed to resolve app data dir: neither XDG_DATA_HOME nor HOME is an absolute path");
+}
+
+std::filesystem::path database_path(const std::filesystem::path& data_dir) {
+  std::error_code ignored;
+  std::filesystem::create_directories(data_dir, ignored);
+  return data_dir / "vesprel.db";
+}
+
+}  // namespace vc

@@ -1,0 +1,36 @@
+// What every command receives: the database pool and the few settings of the
+// process. Built once by the setup step; commands keep nothing between calls.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "db/pool.h"
+#include "lib/task_pool.h"
+
+namespace vc {
+
+// Settings of the backup service, read from the environment at start-up.
+struct BackupSettings {
+  std::string base_url;  // VESPREL_BACKUP_URL
+  std::string token;     // VESPREL_BACKUP_TOKEN; never logged or shown
+  std::string ca_file;   // VESPREL_BACKUP_CA_FILE: an extra trusted authority (tests)
+  std::string salt;      // VESPREL_BACKUP_SALT
+};
+
+struct App {
+  std::filesystem::path data_dir;  // the application-data folder
+  std::unique_ptr<Pool> pool;
+  TaskPool tasks;
+  BackupSettings backup;
+};
+
+// The application-data folder: $XDG_DATA_HOME/com.vesprel.corvane, else
+// ~/.local/share/com.vesprel.corvane. Throws "failed to resolve app data dir: ...".
+std::filesystem::path app_data_dir();
+
+// The database file in the application-data folder, creating the folder when it is
+// missing (a failure to create it shows when the file is opened).
+std::filesystem::path database_path(const std::filesystem::path& data_dir);
+
+}  // namespace vc

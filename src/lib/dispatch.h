@@ -1,0 +1,32 @@
+// The single entry point for named commands, used by every transport (the
+// window's bridge, the loopback HTTP mode, tests).
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "lib/app.h"
+#include "lib/args.h"
+
+namespace vc {
+
+// ok: `text` is the answer's JSON text; !ok: `text` is the error text itself.
+using AnswerFn = std::function<void(bool ok, std::string text)>;
+
+// A command: reads its arguments, does its work and returns its answer as JSON
+// text; fails by throwing CommandFailure (caught by the dispatcher).
+using CommandFn = std::string (*)(App& app, const Args& args);
+
+struct CommandEntry {
+  std::string_view name;
+  CommandFn run;
+};
+
+// Exact, allocation-free lookup in the command table; nullptr when unknown.
+CommandFn find_command(std::string_view name);
+
+// Starts the named command on the task pool and returns at once. An unknown
+// name is answered "Command {} not found" straight away and returns false.
+bool dispatch(App& app, std::string_view name, std::string args_json, AnswerFn answer);
+
+}  // namespace vc

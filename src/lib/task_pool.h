@@ -1,0 +1,27 @@
+// The worker threads that run commands. Our SQLite calls block, so there are
+// enough workers that five slow statements cannot starve the rest.
+#pragma once
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vc {
+
+struct TaskPool {
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::deque<std::function<void()>> queue;
+  std::vector<std::thread> workers;
+  bool stopping = false;
+};
+
+size_t default_worker_count();  // at least 8, or the processor count if larger
+void start_workers(TaskPool& pool, size_t count);
+void spawn(TaskPool& pool, std::function<void()> task);
+// Finishes the queued tasks and joins the workers (tests and orderly exit).
+void stop_workers(TaskPool& pool);
+
+}  // namespace vc
