@@ -16,6 +16,15 @@ std::filesystem::path app_data_dir() {
   throw std::runtime_error("failed to resolve app data dir: neither XDG_DATA_HOME nor HOME is an absolute path");
 }
 
+BackupSettings backup_settings_from_env() {
+  auto env = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v ? v : "");
+  };
+  return {env("VESPREL_BACKUP_URL"), env("VESPREL_BACKUP_TOKEN"), env("VESPREL_BACKUP_CA_FILE"),
+          env("VESPREL_BACKUP_SALT")};
+}
+
 std::filesystem::path database_path(const std::filesystem::path& data_dir) {
   std::error_code ignored;
   std::filesystem::create_directories(data_dir, ignored);

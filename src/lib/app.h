@@ -18,6 +18,9 @@ struct BackupSettings {
   std::string salt;      // VESPREL_BACKUP_SALT
 };
 
+// Reads the backup settings from the environment (the salt has a built-in default).
+BackupSettings backup_settings_from_env();
+
 struct App {
   std::filesystem::path data_dir;  // the application-data folder
   std::unique_ptr<Pool> pool;
