@@ -1,5 +1,6 @@
 #include "commands/full_canvas.h"
 
+#include "commands/scenes.h"
 #include "db/query.h"
 #include "lib/records.h"
 
@@ -23,14 +24,14 @@ std::string fetch_canvas_data(App& app, const Args& args) {
       "book_id, s.created_at, s.updated_at FROM scenes s JOIN chapters c ON s.chapter_id = c.id JOIN books b ON "
       "c.book_id = b.id WHERE b.project_id = ? ORDER BY s.sequence",
       project_id);
-  auto characters =
-      query_all<Character>(c, "SELECT * FROM characters WHERE project_id = ? ORDER BY name", project_id);
+  auto characters = query_all<Character>(c, "SELECT * FROM characters WHERE project_id = ? ORDER BY name", project_id);
   auto places = query_all<Place>(c, "SELECT * FROM places WHERE project_id = ? ORDER BY name", project_id);
   auto notes = query_all<Note>(c, "SELECT * FROM notes WHERE project_id = ?", project_id);
   auto frames = query_all<Frame>(c, "SELECT * FROM frames WHERE project_id = ?", project_id);
   auto positions = query_all<CanvasPosition>(
       c, "SELECT * FROM canvas_positions WHERE project_id = ? AND view_mode = 'default'", project_id);
-  auto connections = query_all<CanvasConnection>(c, "SELECT * FROM canvas_connections WHERE project_id = ?", project_id);
+  auto connections =
+      query_all<CanvasConnection>(c, "SELECT * FROM canvas_connections WHERE project_id = ?", project_id);
   auto scene_characters = query_all<SceneCharacterLink>(
       c,
       "SELECT sc.* FROM scene_characters sc JOIN scenes s ON sc.scene_id = s.id JOIN chapters c ON s.chapter_id = "
@@ -76,6 +77,27 @@ std::string fetch_canvas_data(App& app, const Args& args) {
       .field("perspective_characters", perspective_characters)
       .field("perspective_places", perspective_places)
       .end();
+  return out;
+}
+
+std::string get_scene(App& app, const Args& args) {
+  std::string scene_id = args.text("sceneId");
+  Connection c = acquire(*app.pool);
+  SceneWithTitles scene = fetch_scene_by_id(c, scene_id);
+  auto characters = query_all<SceneCharacterBrief>(
+      c,
+      "SELECT ch.id, ch.name, ch.role FROM scene_characters sc JOIN characters ch ON sc.character_id = ch.id WHERE "
+      "sc.scene_id = ? ORDER BY ch.name",
+      scene_id);
+  auto places = query_all<ScenePlaceBrief>(
+      c,
+      "SELECT pl.id, pl.name FROM scene_places sp JOIN places pl ON sp.place_id = pl.id WHERE sp.scene_id = ? ORDER "
+      "BY pl.name",
+      scene_id);
+  std::string out;
+  ObjectWriter w(out);
+  write_fields(w, scene).field("characters", characters).field("places", places);
+  w.end();
   return out;
 }
 

@@ -98,8 +98,7 @@ struct Statement {
   sqlite3* db;
 
   template <class... P>
-  Statement(Connection& c, std::string_view sql, const P&... params)
-      : stmt(cached_statement(c, sql)), db(c.db()) {
+  Statement(Connection& c, std::string_view sql, const P&... params) : stmt(cached_statement(c, sql)), db(c.db()) {
     [[maybe_unused]] ParamBinder b{stmt};
     (b(params), ...);
   }
@@ -194,6 +193,14 @@ struct PartialUpdate {
     sets += column;
     sets += " = ?";
     values.push_back(std::move(value));
+  }
+  // A nullable field: no value binds NULL, which clears the column.
+  template <class T>
+  void set(std::string_view column, const std::optional<T>& value) {
+    if (value)
+      set(column, SqlValue(*value));
+    else
+      set(column, SqlValue(nullptr));
   }
   std::string sql() const { return "UPDATE " + table + " SET " + sets + " WHERE id = ?"; }
 };
