@@ -16,8 +16,8 @@ std::string open_error(sqlite3* db, int rc) {
 
 std::unique_ptr<PooledConnection> open_connection(const Pool& pool) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(pool.path.c_str(), &db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqlite3_open_v2(pool.path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
   if (rc != SQLITE_OK) {
     std::string text = open_error(db, rc);
     sqlite3_close_v2(db);
@@ -138,8 +138,8 @@ sqlite3_stmt* cached_statement(Connection& c, std::string_view sql) {
     return stmt;
   }
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v3(pc.db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                         nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v3(pc.db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+      SQLITE_OK) {
     fail(database_error(pc.db));
   }
   if (pc.statements.size() >= c.pool->settings.statement_cache) {
