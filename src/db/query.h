@@ -104,7 +104,8 @@ struct Statement {
   sqlite3* db;
 
   template <class... P>
-  Statement(Connection& c, std::string_view sql, const P&... params) : stmt(cached_statement(c, sql)), db(c.db()) {
+  Statement(Connection& c, std::string_view sql, const P&... params)
+      : stmt(cached_statement(c, sql)), db(c.db()) {
     [[maybe_unused]] ParamBinder b{stmt};
     (b(params), ...);
   }
