@@ -28,14 +28,14 @@ std::string fetch_canvas_data(App& app, const Args& args) {
       "book_id, s.created_at, s.updated_at FROM scenes s JOIN chapters c ON s.chapter_id = c.id JOIN books b ON "
       "c.book_id = b.id WHERE b.project_id = ? ORDER BY s.sequence",
       project_id);
-  auto characters =
-      query_all<Character>(c, "SELECT * FROM characters WHERE project_id = ? ORDER BY name", project_id);
+  auto characters = query_all<Character>(c, "SELECT * FROM characters WHERE project_id = ? ORDER BY name", project_id);
   auto places = query_all<Place>(c, "SELECT * FROM places WHERE project_id = ? ORDER BY name", project_id);
   auto notes = query_all<Note>(c, "SELECT * FROM notes WHERE project_id = ?", project_id);
   auto frames = query_all<Frame>(c, "SELECT * FROM frames WHERE project_id = ?", project_id);
   auto positions = query_all<CanvasPosition>(
       c, "SELECT * FROM canvas_positions WHERE project_id = ? AND view_mode = 'default'", project_id);
-  auto connections = query_all<CanvasConnection>(c, "SELECT * FROM canvas_connections WHERE project_id = ?", project_id);
+  auto connections =
+      query_all<CanvasConnection>(c, "SELECT * FROM canvas_connections WHERE project_id = ?", project_id);
   auto scene_characters = query_all<SceneCharacterLink>(
       c,
       "SELECT sc.* FROM scene_characters sc JOIN scenes s ON sc.scene_id = s.id JOIN chapters c ON s.chapter_id = "

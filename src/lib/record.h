@@ -36,7 +36,9 @@ std::string text_list_json(const std::vector<std::string>& items);
 inline void append_value(std::string& out, const TextList& v) { append_value(out, v.items); }
 
 template <class R>
-concept StoredRecord = requires { R::fields(); };
+concept StoredRecord = requires {
+  R::fields();
+};
 
 template <StoredRecord R>
 void append_value(std::string& out, const R& record) {
