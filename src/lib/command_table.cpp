@@ -113,12 +113,31 @@ constexpr auto kUnsorted = std::to_array<CommandEntry>({
     {"delete_frame", delete_frame},
 
     // revisions
+    {"list_revisions", list_revisions},
+    {"get_revision", get_revision},
+    {"create_manual_revision", create_manual_revision},
+    {"create_auto_revision", create_auto_revision},
+    {"restore_revision", restore_revision},
 
     // writing_stats
+    {"get_writing_stats", get_writing_stats},
+    {"upsert_daily_goal", upsert_daily_goal},
+    {"delete_daily_goal", delete_daily_goal},
+    {"upsert_monthly_goal", upsert_monthly_goal},
+    {"delete_monthly_goal", delete_monthly_goal},
+    {"record_writing_session", record_writing_session},
 
     // layout
+    {"get_book_layout_settings", get_book_layout_settings},
+    {"save_book_layout_settings", save_book_layout_settings},
+    {"list_book_revisions", list_book_revisions},
+    {"create_book_revision", create_book_revision},
+    {"get_book_revision", get_book_revision},
+    {"restore_book_revision", restore_book_revision},
+    {"delete_book_revision", delete_book_revision},
 
     // exports
+    {"get_export_data", get_export_data},
 
     // backup
 
