@@ -16,8 +16,8 @@ std::string open_error(sqlite3* db, int rc) {
 
 std::unique_ptr<PooledConnection> open_connection(const Pool& pool) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(pool.path.c_str(), &db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqlite3_open_v2(pool.path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
   if (rc != SQLITE_OK) {
     std::string text = open_error(db, rc);
     sqlite3_close_v2(db);
@@ -78,7 +78,7 @@ Connection acquire(Pool& pool) {
   const auto deadline = Clock::now() + pool.settings.acquire_timeout;
   for (;;) {
     while (pool.abandoned.erase(pool.serving_ticket)) ++pool.serving_ticket;
-    if (ticket == pool.serving_ticket) {
+    if (ticket == pool.serving_ticket && !pool.paused) {
       auto now = Clock::now();
       while (!pool.idle.empty()) {
         auto c = std::move(pool.idle.back());
@@ -119,6 +119,32 @@ Connection acquire(Pool& pool) {
   }
 }
 
+bool pause_pool(Pool& pool) {
+  std::unique_lock lock(pool.mutex);
+  const auto deadline = Clock::now() + pool.settings.acquire_timeout;
+  while (pool.paused)
+    if (pool.freed.wait_until(lock, deadline) == std::cv_status::timeout && pool.paused) return false;
+  pool.paused = true;
+  // Connections being opened count in open_count too, so this also waits for them.
+  while (pool.idle.size() < pool.open_count) {
+    if (pool.freed.wait_until(lock, deadline) == std::cv_status::timeout && pool.idle.size() < pool.open_count) {
+      pool.paused = false;
+      pool.freed.notify_all();
+      return false;
+    }
+  }
+  for (auto& c : pool.idle) close_connection(c);
+  pool.idle.clear();
+  pool.open_count = 0;
+  return true;
+}
+
+void resume_pool(Pool& pool) {
+  std::lock_guard lock(pool.mutex);
+  pool.paused = false;
+  pool.freed.notify_all();
+}
+
 Connection::~Connection() {
   if (!conn || !pool) return;
   if (!sqlite3_get_autocommit(conn->db)) sqlite3_exec(conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -138,8 +164,8 @@ sqlite3_stmt* cached_statement(Connection& c, std::string_view sql) {
     return stmt;
   }
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v3(pc.db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                         nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v3(pc.db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+      SQLITE_OK) {
     fail(database_error(pc.db));
   }
   if (pc.statements.size() >= c.pool->settings.statement_cache) {
