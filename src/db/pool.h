@@ -10,9 +10,9 @@
 #include <deque>
 #include <filesystem>
 #include <list>
+#include <set>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -49,8 +49,8 @@ struct Pool {
   std::condition_variable freed;
   std::vector<std::unique_ptr<PooledConnection>> idle;
   size_t open_count = 0;
-  uint64_t next_ticket = 0;      // handed to each waiter on arrival
-  uint64_t serving_ticket = 0;   // the waiter whose turn it is
+  uint64_t next_ticket = 0;     // handed to each waiter on arrival
+  uint64_t serving_ticket = 0;  // the waiter whose turn it is
   std::set<uint64_t> abandoned;  // tickets of waiters that timed out before their turn
   bool paused = false;           // no connection is handed out (a restore replaces the file)
 };
