@@ -1,7 +1,5 @@
 #include "commands/perspectives.h"
 
-#include <algorithm>
-
 #include "commands/writing_stats.h"
 #include "db/query.h"
 #include "lib/clock.h"
@@ -98,10 +96,8 @@ std::string update_perspective(App& app, const Args& args) {
   with_transaction(c, [&] {
     if (chapter_id) require_row(c, "SELECT 1 FROM chapters WHERE id = ?", *chapter_id);
     if (content) {
-      if (auto stored = query_scalar<int64_t>(c, "SELECT word_count FROM scene_perspectives WHERE id = ?", id)) {
-        int64_t d = words - *stored;
-        add_session_words(c, std::max<int64_t>(d, 0), std::max<int64_t>(-d, 0));
-      }
+      if (auto stored = query_scalar<int64_t>(c, "SELECT word_count FROM scene_perspectives WHERE id = ?", id))
+        add_word_change(c, *stored, words);
     }
     exec(c, u.sql(), u.values, id);
   });

@@ -1,7 +1,5 @@
 #include "commands/scenes.h"
 
-#include <algorithm>
-
 #include "commands/writing_stats.h"
 #include "db/query.h"
 #include "lib/clock.h"
@@ -173,10 +171,8 @@ std::string update_scene(App& app, const Args& args) {
   // counts no words, and one that succeeds is counted once.
   with_transaction(c, [&] {
     if (content) {
-      if (auto stored = query_scalar<int64_t>(c, "SELECT word_count FROM scenes WHERE id = ?", id)) {
-        int64_t d = words - *stored;
-        add_session_words(c, std::max<int64_t>(d, 0), std::max<int64_t>(-d, 0));
-      }
+      if (auto stored = query_scalar<int64_t>(c, "SELECT word_count FROM scenes WHERE id = ?", id))
+        add_word_change(c, *stored, words);
     }
     exec(c, u.sql(), u.values, id);
   });
