@@ -27,10 +27,9 @@ std::string create_book(App& app, const Args& args) {
   Connection c = acquire(*app.pool);
   // Read and insert under one write lock: books created at once get distinct places.
   with_transaction(c, [&] {
-    book.sequence =
-        query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), -1) FROM books WHERE project_id = ?", book.project_id)
-            .value_or(-1) +
-        1;
+    book.sequence = *query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), -1) FROM books WHERE project_id = ?",
+                                           book.project_id) +
+                    1;
     exec(c,
          "INSERT INTO books (id, project_id, title, description, sequence, image_url, created_at, updated_at) "
          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",

@@ -31,10 +31,9 @@ std::string create_chapter(App& app, const Args& args) {
   Connection c = acquire(*app.pool);
   // Read and insert under one write lock: chapters created at once get distinct places.
   with_transaction(c, [&] {
-    chapter.sequence =
-        query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), -1) FROM chapters WHERE book_id = ?", chapter.book_id)
-            .value_or(-1) +
-        1;
+    chapter.sequence = *query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), -1) FROM chapters WHERE book_id = ?",
+                                              chapter.book_id) +
+                       1;
     exec(c,
          "INSERT INTO chapters (id, book_id, title, summary, sequence, image_url, created_at, updated_at) VALUES (?, "
          "?, ?, ?, ?, ?, ?, ?)",
@@ -100,8 +99,7 @@ std::string reparent_chapter(App& app, const Args& args) {
   Connection c = acquire(*app.pool);
   Chapter chapter = with_transaction(c, [&] {
     int64_t sequence =
-        query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), 0) FROM chapters WHERE book_id = ?", target_book_id)
-            .value_or(0) +
+        *query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), 0) FROM chapters WHERE book_id = ?", target_book_id) +
         1;
     exec(c, "UPDATE chapters SET book_id = ?, sequence = ?, updated_at = ? WHERE id = ?", target_book_id, sequence, now,
          chapter_id);
