@@ -1,5 +1,6 @@
 #include "commands/books.h"
 
+#include "commands/perspectives.h"
 #include "commands/scenes.h"
 #include "db/query.h"
 #include "lib/clock.h"
@@ -64,18 +65,14 @@ std::string delete_book(App& app, const Args& args) {
   Connection c = acquire(*app.pool);
   // One transaction: a failure part-way leaves the whole book as it was.
   with_transaction(c, [&] {
-    // Perspectives of other books' scenes that are shown in this book would point
-    // at rows that no longer exist and drop out of every read; they move back to
-    // their own scene's chapter and book, so their text stays reachable.
-    exec(
-        c,
-        "UPDATE scene_perspectives SET "
-        "chapter_id = (SELECT s.chapter_id FROM scenes s WHERE s.id = scene_perspectives.scene_id), "
-        "book_id = (SELECT ch.book_id FROM scenes s JOIN chapters ch ON s.chapter_id = ch.id "
-        "WHERE s.id = scene_perspectives.scene_id) "
-        "WHERE (book_id = ? OR chapter_id IN (SELECT id FROM chapters WHERE book_id = ?)) "
-        "AND scene_id NOT IN (SELECT s.id FROM scenes s JOIN chapters ch ON s.chapter_id = ch.id WHERE ch.book_id = ?)",
-        id, id, id);
+    // Perspectives of other books' scenes that are shown in this book go home first,
+    // so their text stays reachable.
+    exec(c,
+         std::string(kMovePerspectivesHome) +
+             "(book_id = ? OR chapter_id IN (SELECT id FROM chapters WHERE book_id = ?)) "
+             "AND scene_id NOT IN (SELECT s.id FROM scenes s JOIN chapters ch ON s.chapter_id = ch.id WHERE ch.book_id "
+             "= ?)",
+         id, id, id);
     delete_references_of_scenes(
         c, "SELECT id FROM scenes WHERE chapter_id IN (SELECT id FROM chapters WHERE book_id = ?)", id);
     exec(c, "DELETE FROM scenes WHERE chapter_id IN (SELECT id FROM chapters WHERE book_id = ?)", id);

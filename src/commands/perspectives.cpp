@@ -8,6 +8,12 @@
 
 namespace vc {
 
+extern const char* const kMovePerspectivesHome =
+    "UPDATE scene_perspectives SET "
+    "chapter_id = (SELECT s.chapter_id FROM scenes s WHERE s.id = scene_perspectives.scene_id), "
+    "book_id = (SELECT ch.book_id FROM scenes s JOIN chapters ch ON s.chapter_id = ch.id "
+    "WHERE s.id = scene_perspectives.scene_id) WHERE ";
+
 namespace {
 
 // A perspective without its text, with its placement's book and chapter titles.
