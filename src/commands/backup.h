@@ -5,6 +5,4 @@
 #include "lib/app.h"
 #include "lib/args.h"
 
-namespace vc {
-
-}  // namespace vc
+namespace vc {}  // namespace vc
