@@ -5,4 +5,6 @@
 #include "lib/app.h"
 #include "lib/args.h"
 
-namespace vc {}  // namespace vc
+namespace vc {
+
+}  // namespace vc
