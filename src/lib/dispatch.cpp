@@ -14,24 +14,24 @@ bool dispatch(App& app, std::string_view name, std::string args_json, AnswerFn a
   }
   CommandFn run = entry->run;
   auto start = entry->own_thread ? spawn_own_thread : spawn;
-  start(app.tasks, [&app, run, name = std::string(name), args_json = std::move(args_json),
-                    answer = std::move(answer)]() mutable {
-    // Arguments that are not JSON at all read like a non-object: every key absent.
-    auto json = nlohmann::json::parse(args_json, nullptr, false);
-    Args args{json, name};
-    std::string text;
-    bool ok = true;
-    try {
-      text = run(app, args);
-    } catch (const CommandFailure& f) {
-      ok = false;
-      text = f.text;
-    } catch (const std::exception& e) {
-      ok = false;
-      text = e.what();
-    }
-    answer(ok, std::move(text));
-  });
+  start(app.tasks,
+        [&app, run, name = std::string(name), args_json = std::move(args_json), answer = std::move(answer)]() mutable {
+          // Arguments that are not JSON at all read like a non-object: every key absent.
+          auto json = nlohmann::json::parse(args_json, nullptr, false);
+          Args args{json, name};
+          std::string text;
+          bool ok = true;
+          try {
+            text = run(app, args);
+          } catch (const CommandFailure& f) {
+            ok = false;
+            text = f.text;
+          } catch (const std::exception& e) {
+            ok = false;
+            text = e.what();
+          }
+          answer(ok, std::move(text));
+        });
   return true;
 }
 
