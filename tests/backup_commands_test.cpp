@@ -155,6 +155,27 @@ TEST_F(BackupCommands, RestoreWithoutADatabaseFileMakesNoCopy) {
   EXPECT_EQ(title(), "Only");
 }
 
+TEST_F(BackupCommands, RestoresADatabaseKeptInWalMode) {
+  // A file from another build may be in WAL mode; it is checked and restored alike.
+  fs::path other = t.dir / "other.db";
+  sqlite3* db = nullptr;
+  sqlite3_open(other.c_str(), &db);
+  sqlite3_exec(db,
+               "PRAGMA journal_mode = WAL; CREATE TABLE projects (id TEXT PRIMARY KEY, title TEXT NOT NULL, "
+               "created_at TEXT, updated_at TEXT); INSERT INTO projects VALUES ('p1', 'From WAL', 't', 't');",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  std::string bytes = read_bytes(other);
+  fs::remove(other);
+  ASSERT_EQ(bytes[18], 2);
+  seed_encrypted("wal", bytes);
+  Reply r = restore("wal");
+  ASSERT_TRUE(r.ok) << r.text;
+  EXPECT_EQ(title(), "From WAL");
+  EXPECT_EQ(t.rows("SELECT count(*) FROM scenes")[0][0], 0);  // brought up to the current tables
+  EXPECT_EQ(t.rows("PRAGMA integrity_check")[0][0], "ok");
+}
+
 TEST_F(BackupCommands, BadFilesLeaveBothFilesByteIdentical) {
   set_title("Current");
   const std::string good = create();
