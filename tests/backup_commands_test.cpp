@@ -328,6 +328,13 @@ TEST_F(BackupCommands, SendingFailuresNameTheAddressButNoSecret) {
   EXPECT_TRUE(starts_with(r.text, "Failed to list backups: error sending request for url (http://")) << r.text;
   t.app.backup.base_url = "https://user:pw@127.0.0.1:1/api/v1";
   EXPECT_EQ(t.call("list_backups").text.find("pw@"), std::string::npos);
+  // Certificates are checked: without the test authority the stand-in is refused.
+  t.app.backup = service.settings();
+  t.app.backup.ca_file.clear();
+  r = t.call("list_backups");
+  EXPECT_TRUE(starts_with(r.text, "Failed to list backups: error sending request for url (" + service.origin()))
+      << r.text;
+  EXPECT_TRUE(service.log().empty());
   // The token must be the service's: a wrong one is a status failure.
   t.app.backup = service.settings();
   t.app.backup.token = "wrong";
