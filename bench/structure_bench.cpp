@@ -100,6 +100,50 @@ void BM_UpdateScene5000Words(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateScene5000Words)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The floor of a save: the same three statements in one transaction with the raw
+// C API on the same file, so the difference is the command's own work (reading
+// the arguments, counting the words).
+void BM_UpdateScene5000WordsRawSqlite(benchmark::State& state) {
+  BenchApp b;
+  sqlite3* db = nullptr;
+  sqlite3_open((b.dir / "vesprel.db").c_str(), &db);
+  sqlite3_exec(db,
+               "PRAGMA foreign_keys = ON;"
+               "INSERT INTO projects (id, title) VALUES ('p', 'P');"
+               "INSERT INTO books (id, project_id, title) VALUES ('b', 'p', 'B');"
+               "INSERT INTO chapters (id, book_id, title) VALUES ('c', 'b', 'C');"
+               "INSERT INTO scenes (id, chapter_id, title) VALUES ('s', 'c', 'S');",
+               nullptr, nullptr, nullptr);
+  std::string texts[2] = {scene_html(5000, "word"), scene_html(4990, "word")};
+  sqlite3_stmt *read = nullptr, *record = nullptr, *update = nullptr;
+  sqlite3_prepare_v2(db, "SELECT word_count FROM scenes WHERE id = 's'", -1, &read, nullptr);
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO writing_sessions (id, date, words_added, words_removed, save_count) VALUES "
+                     "('w', '2026-01-01', 1, 0, 1) ON CONFLICT(date) DO UPDATE SET save_count = save_count + 1",
+                     -1, &record, nullptr);
+  sqlite3_prepare_v2(db, "UPDATE scenes SET updated_at = 't', title = 'S', content = ?, word_count = ? WHERE id = 's'",
+                     -1, &update, nullptr);
+  size_t i = 0;
+  for (auto _ : state) {
+    const std::string& text = texts[i++ % 2];
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_step(read);
+    sqlite3_reset(read);
+    sqlite3_step(record);
+    sqlite3_reset(record);
+    sqlite3_bind_text(update, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(update, 2, i % 2 ? 5000 : 4990);
+    if (sqlite3_step(update) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+    sqlite3_reset(update);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  sqlite3_finalize(read);
+  sqlite3_finalize(record);
+  sqlite3_finalize(update);
+  sqlite3_close(db);
+}
+BENCHMARK(BM_UpdateScene5000WordsRawSqlite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void BM_ListProjectScenes(benchmark::State& state) {
   BenchApp b;
   generate_project(b.app);
