@@ -1,8 +1,8 @@
 import { expect, test } from 'vitest';
-import { useApp } from './harness';
+import { setupApp } from './harness';
 import { seedProject } from './seed';
 
-const app = useApp();
+const app = setupApp();
 
 test('a rendering error in a mode panel stays in that panel', async () => {
   const project = seedProject(app.program, 'Broken Answer');

@@ -3,14 +3,14 @@
 //
 // A scenario file is a few lines:
 //
-//   const app = useApp();
+//   const app = setupApp();
 //   test('the home route loads', async () => {
 //     const page = await app.open('/');
 //     await expect.poll(() => page.getByText('...').isVisible()).toBe(true);
 //     await app.screenshot(page, 'home');
 //   });
 //
-// useApp starts one program and one browser for the file; every open() gets a
+// setupApp starts one program and one browser for the file; every open() gets a
 // fresh browser context carrying the run's secret cookie.
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
@@ -175,7 +175,7 @@ export interface AppFixture {
 }
 
 /** Starts the program and the browser for the calling test file. */
-export function useApp(): AppFixture {
+export function setupApp(): AppFixture {
   let program: RunningProgram | undefined;
   let browser: Browser | undefined;
   let contexts: BrowserContext[] = [];

@@ -1,9 +1,9 @@
 import { expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
-import { routeOf, useApp } from './harness';
+import { routeOf, setupApp } from './harness';
 import { seedProject } from './seed';
 
-const app = useApp();
+const app = setupApp();
 
 function seedNovel() {
   return seedProject(app.program, 'The Salt Road', [

@@ -1,7 +1,7 @@
 import { expect, test } from 'vitest';
-import { routeOf, useApp } from './harness';
+import { routeOf, setupApp } from './harness';
 
-const app = useApp();
+const app = setupApp();
 const homeText = 'The projects home is not built yet.';
 
 test('an empty fragment shows the projects home', async () => {
