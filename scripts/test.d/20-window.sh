@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop window under Xvfb: it opens with its title and size, keeps its
 # minimum size, shows the page through its own scheme (with the placeholder page,
-# a bridge round trip turns a corner gold), and a user's close ends it with status 0.
+# a bridge round trip turns a corner gold, and on the second start local storage
+# kept from the first turns its neighbour teal), and a user's close ends it with status 0.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 if ! command -v xvfb-run >/dev/null 2>&1; then
@@ -15,7 +16,9 @@ placeholder=1
 [ -f ui/package.json ] && placeholder=0
 export PROGRAM=$program WORK=$work PLACEHOLDER=$placeholder
 
-xvfb-run -a -s "-screen 0 1600x1000x24" bash -s <<'INNER'
+for start in 1 2; do
+export START=$start
+xvfb-run -a -s "-screen 0 1600x1000x24" bash -s <<'INNER' || exit 1
 set -uo pipefail
 fail() { echo "FAIL: $*"; cat "$WORK/err" 2>/dev/null | tail -20; exit 1; }
 if command -v openbox >/dev/null 2>&1; then openbox >/dev/null 2>&1 & sleep 1; fi
@@ -39,7 +42,12 @@ if command -v import >/dev/null 2>&1; then
     import -window "$id" "$WORK/shot.png" 2>/dev/null
     if [ "$PLACEHOLDER" = 1 ]; then
       corner=$(convert "$WORK/shot.png" -format '%[hex:p{1270,10}]' info: 2>/dev/null)
-      case "$corner" in C17F3E*) ok=1; break ;; C0392B*) fail "the bridge answered with an error" ;; esac
+      storage=$(convert "$WORK/shot.png" -format '%[hex:p{1220,10}]' info: 2>/dev/null)
+      case "$corner" in C0392B*) fail "the bridge answered with an error" ;; esac
+      if [[ $corner == C17F3E* ]]; then
+        [ "$START" = 1 ] && { ok=1; break; }
+        [[ $storage == 3A6478* ]] && { ok=1; break; }
+      fi
     else
       colours=$(convert "$WORK/shot.png" -format '%k' info: 2>/dev/null)
       [ "${colours:-1}" -gt 4 ] && { ok=1; break; }
@@ -66,5 +74,6 @@ else
   kill $pid
   wait $pid
 fi
-echo "window test: passed"
+echo "window test: start $START passed"
 INNER
+done
