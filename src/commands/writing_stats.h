@@ -10,6 +10,7 @@
 
 namespace vc {
 
+// A day of the writing record as stored.
 struct WritingSessionRow {
   std::string date;
   int64_t words_added = 0, words_removed = 0, save_count = 0;
@@ -20,6 +21,8 @@ struct WritingSessionRow {
   }
 };
 
+// A day as the statistics answer it: `words_added` is the net change of the day,
+// `words_written` every word added or removed.
 struct WritingDay {
   std::string date;
   int64_t words_added = 0, words_written = 0, save_count = 0;

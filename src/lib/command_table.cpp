@@ -140,6 +140,10 @@ constexpr auto kUnsorted = std::to_array<CommandEntry>({
     {"get_export_data", get_export_data},
 
     // backup
+    {"create_backup", create_backup, true},
+    {"list_backups", list_backups, true},
+    {"restore_backup", restore_backup, true},
+    {"delete_backup", delete_backup, true},
 
 });
 
@@ -152,10 +156,15 @@ constexpr auto kCommands = sorted(kUnsorted);
 
 }  // namespace
 
-CommandFn find_command(std::string_view name) {
+const CommandEntry* find_command_entry(std::string_view name) {
   auto it = std::lower_bound(kCommands.begin(), kCommands.end(), name,
                              [](const CommandEntry& e, std::string_view n) { return e.name < n; });
-  return it != kCommands.end() && it->name == name ? it->run : nullptr;
+  return it != kCommands.end() && it->name == name ? &*it : nullptr;
+}
+
+CommandFn find_command(std::string_view name) {
+  const CommandEntry* entry = find_command_entry(name);
+  return entry ? entry->run : nullptr;
 }
 
 size_t command_count() { return kCommands.size(); }
