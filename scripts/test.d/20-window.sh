@@ -2,7 +2,8 @@
 # The desktop window under Xvfb: it opens with its title and size, keeps its
 # minimum size, shows the page through its own scheme (with the placeholder page,
 # a bridge round trip turns a corner gold, and on the second start local storage
-# kept from the first turns its neighbour teal), and a user's close ends it with status 0.
+# kept from the first turns its neighbour teal), and a user's close lets the page's
+# close hook finish its requests, then ends the program with status 0.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 if ! command -v xvfb-run >/dev/null 2>&1; then
@@ -70,6 +71,11 @@ if command -v wmctrl >/dev/null 2>&1; then
   wait $pid
   status=$?
   [ $status = 0 ] || fail "exit status $status after closing"
+  if [ "$PLACEHOLDER" = 1 ]; then
+    [ "$(cat "$WORK/data/com.vesprel.corvane/placeholder-closed.txt" 2>/dev/null)" = closed ] ||
+      fail "the page's close hook did not finish its write before the end"
+    rm -f "$WORK/data/com.vesprel.corvane/placeholder-closed.txt"
+  fi
 else
   kill $pid
   wait $pid
