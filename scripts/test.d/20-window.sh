@@ -36,21 +36,24 @@ width=$(echo "$info" | awk '/Width:/ {print $2}')
 height=$(echo "$info" | awk '/Height:/ {print $2}')
 [ "$width" = 1280 ] && [ "$height" = 800 ] || fail "inner size ${width}x${height}, expected 1280x800"
 
+# ImageMagick's own convert, not any other program of that name earlier in PATH.
+convert=/usr/bin/convert
+[ -x "$convert" ] || convert=convert
 if command -v import >/dev/null 2>&1; then
   id=$(echo "$info" | awk '/Window id:/ {print $4}')
   ok=0
   for _ in $(seq 1 50); do
     import -window "$id" "$WORK/shot.png" 2>/dev/null
     if [ "$PLACEHOLDER" = 1 ]; then
-      corner=$(convert "$WORK/shot.png" -format '%[hex:p{1270,10}]' info: 2>/dev/null)
-      storage=$(convert "$WORK/shot.png" -format '%[hex:p{1220,10}]' info: 2>/dev/null)
+      corner=$("$convert" "$WORK/shot.png" -format '%[hex:p{1270,10}]' info: 2>/dev/null)
+      storage=$("$convert" "$WORK/shot.png" -format '%[hex:p{1220,10}]' info: 2>/dev/null)
       case "$corner" in C0392B*) fail "the bridge answered with an error" ;; esac
       if [[ $corner == C17F3E* ]]; then
         [ "$START" = 1 ] && { ok=1; break; }
         [[ $storage == 3A6478* ]] && { ok=1; break; }
       fi
     else
-      colours=$(convert "$WORK/shot.png" -format '%k' info: 2>/dev/null)
+      colours=$("$convert" "$WORK/shot.png" -format '%k' info: 2>/dev/null)
       [ "${colours:-1}" -gt 4 ] && { ok=1; break; }
     fi
     sleep 0.2
