@@ -39,17 +39,45 @@ constexpr auto kUnsorted = std::to_array<CommandEntry>({
     // perspectives
 
     // characters
+    {"create_character", create_character},
+    {"get_character", get_character},
+    {"update_character", update_character},
+    {"delete_character", delete_character},
+    {"list_characters", list_characters},
 
     // places
+    {"create_place", create_place},
+    {"get_place", get_place},
+    {"update_place", update_place},
+    {"delete_place", delete_place},
+    {"list_places", list_places},
 
     // relationships
+    {"list_character_relationships", list_character_relationships},
+    {"create_character_relationship", create_character_relationship},
+    {"update_character_relationship", update_character_relationship},
+    {"delete_character_relationship", delete_character_relationship},
 
     // canvas
+    {"get_canvas_data", get_canvas_data},
+    {"save_canvas_positions", save_canvas_positions},
+    {"save_canvas_connections", save_canvas_connections},
 
     // full_canvas
     {"fetch_canvas_data", fetch_canvas_data},
+    {"assign_character_to_scene", assign_character_to_scene},
+    {"unassign_character_from_scene", unassign_character_from_scene},
+    {"assign_place_to_scene", assign_place_to_scene},
+    {"unassign_place_from_scene", unassign_place_from_scene},
+    {"save_scene_content", save_scene_content},
 
     // notes
+    {"create_note", create_note},
+    {"update_note", update_note},
+    {"delete_note", delete_note},
+    {"create_frame", create_frame},
+    {"update_frame", update_frame},
+    {"delete_frame", delete_frame},
 
     // revisions
 
