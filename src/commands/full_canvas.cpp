@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/scenes.h"
 #include "commands/writing_stats.h"
 #include "db/query.h"
 #include "lib/clock.h"
@@ -143,6 +144,27 @@ std::string save_scene_content(App& app, const Args& args) {
            scene_id);
   });
   return "null";
+}
+
+std::string get_scene(App& app, const Args& args) {
+  std::string scene_id = args.text("sceneId");
+  Connection c = acquire(*app.pool);
+  SceneWithTitles scene = fetch_scene_by_id(c, scene_id);
+  auto characters = query_all<SceneCharacterBrief>(
+      c,
+      "SELECT ch.id, ch.name, ch.role FROM scene_characters sc JOIN characters ch ON sc.character_id = ch.id WHERE "
+      "sc.scene_id = ? ORDER BY ch.name",
+      scene_id);
+  auto places = query_all<ScenePlaceBrief>(
+      c,
+      "SELECT pl.id, pl.name FROM scene_places sp JOIN places pl ON sp.place_id = pl.id WHERE sp.scene_id = ? ORDER "
+      "BY pl.name",
+      scene_id);
+  std::string out;
+  ObjectWriter w(out);
+  write_fields(w, scene).field("characters", characters).field("places", places);
+  w.end();
+  return out;
 }
 
 }  // namespace vc

@@ -201,6 +201,14 @@ struct PartialUpdate {
     sets += " = ?";
     values.push_back(std::move(value));
   }
+  // A nullable field: no value binds NULL, which clears the column.
+  template <class T>
+  void set(std::string_view column, const std::optional<T>& value) {
+    if (value)
+      set(column, SqlValue(*value));
+    else
+      set(column, SqlValue(nullptr));
+  }
   std::string sql() const { return "UPDATE " + table + " SET " + sets + " WHERE id = ?"; }
 };
 

@@ -29,14 +29,46 @@ namespace {
 constexpr auto kUnsorted = std::to_array<CommandEntry>({
     // projects
     {"list_projects", list_projects},
+    {"create_project", create_project},
+    {"update_project", update_project},
+    {"delete_project", delete_project},
 
     // books
+    {"create_book", create_book},
+    {"get_book", get_book},
+    {"update_book", update_book},
+    {"delete_book", delete_book},
+    {"list_books", list_books},
 
     // chapters
+    {"create_chapter", create_chapter},
+    {"get_chapter", get_chapter},
+    {"update_chapter", update_chapter},
+    {"delete_chapter", delete_chapter},
+    {"list_chapters", list_chapters},
+    {"reparent_chapter", reparent_chapter},
 
     // scenes
+    {"create_scene", create_scene},
+    {"update_scene", update_scene},
+    {"delete_scene", delete_scene},
+    {"list_scenes", list_scenes},
+    {"list_project_scenes", list_project_scenes},
+    {"reparent_scene", reparent_scene},
+    {"split_scene", split_scene},
+    {"merge_scenes", merge_scenes},
+    {"resequence_chapter_scenes", resequence_chapter_scenes},
 
     // perspectives
+    {"create_perspective", create_perspective},
+    {"get_perspective", get_perspective},
+    {"update_perspective", update_perspective},
+    {"delete_perspective", delete_perspective},
+    {"list_perspectives", list_perspectives},
+    {"assign_character_to_perspective", assign_character_to_perspective},
+    {"unassign_character_from_perspective", unassign_character_from_perspective},
+    {"assign_place_to_perspective", assign_place_to_perspective},
+    {"unassign_place_from_perspective", unassign_place_from_perspective},
 
     // characters
     {"create_character", create_character},
@@ -70,6 +102,7 @@ constexpr auto kUnsorted = std::to_array<CommandEntry>({
     {"assign_place_to_scene", assign_place_to_scene},
     {"unassign_place_from_scene", unassign_place_from_scene},
     {"save_scene_content", save_scene_content},
+    {"get_scene", get_scene},
 
     // notes
     {"create_note", create_note},
