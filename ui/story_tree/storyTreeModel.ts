@@ -172,6 +172,9 @@ export function reorderedSceneIds(
   insertBeforeId: string | null,
 ): string[] | null {
   const before = chapterScenes.map((s) => s.id);
+  // Dropped just above itself (the lower half of the scene before it): the
+  // scene stays where it is rather than falling to the end.
+  if (insertBeforeId === draggedId) return null;
   const rest = before.filter((id) => id !== draggedId);
   const at = insertBeforeId === null ? -1 : rest.indexOf(insertBeforeId);
   const after = at < 0 ? [...rest, draggedId] : [...rest.slice(0, at), draggedId, ...rest.slice(at)];
