@@ -1,5 +1,5 @@
 // Edits a book's title, description and image.
-import { getBook, updateBook } from "../shell/commandClient";
+import { getBook, updateBook } from "../shell/commands";
 import { TitledRecordModal } from "./TitledRecordModal";
 
 export interface BookModalProps {

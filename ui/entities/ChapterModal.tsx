@@ -1,5 +1,5 @@
 // Edits a chapter's title, summary and image.
-import { getChapter, updateChapter } from "../shell/commandClient";
+import { getChapter, updateChapter } from "../shell/commands";
 import { TitledRecordModal } from "./TitledRecordModal";
 
 export interface ChapterModalProps {

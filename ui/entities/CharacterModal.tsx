@@ -8,7 +8,7 @@ import {
   getCharacter,
   listCharacterRelationships,
   updateCharacter,
-} from "../shell/commandClient";
+} from "../shell/commands";
 import { ImageUploader } from "../shell/ImageUploader";
 import { ModalFrame } from "./ModalFrame";
 import {

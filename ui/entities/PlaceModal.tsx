@@ -1,6 +1,6 @@
 // Creates, edits or deletes a place: image, name, description, atmosphere.
 import { useEffect, useState } from "react";
-import { createPlace, deletePlace, getPlace, updatePlace } from "../shell/commandClient";
+import { createPlace, deletePlace, getPlace, updatePlace } from "../shell/commands";
 import { ImageUploader } from "../shell/ImageUploader";
 import { ModalFrame } from "./ModalFrame";
 import { orNull, orUndefined } from "./characterFormModel";

@@ -1,6 +1,6 @@
 // Edits a scene's details and image; shows its summary, its text and its cast.
 import { useEffect, useMemo, useState } from "react";
-import { getScene, updateScene } from "../shell/commandClient";
+import { getScene, updateScene } from "../shell/commands";
 import { ImageUploader } from "../shell/ImageUploader";
 import { ModalFrame } from "./ModalFrame";
 import { orNull } from "./characterFormModel";

@@ -1,5 +1,8 @@
 // Pure parts of the character editor: traits, relationship names and the
 // fields each save sends.
+import type { CharacterRelationship } from "../shell/records";
+
+export type { CharacterRelationship };
 
 export const CHARACTER_ROLES = ["Protagonist", "Antagonist", "Supporting", "Minor"] as const;
 export const RELATIONSHIP_TYPES = [
@@ -18,16 +21,6 @@ export interface CharacterLike {
   role?: string | null;
 }
 
-export interface CharacterRelationship {
-  id: string;
-  character_id: string;
-  target_character_id: string;
-  type: string;
-  description: string | null;
-  target_character_name?: string | null;
-  [key: string]: unknown;
-}
-
 export function addTrait(traits: string[], typed: string): string[] {
   const trait = typed.trim();
   if (trait === "" || traits.includes(trait)) return traits;
@@ -39,7 +32,7 @@ export function removeTrait(traits: string[], trait: string): string[] {
 }
 
 export function relationshipTargetName(
-  relationship: CharacterRelationship,
+  relationship: Pick<CharacterRelationship, "target_character_id" | "target_character_name">,
   characters: CharacterLike[],
 ): string {
   if (relationship.target_character_name) return relationship.target_character_name;
