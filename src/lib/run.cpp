@@ -151,22 +151,6 @@ void setup_database_hook(Shell& shell) {
   std::cout << "Database initialized at " << quoted << std::endl;
 }
 
-// The HTTP modes' stand-in for the save dialog: the file of the suggested name in
-// the configured folder, or nothing (as if cancelled) when none is configured.
-ShellHost http_host(const std::string& export_dir) {
-  ShellHost host;
-  host.save_dialog = [export_dir](const SaveDialogOptions& opt, std::function<void(SaveChoice)> answer) {
-    if (export_dir.empty()) return answer({});
-    std::string name = fs::path(opt.default_path).filename().string();
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
-      return answer({std::nullopt, "save dialog: no usable file name in " + opt.default_path});
-    answer({fs::absolute(export_dir) / name, ""});
-  };
-  // A browser under test has nowhere to hand an address to.
-  host.open_url = [](const std::string&) {};
-  return host;
-}
-
 int run_http(Shell& shell, const Options& opt) {
   std::string secret = opt.mode == Options::kHttp ? env("VESPREL_HTTP_SECRET") : env("VESPREL_SERVE_TOKEN");
   if (secret.empty()) {
@@ -218,7 +202,7 @@ int run(int argc, char** argv) {
   build_context(context);
   App app;
   if (opt.mode != Options::kWindow) {
-    Shell shell{app, context, {}, http_host(opt.export_dir)};
+    Shell shell{app, context, {}, http_stand_in_host(opt.export_dir)};
     return run_http(shell, opt);
   }
 #ifdef VESPREL_WITH_WINDOW

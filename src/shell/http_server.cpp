@@ -241,6 +241,19 @@ void serve_connection(HttpServer& server, Shell& shell, int fd) {
 
 }  // namespace
 
+ShellHost http_stand_in_host(std::string export_dir) {
+  ShellHost host;
+  host.save_dialog = [export_dir](const SaveDialogOptions& opt, std::function<void(SaveChoice)> answer) {
+    if (export_dir.empty()) return answer({});
+    std::string name = std::filesystem::path(opt.default_path).filename().string();
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+      return answer({std::nullopt, "save dialog: no usable file name in " + opt.default_path});
+    answer({std::filesystem::absolute(export_dir) / name, ""});
+  };
+  host.open_url = [](const std::string&) {};
+  return host;
+}
+
 std::string random_secret() {
   unsigned char bytes[24];
   if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random source");

@@ -43,6 +43,11 @@ void http_serve(HttpServer& server, Shell& shell);
 // closes every connection and waits (as long again) for their threads.
 void http_stop(HttpServer& server, int grace_ms);
 
+// The HTTP modes' save dialog and address opener: the dialog answers the file of
+// the suggested name in `export_dir` (nothing, as if cancelled, without a folder);
+// addresses are not opened (a browser under test has nowhere to hand them).
+ShellHost http_stand_in_host(std::string export_dir);
+
 // A fresh random secret (hex), for runs that were given none.
 std::string random_secret();
 
