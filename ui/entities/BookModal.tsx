@@ -1,6 +1,6 @@
 // Edits a book's title, description and image.
-import { getBook, updateBook } from "../shell/commands";
-import { TitledRecordModal } from "./TitledRecordModal";
+import { getBook, updateBook } from '../shell/commands';
+import { TitledRecordModal } from './TitledRecordModal';
 
 export interface BookModalProps {
   projectId: string;
@@ -10,12 +10,12 @@ export interface BookModalProps {
 }
 
 const TEXTS = {
-  header: "Edit Book",
-  titlePlaceholder: "Book title",
-  textLabel: "Description / Synopsis",
-  textPlaceholder: "What is this book about? Key themes, setting, premise...",
-  loadError: "Failed to load book data",
-  saveError: "Failed to save book",
+  header: 'Edit Book',
+  titlePlaceholder: 'Book title',
+  textLabel: 'Description / Synopsis',
+  textPlaceholder: 'What is this book about? Key themes, setting, premise...',
+  loadError: 'Failed to load book data',
+  saveError: 'Failed to save book',
 };
 
 export function BookModal({ projectId, bookId, onClose, onSaved }: BookModalProps) {
@@ -30,7 +30,13 @@ export function BookModal({ projectId, bookId, onClose, onSaved }: BookModalProp
         const { book } = await getBook(projectId, bookId);
         return { title: book.title, text: book.description, image_url: book.image_url };
       }}
-      save={(f) => updateBook(projectId, bookId, { title: f.title, description: f.text, image_url: f.image_url })}
+      save={(f) =>
+        updateBook(projectId, bookId, {
+          title: f.title,
+          description: f.text,
+          image_url: f.image_url,
+        })
+      }
       onClose={onClose}
       onSaved={onSaved}
     />

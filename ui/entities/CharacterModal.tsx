@@ -1,5 +1,5 @@
 // Creates or edits a character: profile, personality and relationships.
-import { useEffect, useState, type KeyboardEvent } from "react";
+import { useEffect, useState, type KeyboardEvent } from 'react';
 import {
   createCharacter,
   createCharacterRelationship,
@@ -8,9 +8,9 @@ import {
   getCharacter,
   listCharacterRelationships,
   updateCharacter,
-} from "../shell/commands";
-import { ImageUploader } from "../shell/ImageUploader";
-import { ModalFrame } from "./ModalFrame";
+} from '../shell/commands';
+import { ImageUploader } from '../shell/ImageUploader';
+import { ModalFrame } from './ModalFrame';
 import {
   CHARACTER_ROLES,
   RELATIONSHIP_TYPES,
@@ -22,7 +22,7 @@ import {
   removeTrait,
   type CharacterLike,
   type CharacterRelationship,
-} from "./characterFormModel";
+} from './characterFormModel';
 
 export interface CharacterModalProps {
   projectId: string;
@@ -32,49 +32,57 @@ export interface CharacterModalProps {
   onSaved: () => void;
 }
 
-type CharacterTab = "profile" | "personality" | "relationships";
+type CharacterTab = 'profile' | 'personality' | 'relationships';
 
-export function CharacterModal({ projectId, characterId, characters, onClose, onSaved }: CharacterModalProps) {
+export function CharacterModal({
+  projectId,
+  characterId,
+  characters,
+  onClose,
+  onSaved,
+}: CharacterModalProps) {
   // After a create whose picture update failed, the dialog carries on as the
   // editor of the created character, so a retry does not create it twice.
   const [createdId, setCreatedId] = useState<string | null>(null);
   const editedId = characterId || createdId;
   const editing = Boolean(editedId);
 
-  const [tab, setTab] = useState<CharacterTab>("profile");
+  const [tab, setTab] = useState<CharacterTab>('profile');
   const [loading, setLoading] = useState(Boolean(characterId));
   const [loadFailed, setLoadFailed] = useState(false);
   const [saving, setSaving] = useState(false);
   const [deleting, setDeleting] = useState(false);
   const [deleteArmed, setDeleteArmed] = useState(false);
-  const [error, setError] = useState("");
-  const [name, setName] = useState("");
-  const [role, setRole] = useState<string>("Supporting");
-  const [description, setDescription] = useState("");
-  const [appearance, setAppearance] = useState("");
-  const [backstory, setBackstory] = useState("");
+  const [error, setError] = useState('');
+  const [name, setName] = useState('');
+  const [role, setRole] = useState<string>('Supporting');
+  const [description, setDescription] = useState('');
+  const [appearance, setAppearance] = useState('');
+  const [backstory, setBackstory] = useState('');
   const [traits, setTraits] = useState<string[]>([]);
   const [picture, setPicture] = useState<string | null>(null);
-  const [traitText, setTraitText] = useState("");
+  const [traitText, setTraitText] = useState('');
   const [relationships, setRelationships] = useState<CharacterRelationship[]>([]);
   const [formOpen, setFormOpen] = useState(false);
   const [adding, setAdding] = useState(false);
-  const [formTarget, setFormTarget] = useState("");
-  const [formType, setFormType] = useState<string>("Ally");
-  const [formDescription, setFormDescription] = useState("");
+  const [formTarget, setFormTarget] = useState('');
+  const [formType, setFormType] = useState<string>('Ally');
+  const [formDescription, setFormDescription] = useState('');
 
   useEffect(() => {
     if (!characterId) return;
     let live = true;
-    setLoading(true);
-    Promise.all([getCharacter(projectId, characterId), listCharacterRelationships(projectId, characterId)])
+    Promise.all([
+      getCharacter(projectId, characterId),
+      listCharacterRelationships(projectId, characterId),
+    ])
       .then(([{ character }, { data }]) => {
         if (!live) return;
-        setName(character.name ?? "");
-        setRole(character.role || "Supporting");
-        setDescription(character.description ?? "");
-        setAppearance(character.appearance ?? "");
-        setBackstory(character.backstory ?? "");
+        setName(character.name ?? '');
+        setRole(character.role || 'Supporting');
+        setDescription(character.description ?? '');
+        setAppearance(character.appearance ?? '');
+        setBackstory(character.backstory ?? '');
         setTraits(character.traits ?? []);
         setPicture(character.avatar_url ?? null);
         setRelationships(data ?? []);
@@ -82,7 +90,7 @@ export function CharacterModal({ projectId, characterId, characters, onClose, on
       })
       .catch(() => {
         if (!live) return;
-        setError("Failed to load character data");
+        setError('Failed to load character data');
         setLoadFailed(true);
       })
       .finally(() => {
@@ -96,9 +104,9 @@ export function CharacterModal({ projectId, characterId, characters, onClose, on
   const form = { name, role, description, appearance, traits, backstory, picture };
 
   const submit = async () => {
-    if (name.trim() === "" || saving || loadFailed) return;
+    if (name.trim() === '' || saving || loadFailed) return;
     setSaving(true);
-    setError("");
+    setError('');
     try {
       if (editedId) {
         await updateCharacter(projectId, editedId, characterUpdateFields(form));
@@ -111,7 +119,7 @@ export function CharacterModal({ projectId, characterId, characters, onClose, on
       }
       onSaved();
     } catch {
-      setError("Failed to save character");
+      setError('Failed to save character');
     } finally {
       setSaving(false);
     }
@@ -124,7 +132,7 @@ export function CharacterModal({ projectId, characterId, characters, onClose, on
       await deleteCharacter(projectId, editedId);
       onSaved();
     } catch {
-      setError("Failed to delete character");
+      setError('Failed to delete character');
     } finally {
       setDeleting(false);
     }
@@ -132,16 +140,16 @@ export function CharacterModal({ projectId, characterId, characters, onClose, on
 
   const typeTrait = () => {
     setTraits((list) => addTrait(list, traitText));
-    setTraitText("");
+    setTraitText('');
   };
   const onTraitKey = (e: KeyboardEvent<HTMLInputElement>) => {
-    if (e.key !== "Enter") return;
+    if (e.key !== 'Enter') return;
     e.preventDefault();
     typeTrait();
   };
 
   const addRelationship = async () => {
-    if (!editedId || formTarget === "" || adding || loadFailed) return;
+    if (!editedId || formTarget === '' || adding || loadFailed) return;
     setAdding(true);
     try {
       const { relationship } = await createCharacterRelationship(projectId, editedId, {
@@ -151,11 +159,11 @@ export function CharacterModal({ projectId, characterId, characters, onClose, on
       });
       setRelationships((list) => [...list, relationship]);
       setFormOpen(false);
-      setFormTarget("");
-      setFormType("Ally");
-      setFormDescription("");
+      setFormTarget('');
+      setFormType('Ally');
+      setFormDescription('');
     } catch {
-      setError("Failed to add relationship");
+      setError('Failed to add relationship');
     } finally {
       setAdding(false);
     }
@@ -167,14 +175,14 @@ export function CharacterModal({ projectId, characterId, characters, onClose, on
       await deleteCharacterRelationship(projectId, editedId, id);
       setRelationships((list) => list.filter((r) => r.id !== id));
     } catch {
-      setError("Failed to delete relationship");
+      setError('Failed to delete relationship');
     }
   };
 
   const tabList: { id: CharacterTab; label: string }[] = [
-    { id: "profile", label: "Profile" },
-    { id: "personality", label: "Personality" },
-    ...(editing ? [{ id: "relationships" as const, label: "Relationships" }] : []),
+    { id: 'profile', label: 'Profile' },
+    { id: 'personality', label: 'Personality' },
+    ...(editing ? [{ id: 'relationships' as const, label: 'Relationships' }] : []),
   ];
   const tabs = (
     <div className="vc-modal-tabs" role="tablist">
@@ -184,11 +192,11 @@ export function CharacterModal({ projectId, characterId, characters, onClose, on
           type="button"
           role="tab"
           aria-selected={tab === t.id}
-          className={tab === t.id ? "vc-modal-tab vc-modal-tab-active" : "vc-modal-tab"}
+          className={tab === t.id ? 'vc-modal-tab vc-modal-tab-active' : 'vc-modal-tab'}
           onClick={() => setTab(t.id)}
         >
           {t.label}
-          {t.id === "relationships" && relationships.length > 0 && (
+          {t.id === 'relationships' && relationships.length > 0 && (
             <span className="vc-modal-tab-count">{relationships.length}</span>
           )}
         </button>
@@ -204,10 +212,14 @@ export function CharacterModal({ projectId, characterId, characters, onClose, on
         disabled={deleting}
         onClick={confirmDelete}
       >
-        {deleting ? "Deleting..." : "Confirm Delete"}
+        {deleting ? 'Deleting...' : 'Confirm Delete'}
       </button>
     ) : (
-      <button type="button" className="vc-modal-button vc-modal-button-quiet" onClick={() => setDeleteArmed(true)}>
+      <button
+        type="button"
+        className="vc-modal-button vc-modal-button-quiet"
+        onClick={() => setDeleteArmed(true)}
+      >
         Delete
       </button>
     )
@@ -217,18 +229,18 @@ export function CharacterModal({ projectId, characterId, characters, onClose, on
 
   return (
     <ModalFrame
-      title={editing ? "Edit Character" : "New Character"}
+      title={editing ? 'Edit Character' : 'New Character'}
       loading={loading}
       width={672}
       onClose={onClose}
       onSubmit={submit}
       error={error}
       footerStart={deleteButton}
-      submitLabel={saving ? "Saving..." : editing ? "Save Changes" : "Create Character"}
-      submitDisabled={saving || loadFailed || name.trim() === ""}
+      submitLabel={saving ? 'Saving...' : editing ? 'Save Changes' : 'Create Character'}
+      submitDisabled={saving || loadFailed || name.trim() === ''}
       tabs={tabs}
     >
-      <div hidden={tab !== "profile"}>
+      <div hidden={tab !== 'profile'}>
         <div className="vc-modal-image">
           <ImageUploader
             projectId={projectId}
@@ -255,7 +267,12 @@ export function CharacterModal({ projectId, characterId, characters, onClose, on
         <label className="vc-modal-label" htmlFor="character-role">
           Role
         </label>
-        <select id="character-role" className="vc-modal-input" value={role} onChange={(e) => setRole(e.target.value)}>
+        <select
+          id="character-role"
+          className="vc-modal-input"
+          value={role}
+          onChange={(e) => setRole(e.target.value)}
+        >
           {CHARACTER_ROLES.map((r) => (
             <option key={r} value={r}>
               {r}
@@ -286,7 +303,7 @@ export function CharacterModal({ projectId, characterId, characters, onClose, on
         />
       </div>
 
-      <div hidden={tab !== "personality"}>
+      <div hidden={tab !== 'personality'}>
         <label className="vc-modal-label" htmlFor="character-trait">
           Traits
         </label>
@@ -333,16 +350,18 @@ export function CharacterModal({ projectId, characterId, characters, onClose, on
       </div>
 
       {editing && (
-        <div hidden={tab !== "relationships"}>
+        <div hidden={tab !== 'relationships'}>
           {relationships.length === 0 && !formOpen && (
-            <p className="vc-modal-muted">No relationships yet. Add connections between characters.</p>
+            <p className="vc-modal-muted">
+              No relationships yet. Add connections between characters.
+            </p>
           )}
           <ul className="vc-modal-relationships">
             {relationships.map((r) => (
               <li key={r.id} className="vc-modal-relationship" data-testid="relationship">
                 <div>
                   <strong>{relationshipTargetName(r, characters)}</strong>
-                  <span className="vc-modal-badge">{(r.type ?? "").toUpperCase()}</span>
+                  <span className="vc-modal-badge">{(r.type ?? '').toUpperCase()}</span>
                   {r.description && <p className="vc-modal-clamp">{r.description}</p>}
                 </div>
                 <button
@@ -352,7 +371,15 @@ export function CharacterModal({ projectId, characterId, characters, onClose, on
                   disabled={loadFailed}
                   onClick={() => removeRelationship(r.id)}
                 >
-                  <svg width="14" height="14" viewBox="0 0 24 24" fill="none" stroke="currentColor" strokeWidth="2" aria-hidden="true">
+                  <svg
+                    width="14"
+                    height="14"
+                    viewBox="0 0 24 24"
+                    fill="none"
+                    stroke="currentColor"
+                    strokeWidth="2"
+                    aria-hidden="true"
+                  >
                     <path d="M3 6h18M8 6V4h8v2M19 6l-1 14H6L5 6" />
                   </svg>
                 </button>
@@ -404,16 +431,20 @@ export function CharacterModal({ projectId, characterId, characters, onClose, on
                 onChange={(e) => setFormDescription(e.target.value)}
               />
               <div className="vc-modal-inline vc-modal-inline-end">
-                <button type="button" className="vc-modal-button" onClick={() => setFormOpen(false)}>
+                <button
+                  type="button"
+                  className="vc-modal-button"
+                  onClick={() => setFormOpen(false)}
+                >
                   Cancel
                 </button>
                 <button
                   type="button"
                   className="vc-modal-button vc-modal-button-primary"
-                  disabled={formTarget === "" || adding || loadFailed}
+                  disabled={formTarget === '' || adding || loadFailed}
                   onClick={addRelationship}
                 >
-                  {adding ? "Adding..." : "Add"}
+                  {adding ? 'Adding...' : 'Add'}
                 </button>
               </div>
             </div>

@@ -1,5 +1,5 @@
 // The "Characters" sidebar panel of the plan canvas.
-import { EntityListPanel, type EntityListEntry } from "./EntityListPanel";
+import { EntityListPanel, type EntityListEntry } from './EntityListPanel';
 
 export interface CharactersPanelProps {
   data: { characters: EntityListEntry[] };
@@ -8,16 +8,20 @@ export interface CharactersPanelProps {
 }
 
 const TEXTS = {
-  filterPlaceholder: "Filter characters...",
-  addTooltip: "Add character",
-  icon: "/icons/vesprel-icon-characters.svg",
-  noMatch: "No characters match",
-  noneYet: "No characters yet",
-  firstEntry: "+ Add your first character",
-  footerNoun: " character",
+  filterPlaceholder: 'Filter characters...',
+  addTooltip: 'Add character',
+  icon: '/icons/vesprel-icon-characters.svg',
+  noMatch: 'No characters match',
+  noneYet: 'No characters yet',
+  firstEntry: '+ Add your first character',
+  footerNoun: ' character',
 };
 
-export function CharactersPanel({ data, onOpenCharacterModal, onDeleteCharacter }: CharactersPanelProps) {
+export function CharactersPanel({
+  data,
+  onOpenCharacterModal,
+  onDeleteCharacter,
+}: CharactersPanelProps) {
   return (
     <EntityListPanel
       entries={data.characters ?? []}

@@ -1,12 +1,12 @@
 // The sidebar list both the characters and the places panels are made of:
 // a name filter, rows that open, drag out and carry a small context menu,
 // an empty state and the count of the whole list.
-import { useEffect, useMemo, useRef, useState } from "react";
-import { createPortal } from "react-dom";
-import { AppImage } from "../shell/AppImage";
-import { writeEntityDragPayload } from "../story_tree/entityDragPayload";
-import { countLabel, filterByName } from "./entityListModel";
-import "./entities.css";
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { createPortal } from 'react-dom';
+import { AppImage } from '../shell/AppImage';
+import { writeEntityDragPayload } from '../story_tree/entityDragPayload';
+import { countLabel, filterByName } from './entityListModel';
+import './entities.css';
 
 export interface EntityListEntry {
   id: string;
@@ -26,7 +26,7 @@ export interface EntityListTexts {
 
 export interface EntityListPanelProps {
   entries: EntityListEntry[];
-  entityType: "character" | "place";
+  entityType: 'character' | 'place';
   showRole: boolean;
   texts: EntityListTexts;
   onOpen: (id?: string) => void;
@@ -39,8 +39,15 @@ interface OpenMenu {
   id: string;
 }
 
-export function EntityListPanel({ entries, entityType, showRole, texts, onOpen, onDelete }: EntityListPanelProps) {
-  const [filter, setFilter] = useState("");
+export function EntityListPanel({
+  entries,
+  entityType,
+  showRole,
+  texts,
+  onOpen,
+  onDelete,
+}: EntityListPanelProps) {
+  const [filter, setFilter] = useState('');
   const [menu, setMenu] = useState<OpenMenu | null>(null);
   const [confirmId, setConfirmId] = useState<string | null>(null);
   const menuRef = useRef<HTMLDivElement>(null);
@@ -53,8 +60,8 @@ export function EntityListPanel({ entries, entityType, showRole, texts, onOpen, 
       setMenu(null);
       setConfirmId(null);
     };
-    document.addEventListener("mousedown", onPress);
-    return () => document.removeEventListener("mousedown", onPress);
+    document.addEventListener('mousedown', onPress);
+    return () => document.removeEventListener('mousedown', onPress);
   }, [menu]);
 
   const closeMenu = () => {
@@ -84,8 +91,8 @@ export function EntityListPanel({ entries, entityType, showRole, texts, onOpen, 
       </div>
       {shown.length === 0 ? (
         <div className="vc-entity-list-empty">
-          <em>{filter !== "" ? texts.noMatch : texts.noneYet}</em>
-          {filter === "" && (
+          <em>{filter !== '' ? texts.noMatch : texts.noneYet}</em>
+          {filter === '' && (
             <button type="button" className="vc-entity-list-first" onClick={() => onOpen()}>
               {texts.firstEntry}
             </button>
@@ -109,7 +116,9 @@ export function EntityListPanel({ entries, entityType, showRole, texts, onOpen, 
             >
               <AppImage src={texts.icon} alt="" width={12} height={12} />
               <span className="vc-entity-list-name">{entry.name}</span>
-              {showRole && entry.role ? <span className="vc-entity-list-role">{entry.role}</span> : null}
+              {showRole && entry.role ? (
+                <span className="vc-entity-list-role">{entry.role}</span>
+              ) : null}
             </li>
           ))}
         </ul>

@@ -1,8 +1,8 @@
 // The frame every editor dialog shares: the dimmed page, the loading box, the
 // header with its close mark, a scrolling form and the footer with the error
 // text and the buttons. The dialog never closes itself; it calls back.
-import type { FormEvent, ReactNode } from "react";
-import "./entities.css";
+import type { FormEvent, ReactNode } from 'react';
+import './entities.css';
 
 export interface ModalFrameProps {
   title: string;
@@ -69,7 +69,7 @@ export function ModalFrame({
         {tabs}
         <div className="vc-modal-body">{children}</div>
         <footer className="vc-modal-footer">
-          {error !== "" && (
+          {error !== '' && (
             <p className="vc-modal-error" role="alert">
               {error}
             </p>
@@ -79,7 +79,11 @@ export function ModalFrame({
             <button type="button" className="vc-modal-button" onClick={onClose}>
               Cancel
             </button>
-            <button type="submit" className="vc-modal-button vc-modal-button-primary" disabled={submitDisabled}>
+            <button
+              type="submit"
+              className="vc-modal-button vc-modal-button-primary"
+              disabled={submitDisabled}
+            >
               {submitLabel}
             </button>
           </div>

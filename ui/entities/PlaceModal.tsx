@@ -1,9 +1,9 @@
 // Creates, edits or deletes a place: image, name, description, atmosphere.
-import { useEffect, useState } from "react";
-import { createPlace, deletePlace, getPlace, updatePlace } from "../shell/commands";
-import { ImageUploader } from "../shell/ImageUploader";
-import { ModalFrame } from "./ModalFrame";
-import { orNull, orUndefined } from "./characterFormModel";
+import { useEffect, useState } from 'react';
+import { createPlace, deletePlace, getPlace, updatePlace } from '../shell/commands';
+import { ImageUploader } from '../shell/ImageUploader';
+import { ModalFrame } from './ModalFrame';
+import { orNull, orUndefined } from './characterFormModel';
 
 export interface PlaceModalProps {
   projectId: string;
@@ -21,28 +21,27 @@ export function PlaceModal({ projectId, placeId, onClose, onSaved }: PlaceModalP
   const [saving, setSaving] = useState(false);
   const [deleting, setDeleting] = useState(false);
   const [confirming, setConfirming] = useState(false);
-  const [error, setError] = useState("");
-  const [name, setName] = useState("");
-  const [description, setDescription] = useState("");
-  const [atmosphere, setAtmosphere] = useState("");
+  const [error, setError] = useState('');
+  const [name, setName] = useState('');
+  const [description, setDescription] = useState('');
+  const [atmosphere, setAtmosphere] = useState('');
   const [image, setImage] = useState<string | null>(null);
 
   useEffect(() => {
     if (!placeId) return;
     let live = true;
-    setLoading(true);
     getPlace(projectId, placeId)
       .then(({ place }) => {
         if (!live) return;
-        setName(place.name ?? "");
-        setDescription(place.description ?? "");
-        setAtmosphere(place.atmosphere ?? "");
+        setName(place.name ?? '');
+        setDescription(place.description ?? '');
+        setAtmosphere(place.atmosphere ?? '');
         setImage(place.image_url ?? null);
         setLoadFailed(false);
       })
       .catch(() => {
         if (!live) return;
-        setError("Failed to load place data");
+        setError('Failed to load place data');
         setLoadFailed(true);
       })
       .finally(() => {
@@ -54,9 +53,9 @@ export function PlaceModal({ projectId, placeId, onClose, onSaved }: PlaceModalP
   }, [projectId, placeId]);
 
   const submit = async () => {
-    if (name.trim() === "" || saving || loadFailed) return;
+    if (name.trim() === '' || saving || loadFailed) return;
     setSaving(true);
-    setError("");
+    setError('');
     try {
       if (editedId) {
         await updatePlace(projectId, editedId, {
@@ -76,7 +75,7 @@ export function PlaceModal({ projectId, placeId, onClose, onSaved }: PlaceModalP
       }
       onSaved();
     } catch {
-      setError("Failed to save place");
+      setError('Failed to save place');
     } finally {
       setSaving(false);
     }
@@ -89,7 +88,7 @@ export function PlaceModal({ projectId, placeId, onClose, onSaved }: PlaceModalP
       await deletePlace(projectId, editedId);
       onSaved();
     } catch {
-      setError("Failed to delete place");
+      setError('Failed to delete place');
     } finally {
       setDeleting(false);
     }
@@ -97,11 +96,20 @@ export function PlaceModal({ projectId, placeId, onClose, onSaved }: PlaceModalP
 
   const deleteButton = editing ? (
     confirming ? (
-      <button type="button" className="vc-modal-button vc-modal-button-danger" disabled={deleting} onClick={confirmDelete}>
-        {deleting ? "Deleting..." : "Confirm Delete"}
+      <button
+        type="button"
+        className="vc-modal-button vc-modal-button-danger"
+        disabled={deleting}
+        onClick={confirmDelete}
+      >
+        {deleting ? 'Deleting...' : 'Confirm Delete'}
       </button>
     ) : (
-      <button type="button" className="vc-modal-button vc-modal-button-quiet" onClick={() => setConfirming(true)}>
+      <button
+        type="button"
+        className="vc-modal-button vc-modal-button-quiet"
+        onClick={() => setConfirming(true)}
+      >
         Delete
       </button>
     )
@@ -109,14 +117,14 @@ export function PlaceModal({ projectId, placeId, onClose, onSaved }: PlaceModalP
 
   return (
     <ModalFrame
-      title={editing ? "Edit Place" : "New Place"}
+      title={editing ? 'Edit Place' : 'New Place'}
       loading={loading}
       onClose={onClose}
       onSubmit={submit}
       error={error}
       footerStart={deleteButton}
-      submitLabel={saving ? "Saving..." : editing ? "Save Changes" : "Create Place"}
-      submitDisabled={saving || loadFailed || name.trim() === ""}
+      submitLabel={saving ? 'Saving...' : editing ? 'Save Changes' : 'Create Place'}
+      submitDisabled={saving || loadFailed || name.trim() === ''}
     >
       <div className="vc-modal-image">
         <ImageUploader

@@ -1,5 +1,5 @@
 // The "Places" sidebar panel of the plan canvas.
-import { EntityListPanel, type EntityListEntry } from "./EntityListPanel";
+import { EntityListPanel, type EntityListEntry } from './EntityListPanel';
 
 export interface PlacesPanelProps {
   data: { places: EntityListEntry[] };
@@ -8,13 +8,13 @@ export interface PlacesPanelProps {
 }
 
 const TEXTS = {
-  filterPlaceholder: "Filter places...",
-  addTooltip: "Add place",
-  icon: "/icons/vesprel-icon-places.svg",
-  noMatch: "No places match",
-  noneYet: "No places yet",
-  firstEntry: "+ Add your first place",
-  footerNoun: " place",
+  filterPlaceholder: 'Filter places...',
+  addTooltip: 'Add place',
+  icon: '/icons/vesprel-icon-places.svg',
+  noMatch: 'No places match',
+  noneYet: 'No places yet',
+  firstEntry: '+ Add your first place',
+  footerNoun: ' place',
 };
 
 export function PlacesPanel({ data, onOpenPlaceModal, onDeletePlace }: PlacesPanelProps) {

@@ -1,11 +1,11 @@
 // Edits a scene's details and image; shows its summary, its text and its cast.
-import { useEffect, useMemo, useState } from "react";
-import { getScene, updateScene } from "../shell/commands";
-import { ImageUploader } from "../shell/ImageUploader";
-import { ModalFrame } from "./ModalFrame";
-import { orNull } from "./characterFormModel";
-import { castCharacters, castPlaces } from "./sceneCast";
-import { summaryText } from "./summaryText";
+import { useEffect, useMemo, useState } from 'react';
+import { getScene, updateScene } from '../shell/commands';
+import { ImageUploader } from '../shell/ImageUploader';
+import { ModalFrame } from './ModalFrame';
+import { orNull } from './characterFormModel';
+import { castCharacters, castPlaces } from './sceneCast';
+import { summaryText } from './summaryText';
 
 interface NamedCharacter {
   id: string;
@@ -30,35 +30,35 @@ export interface SceneModalProps {
   onSaved: () => void;
 }
 
-type SceneTab = "details" | "content" | "context";
+type SceneTab = 'details' | 'content' | 'context';
 
 const TABS: { id: SceneTab; label: string }[] = [
-  { id: "details", label: "Details" },
-  { id: "content", label: "Content" },
-  { id: "context", label: "Context" },
+  { id: 'details', label: 'Details' },
+  { id: 'content', label: 'Content' },
+  { id: 'context', label: 'Context' },
 ];
 
 const STATUSES = [
-  { value: "draft", label: "Draft" },
-  { value: "outline", label: "Outline" },
-  { value: "revision", label: "Revision" },
-  { value: "final", label: "Final" },
+  { value: 'draft', label: 'Draft' },
+  { value: 'outline', label: 'Outline' },
+  { value: 'revision', label: 'Revision' },
+  { value: 'final', label: 'Final' },
 ];
 
 export function SceneModal(props: SceneModalProps) {
   const { projectId, bookId, chapterId, sceneId, characters, places } = props;
-  const [tab, setTab] = useState<SceneTab>("details");
+  const [tab, setTab] = useState<SceneTab>('details');
   const [loading, setLoading] = useState(true);
   const [loadFailed, setLoadFailed] = useState(false);
   const [saving, setSaving] = useState(false);
-  const [error, setError] = useState("");
-  const [title, setTitle] = useState("");
-  const [content, setContent] = useState("");
-  const [mood, setMood] = useState("");
-  const [timeOfDay, setTimeOfDay] = useState("");
-  const [status, setStatus] = useState("draft");
-  const [povCharacterId, setPovCharacterId] = useState("");
-  const [summary, setSummary] = useState("");
+  const [error, setError] = useState('');
+  const [title, setTitle] = useState('');
+  const [content, setContent] = useState('');
+  const [mood, setMood] = useState('');
+  const [timeOfDay, setTimeOfDay] = useState('');
+  const [status, setStatus] = useState('draft');
+  const [povCharacterId, setPovCharacterId] = useState('');
+  const [summary, setSummary] = useState('');
   const [image, setImage] = useState<string | null>(null);
 
   const cast = useMemo(
@@ -73,23 +73,22 @@ export function SceneModal(props: SceneModalProps) {
 
   useEffect(() => {
     let live = true;
-    setLoading(true);
     getScene(projectId, bookId, chapterId, sceneId)
       .then(({ scene }) => {
         if (!live) return;
-        setTitle(scene.title ?? "");
-        setContent(scene.content ?? "");
-        setMood(scene.mood ?? "");
-        setTimeOfDay(scene.time_of_day ?? "");
-        setStatus(scene.status || "draft");
-        setPovCharacterId(scene.pov_character_id ?? "");
-        setSummary(scene.ai_summary ?? "");
+        setTitle(scene.title ?? '');
+        setContent(scene.content ?? '');
+        setMood(scene.mood ?? '');
+        setTimeOfDay(scene.time_of_day ?? '');
+        setStatus(scene.status || 'draft');
+        setPovCharacterId(scene.pov_character_id ?? '');
+        setSummary(scene.ai_summary ?? '');
         setImage(scene.image_url ?? null);
         setLoadFailed(false);
       })
       .catch(() => {
         if (!live) return;
-        setError("Failed to load scene data");
+        setError('Failed to load scene data');
         setLoadFailed(true);
       })
       .finally(() => {
@@ -101,9 +100,9 @@ export function SceneModal(props: SceneModalProps) {
   }, [projectId, bookId, chapterId, sceneId]);
 
   const submit = async () => {
-    if (title.trim() === "" || loadFailed || saving) return;
+    if (title.trim() === '' || loadFailed || saving) return;
     setSaving(true);
-    setError("");
+    setError('');
     try {
       // No content and no summary: the text is written in Write mode, the
       // summary on the canvas.
@@ -112,12 +111,12 @@ export function SceneModal(props: SceneModalProps) {
         status,
         mood: orNull(mood),
         time_of_day: orNull(timeOfDay),
-        pov_character_id: povCharacterId === "" ? null : povCharacterId,
+        pov_character_id: povCharacterId === '' ? null : povCharacterId,
         image_url: image ?? null,
       });
       props.onSaved();
     } catch {
-      setError("Failed to save scene");
+      setError('Failed to save scene');
     } finally {
       setSaving(false);
     }
@@ -131,7 +130,7 @@ export function SceneModal(props: SceneModalProps) {
           type="button"
           role="tab"
           aria-selected={tab === t.id}
-          className={tab === t.id ? "vc-modal-tab vc-modal-tab-active" : "vc-modal-tab"}
+          className={tab === t.id ? 'vc-modal-tab vc-modal-tab-active' : 'vc-modal-tab'}
           onClick={() => setTab(t.id)}
         >
           {t.label}
@@ -148,11 +147,11 @@ export function SceneModal(props: SceneModalProps) {
       onClose={props.onClose}
       onSubmit={submit}
       error={error}
-      submitLabel={saving ? "Saving..." : "Save Changes"}
-      submitDisabled={saving || loadFailed || title.trim() === ""}
+      submitLabel={saving ? 'Saving...' : 'Save Changes'}
+      submitDisabled={saving || loadFailed || title.trim() === ''}
       tabs={tabs}
     >
-      <div hidden={tab !== "details"}>
+      <div hidden={tab !== 'details'}>
         <div className="vc-modal-image">
           <ImageUploader
             projectId={projectId}
@@ -179,7 +178,12 @@ export function SceneModal(props: SceneModalProps) {
         <label className="vc-modal-label" htmlFor="scene-status">
           Status
         </label>
-        <select id="scene-status" className="vc-modal-input" value={status} onChange={(e) => setStatus(e.target.value)}>
+        <select
+          id="scene-status"
+          className="vc-modal-input"
+          value={status}
+          onChange={(e) => setStatus(e.target.value)}
+        >
           {STATUSES.map((s) => (
             <option key={s.value} value={s.value}>
               {s.label}
@@ -232,8 +236,8 @@ export function SceneModal(props: SceneModalProps) {
         </select>
       </div>
 
-      <div hidden={tab !== "content"}>
-        {summaryShown !== "" && (
+      <div hidden={tab !== 'content'}>
+        {summaryShown !== '' && (
           <>
             <span className="vc-modal-label">AI Summary</span>
             <div className="vc-modal-summary" data-testid="scene-summary">
@@ -252,19 +256,23 @@ export function SceneModal(props: SceneModalProps) {
           placeholder="Scene content, notes, or outline..."
           value={content}
         />
-        <p className="vc-modal-hint">The scene&apos;s text is written in Write mode; it is shown here read-only.</p>
+        <p className="vc-modal-hint">
+          The scene&apos;s text is written in Write mode; it is shown here read-only.
+        </p>
       </div>
 
-      <div hidden={tab !== "context"}>
+      <div hidden={tab !== 'context'}>
         <span className="vc-modal-label">Characters in this Scene</span>
         <div className="vc-modal-chips">
           {cast.length === 0 ? (
-            <em className="vc-modal-muted">No characters assigned. Use the canvas context menu to assign characters.</em>
+            <em className="vc-modal-muted">
+              No characters assigned. Use the canvas context menu to assign characters.
+            </em>
           ) : (
             cast.map((c) => (
               <span key={c.id} className="vc-modal-chip vc-modal-chip-amber">
                 {c.name}
-                {c.role ? ` (${c.role})` : ""}
+                {c.role ? ` (${c.role})` : ''}
               </span>
             ))
           )}
@@ -272,7 +280,9 @@ export function SceneModal(props: SceneModalProps) {
         <span className="vc-modal-label">Places in this Scene</span>
         <div className="vc-modal-chips">
           {castPlaceList.length === 0 ? (
-            <em className="vc-modal-muted">No places assigned. Use the canvas context menu to assign places.</em>
+            <em className="vc-modal-muted">
+              No places assigned. Use the canvas context menu to assign places.
+            </em>
           ) : (
             castPlaceList.map((p) => (
               <span key={p.id} className="vc-modal-chip vc-modal-chip-green">

@@ -1,9 +1,9 @@
 // The design the book and chapter editors share: an image, a title and one
 // longer text, read on open and saved together.
-import { useEffect, useState } from "react";
-import { ImageUploader } from "../shell/ImageUploader";
-import { ModalFrame } from "./ModalFrame";
-import { orNull } from "./characterFormModel";
+import { useEffect, useState } from 'react';
+import { ImageUploader } from '../shell/ImageUploader';
+import { ModalFrame } from './ModalFrame';
+import { orNull } from './characterFormModel';
 
 export interface TitledRecordFields {
   title: string;
@@ -23,7 +23,7 @@ export interface TitledRecordTexts {
 export interface TitledRecordModalProps {
   projectId: string;
   recordId: string;
-  entityType: "book" | "chapter";
+  entityType: 'book' | 'chapter';
   imageSize: number;
   texts: TitledRecordTexts;
   load: () => Promise<TitledRecordFields>;
@@ -47,19 +47,18 @@ export function TitledRecordModal({
   // A form that could not be filled must not be saved over the stored record.
   const [loadFailed, setLoadFailed] = useState(false);
   const [saving, setSaving] = useState(false);
-  const [error, setError] = useState("");
-  const [title, setTitle] = useState("");
-  const [text, setText] = useState("");
+  const [error, setError] = useState('');
+  const [title, setTitle] = useState('');
+  const [text, setText] = useState('');
   const [image, setImage] = useState<string | null>(null);
 
   useEffect(() => {
     let live = true;
-    setLoading(true);
     load()
       .then((record) => {
         if (!live) return;
-        setTitle(record.title ?? "");
-        setText(record.text ?? "");
+        setTitle(record.title ?? '');
+        setText(record.text ?? '');
         setImage(record.image_url ?? null);
         setLoadFailed(false);
       })
@@ -79,9 +78,9 @@ export function TitledRecordModal({
   }, [projectId, recordId]);
 
   const submit = async () => {
-    if (title.trim() === "" || loadFailed || saving) return;
+    if (title.trim() === '' || loadFailed || saving) return;
     setSaving(true);
-    setError("");
+    setError('');
     try {
       await save({ title: title.trim(), text: orNull(text), image_url: image ?? null });
       onSaved();
@@ -99,8 +98,8 @@ export function TitledRecordModal({
       onClose={onClose}
       onSubmit={submit}
       error={error}
-      submitLabel={saving ? "Saving..." : "Save Changes"}
-      submitDisabled={saving || loadFailed || title.trim() === ""}
+      submitLabel={saving ? 'Saving...' : 'Save Changes'}
+      submitDisabled={saving || loadFailed || title.trim() === ''}
     >
       <div className="vc-modal-image">
         <ImageUploader

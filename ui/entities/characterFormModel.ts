@@ -1,18 +1,18 @@
 // Pure parts of the character editor: traits, relationship names and the
 // fields each save sends.
-import type { CharacterRelationship } from "../shell/records";
+import type { CharacterRelationship } from '../shell/records';
 
 export type { CharacterRelationship };
 
-export const CHARACTER_ROLES = ["Protagonist", "Antagonist", "Supporting", "Minor"] as const;
+export const CHARACTER_ROLES = ['Protagonist', 'Antagonist', 'Supporting', 'Minor'] as const;
 export const RELATIONSHIP_TYPES = [
-  "Ally",
-  "Rival",
-  "Family",
-  "Romantic",
-  "Mentor",
-  "Student",
-  "Other",
+  'Ally',
+  'Rival',
+  'Family',
+  'Romantic',
+  'Mentor',
+  'Student',
+  'Other',
 ] as const;
 
 export interface CharacterLike {
@@ -23,7 +23,7 @@ export interface CharacterLike {
 
 export function addTrait(traits: string[], typed: string): string[] {
   const trait = typed.trim();
-  if (trait === "" || traits.includes(trait)) return traits;
+  if (trait === '' || traits.includes(trait)) return traits;
   return [...traits, trait];
 }
 
@@ -32,12 +32,12 @@ export function removeTrait(traits: string[], trait: string): string[] {
 }
 
 export function relationshipTargetName(
-  relationship: Pick<CharacterRelationship, "target_character_id" | "target_character_name">,
+  relationship: Pick<CharacterRelationship, 'target_character_id' | 'target_character_name'>,
   characters: CharacterLike[],
 ): string {
   if (relationship.target_character_name) return relationship.target_character_name;
   const target = characters.find((c) => c.id === relationship.target_character_id);
-  return target?.name || "Unknown";
+  return target?.name || 'Unknown';
 }
 
 export interface CharacterForm {
@@ -52,12 +52,12 @@ export interface CharacterForm {
 
 function orNull(text: string): string | null {
   const t = text.trim();
-  return t === "" ? null : t;
+  return t === '' ? null : t;
 }
 
 function orUndefined(text: string): string | undefined {
   const t = text.trim();
-  return t === "" ? undefined : t;
+  return t === '' ? undefined : t;
 }
 
 // Every field is sent for an existing character, so an emptied text clears it.

@@ -52,7 +52,8 @@ export function ViewsHarness({ projectId }: { projectId: string }) {
   const onCreateEntity = (kind: CreateKind, title: string, parentId?: string) => {
     log(`create ${kind} ${title} ${parentId ?? ''}`.trim());
     if (kind === 'books') act('create', createBook(projectId, { title }));
-    else if (kind === 'chapters' && parentId) act('create', createChapter(projectId, parentId, { title }));
+    else if (kind === 'chapters' && parentId)
+      act('create', createChapter(projectId, parentId, { title }));
     else if (kind === 'scenes' && parentId) {
       const bookId = data.chapters.find((c) => c.id === parentId)?.book_id ?? '';
       act('create', createScene(projectId, bookId, parentId, { title }));
@@ -110,7 +111,9 @@ export function ViewsHarness({ projectId }: { projectId: string }) {
           }}
           onOpenInEditor={(sceneId) => log(`open in editor ${sceneId}`)}
           onOpenBookModal={(bookId) => setDialog({ kind: 'book', bookId })}
-          onOpenChapterModal={(bookId, chapterId) => setDialog({ kind: 'chapter', bookId, chapterId })}
+          onOpenChapterModal={(bookId, chapterId) =>
+            setDialog({ kind: 'chapter', bookId, chapterId })
+          }
           onOpenSceneModal={(bookId, chapterId, sceneId) =>
             setDialog({ kind: 'scene', bookId, chapterId, sceneId })
           }

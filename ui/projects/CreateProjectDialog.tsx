@@ -1,7 +1,7 @@
 // The dialog that creates a project: title, logline, genres and target.
-import { useRef, useState, type FormEvent } from "react";
-import { invoke } from "../shell/bridge";
-import { GENRES, projectExtras, type ProjectSummary } from "./projectView";
+import { useRef, useState, type FormEvent } from 'react';
+import { invoke } from '../shell/bridge';
+import { GENRES, projectExtras, type ProjectSummary } from './projectView';
 
 export interface CreateProjectDialogProps {
   onClose: () => void;
@@ -9,12 +9,12 @@ export interface CreateProjectDialogProps {
 }
 
 export function CreateProjectDialog({ onClose, onCreated }: CreateProjectDialogProps) {
-  const [title, setTitle] = useState("");
+  const [title, setTitle] = useState('');
   const [genres, setGenres] = useState<string[]>([]);
-  const [logline, setLogline] = useState("");
-  const [target, setTarget] = useState("");
+  const [logline, setLogline] = useState('');
+  const [target, setTarget] = useState('');
   const [submitting, setSubmitting] = useState(false);
-  const [error, setError] = useState("");
+  const [error, setError] = useState('');
   // Set once the project exists, so a retry after a failed second step does
   // not create it again.
   const createdId = useRef<string | null>(null);
@@ -27,21 +27,21 @@ export function CreateProjectDialog({ onClose, onCreated }: CreateProjectDialogP
   const submit = async (e: FormEvent) => {
     e.preventDefault();
     const trimmed = title.trim();
-    if (trimmed === "" || submitting) return;
+    if (trimmed === '' || submitting) return;
     setSubmitting(true);
-    setError("");
+    setError('');
     try {
       if (createdId.current === null) {
-        const project = await invoke<ProjectSummary>("create_project", { title: trimmed, genres });
+        const project = await invoke<ProjectSummary>('create_project', { title: trimmed, genres });
         createdId.current = project.id;
       }
       // create_project takes only title and genres; the rest of what was typed
       // is stored right after so none of it is lost.
       const extras = projectExtras(logline, target);
-      if (extras) await invoke("update_project", { id: createdId.current, ...extras });
+      if (extras) await invoke('update_project', { id: createdId.current, ...extras });
       onCreated(createdId.current);
     } catch (failure) {
-      setError(failure instanceof Error ? failure.message : "Failed to create project");
+      setError(failure instanceof Error ? failure.message : 'Failed to create project');
     } finally {
       setSubmitting(false);
     }
@@ -57,7 +57,7 @@ export function CreateProjectDialog({ onClose, onCreated }: CreateProjectDialogP
           </button>
         </header>
         <form className="vc-dialog-form" onSubmit={submit}>
-          {error !== "" && (
+          {error !== '' && (
             <div className="vc-error-box" role="alert">
               {error}
             </div>
@@ -96,7 +96,7 @@ export function CreateProjectDialog({ onClose, onCreated }: CreateProjectDialogP
                 <button
                   key={genre}
                   type="button"
-                  className={selected ? "vc-chip vc-chip-selected" : "vc-chip"}
+                  className={selected ? 'vc-chip vc-chip-selected' : 'vc-chip'}
                   aria-pressed={selected}
                   onClick={() => toggleGenre(genre)}
                 >
@@ -124,9 +124,9 @@ export function CreateProjectDialog({ onClose, onCreated }: CreateProjectDialogP
             <button
               type="submit"
               className="vc-button vc-button-primary"
-              disabled={submitting || title.trim() === ""}
+              disabled={submitting || title.trim() === ''}
             >
-              {submitting ? "Creating..." : "Create Project"}
+              {submitting ? 'Creating...' : 'Create Project'}
             </button>
           </div>
         </form>

@@ -1,7 +1,7 @@
 // One project on the projects home: genres, title, premise, words and progress,
 // status, and the Open button with a small menu.
-import { useEffect, useRef, useState } from "react";
-import { progressPercent, statusLabel, statusTone, type ProjectView } from "./projectView";
+import { useEffect, useRef, useState } from 'react';
+import { progressPercent, statusLabel, statusTone, type ProjectView } from './projectView';
 
 export interface ProjectCardProps {
   project: ProjectView;
@@ -28,8 +28,8 @@ export function ProjectCard({
     const onPress = (e: MouseEvent) => {
       if (menuRef.current && !menuRef.current.contains(e.target as Node)) setMenuOpen(false);
     };
-    document.addEventListener("mousedown", onPress);
-    return () => document.removeEventListener("mousedown", onPress);
+    document.addEventListener('mousedown', onPress);
+    return () => document.removeEventListener('mousedown', onPress);
   }, [menuOpen]);
 
   const progress = progressPercent(project.total_words, project.target_word_count);
@@ -37,13 +37,13 @@ export function ProjectCard({
     action(project.id);
     setMenuOpen(false);
   };
-  const restoring = project.status === "archived" && onRestore !== undefined;
+  const restoring = project.status === 'archived' && onRestore !== undefined;
 
   return (
     <article className="vc-project-card" data-testid="project-card" aria-label={project.title}>
       <header className="vc-project-card-band">
         {project.genres.length > 0 && (
-          <div className="vc-project-card-genres">{project.genres.join(" · ").toUpperCase()}</div>
+          <div className="vc-project-card-genres">{project.genres.join(' · ').toUpperCase()}</div>
         )}
         <h3 className="vc-project-card-title">{project.title}</h3>
       </header>
@@ -63,7 +63,11 @@ export function ProjectCard({
         </span>
       </div>
       <footer className="vc-project-card-footer">
-        <button type="button" className="vc-button vc-button-primary" onClick={() => onOpen(project.id)}>
+        <button
+          type="button"
+          className="vc-button vc-button-primary"
+          onClick={() => onOpen(project.id)}
+        >
           Open
         </button>
         <div className="vc-menu-anchor" ref={menuRef}>
@@ -94,7 +98,12 @@ export function ProjectCard({
                   Archive
                 </button>
               )}
-              <button type="button" role="menuitem" className="vc-danger-text" onClick={choose(onDelete)}>
+              <button
+                type="button"
+                role="menuitem"
+                className="vc-danger-text"
+                onClick={choose(onDelete)}
+              >
                 Delete
               </button>
             </div>

@@ -1,18 +1,18 @@
 // The first page: the author's projects as cards, the create dialog, archive
 // and restore, and deletion after a confirmation.
-import { useCallback, useEffect, useMemo, useState } from "react";
-import { useNavigate } from "react-router-dom";
-import { invoke } from "../shell/bridge";
-import { AppImage } from "../shell/AppImage";
-import { ConfirmDialog } from "./ConfirmDialog";
-import { CreateProjectDialog } from "./CreateProjectDialog";
-import { ProjectCard } from "./ProjectCard";
-import { WritingActivityPlace } from "./WritingActivityPlace";
-import { isArchived, plural, toProjectView, withStatus, type ProjectSummary } from "./projectView";
-import "./projects.css";
+import { useCallback, useEffect, useMemo, useState } from 'react';
+import { invoke } from '../shell/bridge';
+import { AppImage } from '../shell/AppImage';
+import { useAppRouter } from '../shell/useAppRouter';
+import { ConfirmDialog } from './ConfirmDialog';
+import { CreateProjectDialog } from './CreateProjectDialog';
+import { ProjectCard } from './ProjectCard';
+import { WritingActivityPlace } from './WritingActivityPlace';
+import { isArchived, plural, toProjectView, withStatus, type ProjectSummary } from './projectView';
+import './projects.css';
 
 export function ProjectsHome() {
-  const navigate = useNavigate();
+  const router = useAppRouter();
   const [projects, setProjects] = useState<ProjectSummary[]>([]);
   const [createOpen, setCreateOpen] = useState(false);
   const [deleteTarget, setDeleteTarget] = useState<string | null>(null);
@@ -20,11 +20,11 @@ export function ProjectsHome() {
 
   useEffect(() => {
     let live = true;
-    invoke<ProjectSummary[]>("list_projects")
+    invoke<ProjectSummary[]>('list_projects')
       .then((list) => {
         if (live) setProjects(list);
       })
-      .catch((error) => console.error("Failed to load projects:", error));
+      .catch((error) => console.error('Failed to load projects:', error));
     return () => {
       live = false;
     };
@@ -41,8 +41,8 @@ export function ProjectsHome() {
       before = list.find((p) => p.id === id)?.status;
       return withStatus(list, id, status);
     });
-    invoke("update_project", { id, status }).catch((error) => {
-      console.error("Failed to update project:", error);
+    invoke('update_project', { id, status }).catch((error) => {
+      console.error('Failed to update project:', error);
       if (before !== undefined) setProjects((list) => withStatus(list, id, before as string));
     });
   }, []);
@@ -51,15 +51,15 @@ export function ProjectsHome() {
     const id = deleteTarget;
     if (id === null) return;
     try {
-      await invoke("delete_project", { id });
+      await invoke('delete_project', { id });
       setProjects((list) => list.filter((p) => p.id !== id));
       setDeleteTarget(null);
     } catch (error) {
-      console.error("Failed to delete project:", error);
+      console.error('Failed to delete project:', error);
     }
   };
 
-  const open = (id: string) => navigate(`/projects/${id}`);
+  const open = (id: string) => router.push(`/projects/${id}`);
   const nothing = () => {};
 
   return (
@@ -73,9 +73,17 @@ export function ProjectsHome() {
             className="vc-icon-button"
             title="Settings"
             aria-label="Settings"
-            onClick={() => navigate("/settings")}
+            onClick={() => router.push('/settings')}
           >
-            <svg width="20" height="20" viewBox="0 0 24 24" fill="none" stroke="currentColor" strokeWidth="2" aria-hidden="true">
+            <svg
+              width="20"
+              height="20"
+              viewBox="0 0 24 24"
+              fill="none"
+              stroke="currentColor"
+              strokeWidth="2"
+              aria-hidden="true"
+            >
               <circle cx="12" cy="12" r="3" />
               <path d="M19.4 15a1.7 1.7 0 0 0 .3 1.8l.1.1a2 2 0 1 1-2.8 2.8l-.1-.1a1.7 1.7 0 0 0-1.8-.3 1.7 1.7 0 0 0-1 1.5V21a2 2 0 1 1-4 0v-.1a1.7 1.7 0 0 0-1.1-1.5 1.7 1.7 0 0 0-1.8.3l-.1.1a2 2 0 1 1-2.8-2.8l.1-.1a1.7 1.7 0 0 0 .3-1.8 1.7 1.7 0 0 0-1.5-1H3a2 2 0 1 1 0-4h.1a1.7 1.7 0 0 0 1.5-1.1 1.7 1.7 0 0 0-.3-1.8l-.1-.1a2 2 0 1 1 2.8-2.8l.1.1a1.7 1.7 0 0 0 1.8.3H9a1.7 1.7 0 0 0 1-1.5V3a2 2 0 1 1 4 0v.1a1.7 1.7 0 0 0 1 1.5 1.7 1.7 0 0 0 1.8-.3l.1-.1a2 2 0 1 1 2.8 2.8l-.1.1a1.7 1.7 0 0 0-.3 1.8V9a1.7 1.7 0 0 0 1.5 1H21a2 2 0 1 1 0 4h-.1a1.7 1.7 0 0 0-1.5 1z" />
             </svg>
@@ -86,11 +94,13 @@ export function ProjectsHome() {
       <div className="vc-home-heading">
         <div>
           <h1>Welcome back, Author!</h1>
-          <p className="vc-home-count">
-            You have {plural(active.length, "active project")}
-          </p>
+          <p className="vc-home-count">You have {plural(active.length, 'active project')}</p>
         </div>
-        <button type="button" className="vc-button vc-button-primary" onClick={() => setCreateOpen(true)}>
+        <button
+          type="button"
+          className="vc-button vc-button-primary"
+          onClick={() => setCreateOpen(true)}
+        >
           + New Project
         </button>
       </div>
@@ -104,7 +114,11 @@ export function ProjectsHome() {
           </div>
           <h2>No projects yet</h2>
           <p>Create a new project to start writing your story.</p>
-          <button type="button" className="vc-button vc-button-primary" onClick={() => setCreateOpen(true)}>
+          <button
+            type="button"
+            className="vc-button vc-button-primary"
+            onClick={() => setCreateOpen(true)}
+          >
             Create New Project
           </button>
         </div>
@@ -116,7 +130,7 @@ export function ProjectsHome() {
               project={toProjectView(p)}
               onOpen={open}
               onExport={nothing}
-              onArchive={(id) => setStatus(id, "archived")}
+              onArchive={(id) => setStatus(id, 'archived')}
               onDelete={setDeleteTarget}
             />
           ))}
@@ -131,10 +145,13 @@ export function ProjectsHome() {
             aria-expanded={archivedOpen}
             onClick={() => setArchivedOpen((o) => !o)}
           >
-            <span className={archivedOpen ? "vc-chevron vc-chevron-down" : "vc-chevron"} aria-hidden="true">
+            <span
+              className={archivedOpen ? 'vc-chevron vc-chevron-down' : 'vc-chevron'}
+              aria-hidden="true"
+            >
               ›
             </span>
-            {plural(archived.length, "archived project")}
+            {plural(archived.length, 'archived project')}
           </button>
           {archivedOpen && (
             <div className="vc-project-grid" data-testid="archived-projects">
@@ -145,7 +162,7 @@ export function ProjectsHome() {
                   onOpen={nothing}
                   onExport={nothing}
                   onArchive={nothing}
-                  onRestore={(id) => setStatus(id, "active")}
+                  onRestore={(id) => setStatus(id, 'active')}
                   onDelete={setDeleteTarget}
                 />
               ))}
@@ -159,7 +176,7 @@ export function ProjectsHome() {
           onClose={() => setCreateOpen(false)}
           onCreated={(id) => {
             setCreateOpen(false);
-            navigate(`/projects/${id}`);
+            router.push(`/projects/${id}`);
           }}
         />
       )}

@@ -26,33 +26,33 @@ export interface ProjectView {
 }
 
 export const GENRES = [
-  "Fantasy",
-  "Sci-Fi",
-  "Romance",
-  "Mystery",
-  "Thriller",
-  "Horror",
-  "Literary Fiction",
-  "Historical Fiction",
-  "Young Adult",
+  'Fantasy',
+  'Sci-Fi',
+  'Romance',
+  'Mystery',
+  'Thriller',
+  'Horror',
+  'Literary Fiction',
+  'Historical Fiction',
+  'Young Adult',
   "Children's",
-  "Memoir",
-  "Non-Fiction",
-  "Poetry",
-  "Dystopian",
-  "Adventure",
-  "Urban Fantasy",
-  "Paranormal",
-  "Crime",
-  "Comedy",
-  "Drama",
+  'Memoir',
+  'Non-Fiction',
+  'Poetry',
+  'Dystopian',
+  'Adventure',
+  'Urban Fantasy',
+  'Paranormal',
+  'Crime',
+  'Comedy',
+  'Drama',
 ] as const;
 
 export function parseGenres(text: string | null | undefined): string[] {
   if (!text) return [];
   try {
     const value: unknown = JSON.parse(text);
-    return Array.isArray(value) ? value.filter((g): g is string => typeof g === "string") : [];
+    return Array.isArray(value) ? value.filter((g): g is string => typeof g === 'string') : [];
   } catch {
     return [];
   }
@@ -68,31 +68,31 @@ export function toProjectView(project: ProjectSummary): ProjectView {
 }
 
 export function isArchived(project: { status: string }): boolean {
-  return project.status === "archived";
+  return project.status === 'archived';
 }
 
 // Percent of the target reached, halves rounded up and capped at 100; null
 // without a positive target.
 export function progressPercent(totalWords: number, target: number | null): number | null {
-  if (typeof target !== "number" || !(target > 0)) return null;
+  if (typeof target !== 'number' || !(target > 0)) return null;
   return Math.min(100, Math.floor((totalWords / target) * 100 + 0.5));
 }
 
 export function plural(count: number, noun: string): string {
-  return `${count} ${noun}${count === 1 ? "" : "s"}`;
+  return `${count} ${noun}${count === 1 ? '' : 's'}`;
 }
 
 export function statusLabel(status: string): string {
-  return status.replace("_", " ");
+  return status.replace('_', ' ');
 }
 
-export type StatusTone = "blue" | "green" | "grey" | "cream";
+export type StatusTone = 'blue' | 'green' | 'grey' | 'cream';
 
 export function statusTone(status: string): StatusTone {
-  if (status === "in_progress") return "blue";
-  if (status === "completed") return "green";
-  if (status === "archived") return "grey";
-  return "cream";
+  if (status === 'in_progress') return 'blue';
+  if (status === 'completed') return 'green';
+  if (status === 'archived') return 'grey';
+  return 'cream';
 }
 
 export function withStatus<T extends { id: string; status: string }>(
@@ -113,9 +113,9 @@ export interface ProjectExtras {
 export function projectExtras(logline: string, targetText: string): ProjectExtras | null {
   const extras: ProjectExtras = {};
   const premise = logline.trim();
-  if (premise !== "") extras.premise = premise;
+  if (premise !== '') extras.premise = premise;
   const target = Number(targetText.trim());
-  if (targetText.trim() !== "" && Number.isInteger(target) && target >= 1) {
+  if (targetText.trim() !== '' && Number.isInteger(target) && target >= 1) {
     extras.targetWordCount = target;
   }
   return Object.keys(extras).length > 0 ? extras : null;

@@ -1,5 +1,5 @@
 // A one-line input that names a new book, chapter or scene in the tree.
-import { useState, type KeyboardEvent } from "react";
+import { useState, type KeyboardEvent } from 'react';
 
 export interface InlineCreateInputProps {
   placeholder: string;
@@ -8,16 +8,16 @@ export interface InlineCreateInputProps {
 }
 
 export function InlineCreateInput({ placeholder, onSubmit, onCancel }: InlineCreateInputProps) {
-  const [text, setText] = useState("");
+  const [text, setText] = useState('');
   const submit = () => {
     const title = text.trim();
-    if (title !== "") onSubmit(title);
+    if (title !== '') onSubmit(title);
   };
   const onKeyDown = (e: KeyboardEvent<HTMLInputElement>) => {
-    if (e.key === "Enter") {
+    if (e.key === 'Enter') {
       e.preventDefault();
       submit();
-    } else if (e.key === "Escape") {
+    } else if (e.key === 'Escape') {
       e.preventDefault();
       onCancel();
     }

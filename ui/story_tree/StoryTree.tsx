@@ -1,9 +1,9 @@
 // The "Story Tree" panel: the project's books, chapters and scenes as a tree.
 // It keeps view state only; every change goes to the host through a callback.
-import { useMemo, useState, type DragEvent, type MouseEvent as ReactMouseEvent } from "react";
-import { AppImage } from "../shell/AppImage";
-import { InlineCreateInput } from "./InlineCreateInput";
-import { writeEntityDragPayload } from "./entityDragPayload";
+import { useMemo, useState, type DragEvent, type MouseEvent as ReactMouseEvent } from 'react';
+import { AppImage } from '../shell/AppImage';
+import { InlineCreateInput } from './InlineCreateInput';
+import { writeEntityDragPayload } from './entityDragPayload';
 import {
   dropOnBookRow,
   dropOnChapterEnd,
@@ -26,18 +26,18 @@ import {
   type TreeChapter,
   type TreeNodeType,
   type TreeScene,
-} from "./storyTreeModel";
-import { useLongPress, type Point } from "./useLongPress";
-import "./storyTree.css";
+} from './storyTreeModel';
+import { useLongPress, type Point } from './useLongPress';
+import './storyTree.css';
 
-export type CreateKind = "books" | "chapters" | "scenes";
+export type CreateKind = 'books' | 'chapters' | 'scenes';
 
 export interface StoryTreeProps {
   data: StoryTreeData;
   search: string;
   onCreateEntity: (kind: CreateKind, title: string, parentId?: string) => void;
   onContextMenu: (point: Point, key: string, type: TreeNodeType) => void;
-  onReparent: (movedKey: string, type: "scene" | "chapter", targetKey: string) => void;
+  onReparent: (movedKey: string, type: 'scene' | 'chapter', targetKey: string) => void;
   onReorderScenes: (chapterId: string, sceneIds: string[]) => void;
   onOpenInEditor: (sceneId: string) => void;
   onOpenBookModal: (bookId: string) => void;
@@ -54,7 +54,15 @@ interface SceneDropIndicator {
 
 function PencilIcon() {
   return (
-    <svg width="12" height="12" viewBox="0 0 24 24" fill="none" stroke="currentColor" strokeWidth="2" aria-hidden="true">
+    <svg
+      width="12"
+      height="12"
+      viewBox="0 0 24 24"
+      fill="none"
+      stroke="currentColor"
+      strokeWidth="2"
+      aria-hidden="true"
+    >
       <path d="M12 20h9" />
       <path d="M16.5 3.5a2.1 2.1 0 0 1 3 3L7 19l-4 1 1-4z" />
     </svg>
@@ -63,7 +71,10 @@ function PencilIcon() {
 
 function Chevron({ open }: { open: boolean }) {
   return (
-    <span className={open ? "vc-tree-chevron vc-tree-chevron-open" : "vc-tree-chevron"} aria-hidden="true">
+    <span
+      className={open ? 'vc-tree-chevron vc-tree-chevron-open' : 'vc-tree-chevron'}
+      aria-hidden="true"
+    >
       ›
     </span>
   );
@@ -85,13 +96,17 @@ export function StoryTree(props: StoryTreeProps) {
     [data.books, data.chapters, data.scenes],
   );
   const filter = useMemo(() => filterStoryTree(groups, search), [groups, search]);
-  const searchEmpty = search === "";
+  const searchEmpty = search === '';
 
   const shownChapters = (bookId: string) =>
-    (groups.chaptersByBook.get(bookId) ?? []).filter((c) => isShown(filter, nodeKey("chapter", c.id)));
+    (groups.chaptersByBook.get(bookId) ?? []).filter((c) =>
+      isShown(filter, nodeKey('chapter', c.id)),
+    );
   const shownScenes = (chapterId: string) =>
-    (groups.scenesByChapter.get(chapterId) ?? []).filter((s) => isShown(filter, nodeKey("scene", s.id)));
-  const shownBooks = groups.books.filter((b) => isShown(filter, nodeKey("book", b.id)));
+    (groups.scenesByChapter.get(chapterId) ?? []).filter((s) =>
+      isShown(filter, nodeKey('scene', s.id)),
+    );
+  const shownBooks = groups.books.filter((b) => isShown(filter, nodeKey('book', b.id)));
 
   const clearDrag = () => {
     setDragItem(null);
@@ -100,7 +115,8 @@ export function StoryTree(props: StoryTreeProps) {
   };
 
   const toggle = (key: string) => setExpandedByKey((flags) => toggleExpanded(flags, key));
-  const toggleInput = (which: CreateInputKey) => setOpenCreateInput((open) => toggleCreateInput(open, which));
+  const toggleInput = (which: CreateInputKey) =>
+    setOpenCreateInput((open) => toggleCreateInput(open, which));
 
   const create = (kind: CreateKind, parentId?: string) => (title: string) => {
     props.onCreateEntity(kind, title, parentId);
@@ -127,26 +143,29 @@ export function StoryTree(props: StoryTreeProps) {
 
   // Applies a row's answer to a drag over it: accept and mark, or refuse.
   const showDrop = (e: DragEvent, drop: RowDrop) => {
-    if (drop.kind === "none") return;
+    if (drop.kind === 'none') return;
     e.preventDefault();
     e.stopPropagation();
-    e.dataTransfer.dropEffect = "move";
-    if (drop.kind === "reparent") {
+    e.dataTransfer.dropEffect = 'move';
+    if (drop.kind === 'reparent') {
       setDropTargetKey(drop.targetKey);
       setSceneDropIndicator(null);
     } else {
       setDropTargetKey(null);
-      setSceneDropIndicator({ chapterId: drop.chapterId, insertBeforeSceneId: drop.insertBeforeSceneId });
+      setSceneDropIndicator({
+        chapterId: drop.chapterId,
+        insertBeforeSceneId: drop.insertBeforeSceneId,
+      });
     }
   };
 
   const applyDrop = (e: DragEvent, drop: RowDrop) => {
-    if (drop.kind === "none" || !dragItem) return;
+    if (drop.kind === 'none' || !dragItem) return;
     e.preventDefault();
     e.stopPropagation();
     const movedKey = nodeKey(dragItem.entityType, dragItem.entityId);
-    if (drop.kind === "reparent") {
-      props.onReparent(movedKey, dragItem.entityType as "scene" | "chapter", drop.targetKey);
+    if (drop.kind === 'reparent') {
+      props.onReparent(movedKey, dragItem.entityType as 'scene' | 'chapter', drop.targetKey);
     } else {
       const scenes = groups.scenesByChapter.get(drop.chapterId) ?? [];
       const order = reorderedSceneIds(scenes, dragItem.entityId, drop.insertBeforeSceneId);
@@ -165,7 +184,9 @@ export function StoryTree(props: StoryTreeProps) {
     return dropOnSceneRow(dragItem, groups, scene, e.clientY, rect.top, rect.height);
   };
 
-  const insertionLine = (key: string) => <div key={key} className="vc-tree-insert-line" data-testid="insertion-line" />;
+  const insertionLine = (key: string) => (
+    <div key={key} className="vc-tree-insert-line" data-testid="insertion-line" />
+  );
 
   const renderScene = (book: TreeBook, chapter: TreeChapter, scene: TreeScene) => {
     const badge = statusBadge(scene.status);
@@ -173,8 +194,8 @@ export function StoryTree(props: StoryTreeProps) {
       <div
         key={scene.id}
         className="vc-tree-row vc-tree-scene"
-        data-node-key={nodeKey("scene", scene.id)}
-        {...rowHandlers("scene", scene.id)}
+        data-node-key={nodeKey('scene', scene.id)}
+        {...rowHandlers('scene', scene.id)}
         onDoubleClick={() => props.onOpenInEditor(scene.id)}
         onDragOver={(e) => showDrop(e, sceneDrop(e, scene))}
         onDrop={(e) => applyDrop(e, sceneDrop(e, scene))}
@@ -199,7 +220,7 @@ export function StoryTree(props: StoryTreeProps) {
   };
 
   const renderChapter = (book: TreeBook, chapter: TreeChapter) => {
-    const key = nodeKey("chapter", chapter.id);
+    const key = nodeKey('chapter', chapter.id);
     const open = isExpanded(filter, expandedByKey, key);
     const scenes = shownScenes(chapter.id);
     const inputKey: CreateInputKey = `sc:${chapter.id}`;
@@ -207,9 +228,13 @@ export function StoryTree(props: StoryTreeProps) {
     return (
       <div key={chapter.id} className="vc-tree-chapter-block">
         <div
-          className={dropTargetKey === key ? "vc-tree-row vc-tree-chapter vc-tree-drop-target" : "vc-tree-row vc-tree-chapter"}
+          className={
+            dropTargetKey === key
+              ? 'vc-tree-row vc-tree-chapter vc-tree-drop-target'
+              : 'vc-tree-row vc-tree-chapter'
+          }
           data-node-key={key}
-          {...rowHandlers("chapter", chapter.id)}
+          {...rowHandlers('chapter', chapter.id)}
           onClick={() => toggle(key)}
           onDragOver={(e) => showDrop(e, dropOnChapterRow(dragItem, chapter.id))}
           onDragLeave={leave(key)}
@@ -248,7 +273,7 @@ export function StoryTree(props: StoryTreeProps) {
           <div className="vc-tree-indent-2">
             <InlineCreateInput
               placeholder="New scene..."
-              onSubmit={create("scenes", chapter.id)}
+              onSubmit={create('scenes', chapter.id)}
               onCancel={() => setOpenCreateInput(null)}
             />
           </div>
@@ -256,10 +281,12 @@ export function StoryTree(props: StoryTreeProps) {
         {open && (
           <div className="vc-tree-children">
             {scenes.map((scene) => [
-              indicator && indicator.insertBeforeSceneId === scene.id ? insertionLine(`line-${scene.id}`) : null,
+              indicator && indicator.insertBeforeSceneId === scene.id
+                ? insertionLine(`line-${scene.id}`)
+                : null,
               renderScene(book, chapter, scene),
             ])}
-            {indicator && indicator.insertBeforeSceneId === null && insertionLine("line-end")}
+            {indicator && indicator.insertBeforeSceneId === null && insertionLine('line-end')}
             {scenes.length > 0 && (
               <div
                 className="vc-tree-end-strip"
@@ -269,7 +296,11 @@ export function StoryTree(props: StoryTreeProps) {
               />
             )}
             {scenes.length === 0 && searchEmpty && (
-              <button type="button" className="vc-tree-dashed" onClick={() => toggleInput(inputKey)}>
+              <button
+                type="button"
+                className="vc-tree-dashed"
+                onClick={() => toggleInput(inputKey)}
+              >
                 <span>+</span> Add scene
               </button>
             )}
@@ -280,16 +311,20 @@ export function StoryTree(props: StoryTreeProps) {
   };
 
   const renderBook = (book: TreeBook) => {
-    const key = nodeKey("book", book.id);
+    const key = nodeKey('book', book.id);
     const open = isExpanded(filter, expandedByKey, key);
     const chapters = shownChapters(book.id);
     const inputKey: CreateInputKey = `ch:${book.id}`;
     return (
       <div key={book.id} className="vc-tree-book-block">
         <div
-          className={dropTargetKey === key ? "vc-tree-row vc-tree-book vc-tree-drop-target" : "vc-tree-row vc-tree-book"}
+          className={
+            dropTargetKey === key
+              ? 'vc-tree-row vc-tree-book vc-tree-drop-target'
+              : 'vc-tree-row vc-tree-book'
+          }
           data-node-key={key}
-          {...rowHandlers("book", book.id)}
+          {...rowHandlers('book', book.id)}
           onClick={() => toggle(key)}
           onDragOver={(e) => showDrop(e, dropOnBookRow(dragItem, book.id))}
           onDragLeave={leave(key)}
@@ -328,7 +363,7 @@ export function StoryTree(props: StoryTreeProps) {
           <div className="vc-tree-indent-1">
             <InlineCreateInput
               placeholder="New chapter..."
-              onSubmit={create("chapters", book.id)}
+              onSubmit={create('chapters', book.id)}
               onCancel={() => setOpenCreateInput(null)}
             />
           </div>
@@ -337,7 +372,11 @@ export function StoryTree(props: StoryTreeProps) {
           <div className="vc-tree-children">
             {chapters.map((chapter) => renderChapter(book, chapter))}
             {chapters.length === 0 && searchEmpty && (
-              <button type="button" className="vc-tree-dashed" onClick={() => toggleInput(inputKey)}>
+              <button
+                type="button"
+                className="vc-tree-dashed"
+                onClick={() => toggleInput(inputKey)}
+              >
                 <span>+</span> Add chapter
               </button>
             )}
@@ -356,16 +395,20 @@ export function StoryTree(props: StoryTreeProps) {
           className="vc-tree-action vc-tree-action-visible"
           title="Add book"
           aria-label="Add book"
-          onClick={() => toggleInput("book")}
+          onClick={() => toggleInput('book')}
         >
           +
         </button>
       </div>
-      {openCreateInput === "book" && (
-        <InlineCreateInput placeholder="New book..." onSubmit={create("books")} onCancel={() => setOpenCreateInput(null)} />
+      {openCreateInput === 'book' && (
+        <InlineCreateInput
+          placeholder="New book..."
+          onSubmit={create('books')}
+          onCancel={() => setOpenCreateInput(null)}
+        />
       )}
-      {shownBooks.length === 0 && searchEmpty && openCreateInput !== "book" && (
-        <button type="button" className="vc-tree-dashed" onClick={() => toggleInput("book")}>
+      {shownBooks.length === 0 && searchEmpty && openCreateInput !== 'book' && (
+        <button type="button" className="vc-tree-dashed" onClick={() => toggleInput('book')}>
           <span>+</span> Add your first book
         </button>
       )}

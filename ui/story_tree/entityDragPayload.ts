@@ -1,9 +1,9 @@
 // The drag data that names an existing record, written by the story tree and
 // the character and place lists, and read by the plan canvas on a drop.
 
-export const ENTITY_DRAG_TYPE = "application/vesprel-entity";
+export const ENTITY_DRAG_TYPE = 'application/vesprel-entity';
 
-export type EntityDragType = "book" | "chapter" | "scene" | "character" | "place";
+export type EntityDragType = 'book' | 'chapter' | 'scene' | 'character' | 'place';
 
 export interface EntityDragPayload {
   entityType: EntityDragType;
@@ -11,16 +11,16 @@ export interface EntityDragPayload {
 }
 
 export function writeEntityDragPayload(
-  dataTransfer: Pick<DataTransfer, "setData" | "effectAllowed">,
+  dataTransfer: Pick<DataTransfer, 'setData' | 'effectAllowed'>,
   entityType: EntityDragType,
   entityId: string,
 ): void {
   const payload: EntityDragPayload = { entityType, entityId };
   dataTransfer.setData(ENTITY_DRAG_TYPE, JSON.stringify(payload));
-  dataTransfer.effectAllowed = "move";
+  dataTransfer.effectAllowed = 'move';
 }
 
-const ENTITY_TYPES: readonly string[] = ["book", "chapter", "scene", "character", "place"];
+const ENTITY_TYPES: readonly string[] = ['book', 'chapter', 'scene', 'character', 'place'];
 
 // Null for anything that is not a well-formed payload, so a drop of foreign
 // data is ignored rather than trusted.
@@ -32,9 +32,9 @@ export function readEntityDragPayload(text: string | null | undefined): EntityDr
   } catch {
     return null;
   }
-  if (typeof value !== "object" || value === null) return null;
+  if (typeof value !== 'object' || value === null) return null;
   const { entityType, entityId } = value as Record<string, unknown>;
-  if (typeof entityType !== "string" || !ENTITY_TYPES.includes(entityType)) return null;
-  if (typeof entityId !== "string" || entityId === "") return null;
+  if (typeof entityType !== 'string' || !ENTITY_TYPES.includes(entityType)) return null;
+  if (typeof entityId !== 'string' || entityId === '') return null;
   return { entityType: entityType as EntityDragType, entityId };
 }

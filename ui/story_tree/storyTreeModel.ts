@@ -26,7 +26,7 @@ export interface StoryTreeData {
   scenes: TreeScene[];
 }
 
-export type TreeNodeType = "book" | "chapter" | "scene";
+export type TreeNodeType = 'book' | 'chapter' | 'scene';
 
 export function nodeKey(type: TreeNodeType, id: string): string {
   return `${type}:${id}`;
@@ -80,35 +80,35 @@ export interface StoryTreeFilter {
 }
 
 export function isSearchActive(search: string): boolean {
-  return search.trim() !== "";
+  return search.trim() !== '';
 }
 
 export function filterStoryTree(groups: StoryTreeGroups, search: string): StoryTreeFilter {
   if (!isSearchActive(search)) return { shown: null, forcedOpen: new Set() };
   const needle = search.toLowerCase();
-  const matches = (title: string) => (title ?? "").toLowerCase().includes(needle);
+  const matches = (title: string) => (title ?? '').toLowerCase().includes(needle);
   const shown = new Set<string>();
   const forcedOpen = new Set<string>();
   for (const book of groups.books) {
-    if (matches(book.title)) shown.add(nodeKey("book", book.id));
+    if (matches(book.title)) shown.add(nodeKey('book', book.id));
   }
   for (const chapters of groups.chaptersByBook.values()) {
     for (const chapter of chapters) {
       if (!matches(chapter.title)) continue;
-      shown.add(nodeKey("chapter", chapter.id));
-      shown.add(nodeKey("book", chapter.book_id));
-      forcedOpen.add(nodeKey("book", chapter.book_id));
+      shown.add(nodeKey('chapter', chapter.id));
+      shown.add(nodeKey('book', chapter.book_id));
+      forcedOpen.add(nodeKey('book', chapter.book_id));
     }
   }
   for (const scenes of groups.scenesByChapter.values()) {
     for (const scene of scenes) {
       if (!matches(scene.title)) continue;
-      const chapterKey = nodeKey("chapter", scene.chapter_id);
-      shown.add(nodeKey("scene", scene.id));
+      const chapterKey = nodeKey('chapter', scene.chapter_id);
+      shown.add(nodeKey('scene', scene.id));
       shown.add(chapterKey);
       const chapter = groups.chapterById.get(scene.chapter_id);
       if (chapter) {
-        const bookKey = nodeKey("book", chapter.book_id);
+        const bookKey = nodeKey('book', chapter.book_id);
         shown.add(bookKey);
         forcedOpen.add(bookKey);
         forcedOpen.add(chapterKey);
@@ -139,7 +139,7 @@ export function toggleExpanded(
   return { ...expandedByKey, [key]: expandedByKey[key] === false };
 }
 
-export type CreateInputKey = "book" | `ch:${string}` | `sc:${string}`;
+export type CreateInputKey = 'book' | `ch:${string}` | `sc:${string}`;
 
 export function toggleCreateInput(
   open: CreateInputKey | null,
@@ -177,7 +177,8 @@ export function reorderedSceneIds(
   if (insertBeforeId === draggedId) return null;
   const rest = before.filter((id) => id !== draggedId);
   const at = insertBeforeId === null ? -1 : rest.indexOf(insertBeforeId);
-  const after = at < 0 ? [...rest, draggedId] : [...rest.slice(0, at), draggedId, ...rest.slice(at)];
+  const after =
+    at < 0 ? [...rest, draggedId] : [...rest.slice(0, at), draggedId, ...rest.slice(at)];
   const same = after.length === before.length && after.every((id, i) => id === before[i]);
   return same ? null : after;
 }
@@ -189,18 +190,18 @@ export interface DragItem {
 
 // Which kind of drop a row offers for the tree's own drag.
 export type RowDrop =
-  | { kind: "none" }
-  | { kind: "reparent"; targetKey: string }
-  | { kind: "reorder"; chapterId: string; insertBeforeSceneId: string | null };
+  | { kind: 'none' }
+  | { kind: 'reparent'; targetKey: string }
+  | { kind: 'reorder'; chapterId: string; insertBeforeSceneId: string | null };
 
 export function dropOnBookRow(drag: DragItem | null, bookId: string): RowDrop {
-  if (drag?.entityType !== "chapter") return { kind: "none" };
-  return { kind: "reparent", targetKey: nodeKey("book", bookId) };
+  if (drag?.entityType !== 'chapter') return { kind: 'none' };
+  return { kind: 'reparent', targetKey: nodeKey('book', bookId) };
 }
 
 export function dropOnChapterRow(drag: DragItem | null, chapterId: string): RowDrop {
-  if (drag?.entityType !== "scene") return { kind: "none" };
-  return { kind: "reparent", targetKey: nodeKey("chapter", chapterId) };
+  if (drag?.entityType !== 'scene') return { kind: 'none' };
+  return { kind: 'reparent', targetKey: nodeKey('chapter', chapterId) };
 }
 
 export function dropOnSceneRow(
@@ -211,14 +212,14 @@ export function dropOnSceneRow(
   rowTop: number,
   rowHeight: number,
 ): RowDrop {
-  if (drag?.entityType !== "scene") return { kind: "none" };
+  if (drag?.entityType !== 'scene') return { kind: 'none' };
   const chapterScenes = groups.scenesByChapter.get(hovered.chapter_id) ?? [];
   const draggedInChapter = chapterScenes.some((s) => s.id === drag.entityId);
   if (!draggedInChapter) {
-    return { kind: "reparent", targetKey: nodeKey("chapter", hovered.chapter_id) };
+    return { kind: 'reparent', targetKey: nodeKey('chapter', hovered.chapter_id) };
   }
   return {
-    kind: "reorder",
+    kind: 'reorder',
     chapterId: hovered.chapter_id,
     insertBeforeSceneId: insertionBefore(chapterScenes, hovered.id, pointerY, rowTop, rowHeight),
   };
@@ -229,13 +230,13 @@ export function dropOnChapterEnd(
   groups: StoryTreeGroups,
   chapterId: string,
 ): RowDrop {
-  if (drag?.entityType !== "scene") return { kind: "none" };
+  if (drag?.entityType !== 'scene') return { kind: 'none' };
   const chapterScenes = groups.scenesByChapter.get(chapterId) ?? [];
-  if (!chapterScenes.some((s) => s.id === drag.entityId)) return { kind: "none" };
-  return { kind: "reorder", chapterId, insertBeforeSceneId: null };
+  if (!chapterScenes.some((s) => s.id === drag.entityId)) return { kind: 'none' };
+  return { kind: 'reorder', chapterId, insertBeforeSceneId: null };
 }
 
 export function statusBadge(status: string | null | undefined): string | null {
-  if (!status || status === "draft") return null;
+  if (!status || status === 'draft') return null;
   return status.toUpperCase();
 }

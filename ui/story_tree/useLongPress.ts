@@ -1,6 +1,6 @@
 // Long press on touch screens: opens a row's context menu when a finger rests
 // on it, as a right click does with a mouse.
-import { useCallback, useEffect, useRef } from "react";
+import { useCallback, useEffect, useRef } from 'react';
 
 export const LONG_PRESS_DELAY_MS = 500;
 export const LONG_PRESS_MOVE_TOLERANCE_PX = 10;
