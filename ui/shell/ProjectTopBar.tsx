@@ -98,57 +98,59 @@ export function ProjectTopBar({ onOpenSettings, onOpenExport }: ProjectTopBarPro
           </a>
           <span className="top-bar__separator">|</span>
         </div>
-        <button
-          type="button"
-          className="icon-button top-bar__more"
-          aria-label="More"
-          aria-expanded={menuOpen}
-          onClick={() => setMenuOpen((open) => !open)}
-        >
-          <MoreVerticalIcon size={16} />
-        </button>
-        {menuOpen && (
-          <>
-            <div className="top-bar__menu-layer" onClick={() => setMenuOpen(false)} />
-            <div className="top-bar__menu" role="menu">
-              <button
-                type="button"
-                role="menuitem"
-                className="top-bar__menu-item"
-                disabled
-                title="Manuscript import is not available in this version."
-              >
-                Import Manuscript
-              </button>
-              <button
-                type="button"
-                role="menuitem"
-                className="top-bar__menu-item"
-                onClick={choose(onOpenExport)}
-              >
-                Export Book
-              </button>
-              <button
-                type="button"
-                role="menuitem"
-                className="top-bar__menu-item"
-                onClick={choose(onOpenSettings)}
-              >
-                Settings
-              </button>
-              <a
-                role="menuitem"
-                className="top-bar__menu-item"
-                href={helpUrl}
-                target="_blank"
-                rel="noopener noreferrer"
-                onClick={() => setMenuOpen(false)}
-              >
-                Help &amp; Support
-              </a>
-            </div>
-          </>
-        )}
+        <span className="top-bar__more-anchor">
+          <button
+            type="button"
+            className="icon-button top-bar__more"
+            aria-label="More"
+            aria-expanded={menuOpen}
+            onClick={() => setMenuOpen((open) => !open)}
+          >
+            <MoreVerticalIcon size={16} />
+          </button>
+          {menuOpen && (
+            <>
+              <div className="top-bar__menu-layer" onClick={() => setMenuOpen(false)} />
+              <div className="top-bar__menu" role="menu">
+                <button
+                  type="button"
+                  role="menuitem"
+                  className="top-bar__menu-item"
+                  disabled
+                  title="Manuscript import is not available in this version."
+                >
+                  Import Manuscript
+                </button>
+                <button
+                  type="button"
+                  role="menuitem"
+                  className="top-bar__menu-item"
+                  onClick={choose(onOpenExport)}
+                >
+                  Export Book
+                </button>
+                <button
+                  type="button"
+                  role="menuitem"
+                  className="top-bar__menu-item"
+                  onClick={choose(onOpenSettings)}
+                >
+                  Settings
+                </button>
+                <a
+                  role="menuitem"
+                  className="top-bar__menu-item"
+                  href={helpUrl}
+                  target="_blank"
+                  rel="noopener noreferrer"
+                  onClick={() => setMenuOpen(false)}
+                >
+                  Help &amp; Support
+                </a>
+              </div>
+            </>
+          )}
+        </span>
         <SettingsButton />
       </div>
       <div className="top-bar__tabs-row">
