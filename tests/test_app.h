@@ -2,9 +2,8 @@
 // to call a command through the dispatcher.
 #pragma once
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "lib/app.h"
 

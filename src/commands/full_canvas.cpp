@@ -29,14 +29,14 @@ std::string fetch_canvas_data(App& app, const Args& args) {
       "book_id, s.created_at, s.updated_at FROM scenes s JOIN chapters c ON s.chapter_id = c.id JOIN books b ON "
       "c.book_id = b.id WHERE b.project_id = ? ORDER BY s.sequence",
       project_id);
-  auto characters =
-      query_all<Character>(c, "SELECT * FROM characters WHERE project_id = ? ORDER BY name", project_id);
+  auto characters = query_all<Character>(c, "SELECT * FROM characters WHERE project_id = ? ORDER BY name", project_id);
   auto places = query_all<Place>(c, "SELECT * FROM places WHERE project_id = ? ORDER BY name", project_id);
   auto notes = query_all<Note>(c, "SELECT * FROM notes WHERE project_id = ?", project_id);
   auto frames = query_all<Frame>(c, "SELECT * FROM frames WHERE project_id = ?", project_id);
   auto positions = query_all<CanvasPosition>(
       c, "SELECT * FROM canvas_positions WHERE project_id = ? AND view_mode = 'default'", project_id);
-  auto connections = query_all<CanvasConnection>(c, "SELECT * FROM canvas_connections WHERE project_id = ?", project_id);
+  auto connections =
+      query_all<CanvasConnection>(c, "SELECT * FROM canvas_connections WHERE project_id = ?", project_id);
   auto scene_characters = query_all<SceneCharacterLink>(
       c,
       "SELECT sc.* FROM scene_characters sc JOIN scenes s ON sc.scene_id = s.id JOIN chapters c ON s.chapter_id = "
@@ -85,38 +85,59 @@ std::string fetch_canvas_data(App& app, const Args& args) {
   return out;
 }
 
-// The cast commands: adding a pair twice or removing an absent one succeeds; an
-// unknown scene, character or place is refused by the foreign keys.
-std::string assign_character_to_scene(App& app, const Args& args) {
+std::string get_scene(App& app, const Args& args) {
   std::string scene_id = args.text("sceneId");
-  std::string character_id = args.text("characterId");
   Connection c = acquire(*app.pool);
-  exec(c, "INSERT OR IGNORE INTO scene_characters (scene_id, character_id) VALUES (?, ?)", scene_id, character_id);
+  SceneWithTitles scene = fetch_scene_by_id(c, scene_id);
+  auto characters = query_all<SceneCharacterBrief>(
+      c,
+      "SELECT ch.id, ch.name, ch.role FROM scene_characters sc JOIN characters ch ON sc.character_id = ch.id WHERE "
+      "sc.scene_id = ? ORDER BY ch.name",
+      scene_id);
+  auto places = query_all<ScenePlaceBrief>(
+      c,
+      "SELECT pl.id, pl.name FROM scene_places sp JOIN places pl ON sp.place_id = pl.id WHERE sp.scene_id = ? ORDER "
+      "BY pl.name",
+      scene_id);
+  std::string out;
+  ObjectWriter w(out);
+  write_fields(w, scene).field("characters", characters).field("places", places);
+  w.end();
+  return out;
+}
+
+namespace {
+
+// The cast commands: one statement on the scene id and the other id, in that order.
+// Adding a pair twice or removing an absent one succeeds; an unknown scene,
+// character or place is refused by the foreign keys.
+std::string run_cast_statement(App& app, const Args& args, std::string_view other_key, std::string_view sql) {
+  std::string scene_id = args.text("sceneId");
+  std::string other_id = args.text(other_key);
+  Connection c = acquire(*app.pool);
+  exec(c, sql, scene_id, other_id);
   return "null";
+}
+
+}  // namespace
+
+std::string assign_character_to_scene(App& app, const Args& args) {
+  return run_cast_statement(app, args, "characterId",
+                            "INSERT OR IGNORE INTO scene_characters (scene_id, character_id) VALUES (?, ?)");
 }
 
 std::string unassign_character_from_scene(App& app, const Args& args) {
-  std::string scene_id = args.text("sceneId");
-  std::string character_id = args.text("characterId");
-  Connection c = acquire(*app.pool);
-  exec(c, "DELETE FROM scene_characters WHERE scene_id = ? AND character_id = ?", scene_id, character_id);
-  return "null";
+  return run_cast_statement(app, args, "characterId",
+                            "DELETE FROM scene_characters WHERE scene_id = ? AND character_id = ?");
 }
 
 std::string assign_place_to_scene(App& app, const Args& args) {
-  std::string scene_id = args.text("sceneId");
-  std::string place_id = args.text("placeId");
-  Connection c = acquire(*app.pool);
-  exec(c, "INSERT OR IGNORE INTO scene_places (scene_id, place_id) VALUES (?, ?)", scene_id, place_id);
-  return "null";
+  return run_cast_statement(app, args, "placeId",
+                            "INSERT OR IGNORE INTO scene_places (scene_id, place_id) VALUES (?, ?)");
 }
 
 std::string unassign_place_from_scene(App& app, const Args& args) {
-  std::string scene_id = args.text("sceneId");
-  std::string place_id = args.text("placeId");
-  Connection c = acquire(*app.pool);
-  exec(c, "DELETE FROM scene_places WHERE scene_id = ? AND place_id = ?", scene_id, place_id);
-  return "null";
+  return run_cast_statement(app, args, "placeId", "DELETE FROM scene_places WHERE scene_id = ? AND place_id = ?");
 }
 
 std::string save_scene_content(App& app, const Args& args) {
@@ -144,27 +165,6 @@ std::string save_scene_content(App& app, const Args& args) {
            scene_id);
   });
   return "null";
-}
-
-std::string get_scene(App& app, const Args& args) {
-  std::string scene_id = args.text("sceneId");
-  Connection c = acquire(*app.pool);
-  SceneWithTitles scene = fetch_scene_by_id(c, scene_id);
-  auto characters = query_all<SceneCharacterBrief>(
-      c,
-      "SELECT ch.id, ch.name, ch.role FROM scene_characters sc JOIN characters ch ON sc.character_id = ch.id WHERE "
-      "sc.scene_id = ? ORDER BY ch.name",
-      scene_id);
-  auto places = query_all<ScenePlaceBrief>(
-      c,
-      "SELECT pl.id, pl.name FROM scene_places sp JOIN places pl ON sp.place_id = pl.id WHERE sp.scene_id = ? ORDER "
-      "BY pl.name",
-      scene_id);
-  std::string out;
-  ObjectWriter w(out);
-  write_fields(w, scene).field("characters", characters).field("places", places);
-  w.end();
-  return out;
 }
 
 }  // namespace vc

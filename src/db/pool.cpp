@@ -1,5 +1,7 @@
 #include "db/pool.h"
 
+#include <thread>
+
 #include "lib/failure.h"
 
 namespace vc {
@@ -14,17 +16,33 @@ std::string open_error(sqlite3* db, int rc) {
   return "error returned from database: (code: " + std::to_string(code) + ") " + msg;
 }
 
+// SQLite's own busy time-out sleeps ever longer between retries (up to 100 ms), and
+// a writer asleep while holding the PENDING lock keeps every new reader out. Short
+// polls up to the same total wait keep the file moving.
+int wait_for_file_lock(void* arg, int attempt) {
+  auto* c = static_cast<PooledConnection*>(arg);
+  auto now = Clock::now();
+  if (attempt == 0) c->busy_since = now;
+  if (now - c->busy_since >= c->busy_timeout) return 0;
+  std::this_thread::sleep_for(attempt < 20 ? std::chrono::microseconds(200) : std::chrono::microseconds(1000));
+  return 1;
+}
+
 std::unique_ptr<PooledConnection> open_connection(const Pool& pool) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(pool.path.c_str(), &db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqlite3_open_v2(pool.path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
   if (rc != SQLITE_OK) {
     std::string text = open_error(db, rc);
     sqlite3_close_v2(db);
     fail(text);
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, pool.settings.busy_timeout_ms);
+  auto c = std::make_unique<PooledConnection>();
+  c->db = db;
+  c->opened = c->last_used = Clock::now();
+  c->busy_timeout = std::chrono::milliseconds(pool.settings.busy_timeout_ms);
+  sqlite3_busy_handler(db, wait_for_file_lock, c.get());
   char* err = nullptr;
   if (sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, &err) != SQLITE_OK) {
     std::string text = database_error(db);
@@ -32,9 +50,6 @@ std::unique_ptr<PooledConnection> open_connection(const Pool& pool) {
     sqlite3_close_v2(db);
     fail(text);
   }
-  auto c = std::make_unique<PooledConnection>();
-  c->db = db;
-  c->opened = c->last_used = Clock::now();
   return c;
 }
 
@@ -78,7 +93,7 @@ Connection acquire(Pool& pool) {
   const auto deadline = Clock::now() + pool.settings.acquire_timeout;
   for (;;) {
     while (pool.abandoned.erase(pool.serving_ticket)) ++pool.serving_ticket;
-    if (ticket == pool.serving_ticket) {
+    if (ticket == pool.serving_ticket && !pool.paused) {
       auto now = Clock::now();
       while (!pool.idle.empty()) {
         auto c = std::move(pool.idle.back());
@@ -119,9 +134,79 @@ Connection acquire(Pool& pool) {
   }
 }
 
+namespace {
+
+void leave_gate(WriteGate& gate) {
+  std::lock_guard lock(gate.mutex);
+  ++gate.serving_ticket;
+  while (gate.abandoned.erase(gate.serving_ticket)) ++gate.serving_ticket;
+  gate.turn.notify_all();
+}
+
+void enter_gate(WriteGate& gate, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(gate.mutex);
+  const uint64_t ticket = gate.next_ticket++;
+  const auto deadline = Clock::now() + timeout;
+  while (ticket != gate.serving_ticket) {
+    if (gate.turn.wait_until(lock, deadline) == std::cv_status::timeout && ticket != gate.serving_ticket) {
+      gate.abandoned.insert(ticket);
+      fail("error returned from database: (code: 5) database is locked");
+    }
+  }
+}
+
+}  // namespace
+
+WriteTurn::WriteTurn(Connection& c, bool writes) : conn(&c) {
+  if (!writes || !c.pool || c.conn->holds_write_turn || !sqlite3_get_autocommit(c.db())) return;
+  enter_gate(c.pool->writers, c.conn->busy_timeout);
+  c.conn->holds_write_turn = true;
+  took = true;
+}
+
+WriteTurn::~WriteTurn() {
+  if (took) release_write_turn_if_done(*conn);
+}
+
+void release_write_turn_if_done(Connection& c) {
+  if (!c.conn || !c.conn->holds_write_turn || !sqlite3_get_autocommit(c.db())) return;
+  c.conn->holds_write_turn = false;
+  leave_gate(c.pool->writers);
+}
+
+bool pause_pool(Pool& pool) {
+  std::unique_lock lock(pool.mutex);
+  const auto deadline = Clock::now() + pool.settings.acquire_timeout;
+  while (pool.paused)
+    if (pool.freed.wait_until(lock, deadline) == std::cv_status::timeout && pool.paused) return false;
+  pool.paused = true;
+  // Connections being opened count in open_count too, so this also waits for them.
+  while (pool.idle.size() < pool.open_count) {
+    if (pool.freed.wait_until(lock, deadline) == std::cv_status::timeout && pool.idle.size() < pool.open_count) {
+      pool.paused = false;
+      pool.freed.notify_all();
+      return false;
+    }
+  }
+  for (auto& c : pool.idle) close_connection(c);
+  pool.idle.clear();
+  pool.open_count = 0;
+  return true;
+}
+
+void resume_pool(Pool& pool) {
+  std::lock_guard lock(pool.mutex);
+  pool.paused = false;
+  pool.freed.notify_all();
+}
+
 Connection::~Connection() {
   if (!conn || !pool) return;
   if (!sqlite3_get_autocommit(conn->db)) sqlite3_exec(conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (conn->holds_write_turn) {
+    conn->holds_write_turn = false;
+    leave_gate(pool->writers);
+  }
   conn->last_used = Clock::now();
   std::lock_guard lock(pool->mutex);
   pool->idle.push_back(std::move(conn));
@@ -138,8 +223,8 @@ sqlite3_stmt* cached_statement(Connection& c, std::string_view sql) {
     return stmt;
   }
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v3(pc.db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                         nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v3(pc.db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+      SQLITE_OK) {
     fail(database_error(pc.db));
   }
   if (pc.statements.size() >= c.pool->settings.statement_cache) {

@@ -155,6 +155,8 @@ void read_column(sqlite3_stmt* s, int i, const char* name, TextList& out) {
 }
 
 void exec_script(Connection& c, const char* sql) {
+  // A script may write anything (or open a transaction, which keeps the turn).
+  WriteTurn turn(c, true);
   char* err = nullptr;
   if (sqlite3_exec(c.db(), sql, nullptr, nullptr, &err) != SQLITE_OK) {
     sqlite3_free(err);

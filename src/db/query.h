@@ -24,12 +24,6 @@ inline constexpr std::string_view kNoRows = "no rows returned by a query that ex
 // A value bound at run time (the partial-update builder's list).
 using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string>;
 
-// A clearable text column's value: NULL when the patch cleared it.
-inline SqlValue nullable_value(const std::optional<std::string>& v) {
-  if (v) return *v;
-  return nullptr;
-}
-
 void bind_value(sqlite3_stmt* s, int i, std::nullptr_t);
 void bind_value(sqlite3_stmt* s, int i, std::nullopt_t);
 void bind_value(sqlite3_stmt* s, int i, int64_t v);
@@ -102,14 +96,17 @@ struct RecordReader {
 struct Statement {
   sqlite3_stmt* stmt;
   sqlite3* db;
+  WriteTurn turn;  // a writing statement runs in the pool's writer turn
 
   template <class... P>
   Statement(Connection& c, std::string_view sql, const P&... params)
-      : stmt(cached_statement(c, sql)), db(c.db()) {
+      : stmt(cached_statement(c, sql)), db(c.db()), turn(c, !sqlite3_stmt_readonly(stmt)) {
     [[maybe_unused]] ParamBinder b{stmt};
     (b(params), ...);
   }
   Statement(const Statement&) = delete;
+  // Reset first: that ends the statement's own autocommit transaction before the
+  // writer turn is given back.
   ~Statement() { sqlite3_reset(stmt); }
 
   // true: a row is ready; false: done. Fails with the database layer's text.
@@ -168,6 +165,9 @@ void exec_script(Connection& c, const char* sql);
 // stored rows exactly as they were; the failure's text is passed on unchanged.
 template <class F>
 auto with_transaction(Connection& c, F&& body) -> decltype(body()) {
+  // The writer turn is taken before BEGIN IMMEDIATE and held to the end, so a
+  // transaction never queues on the file lock behind another writer of ours.
+  WriteTurn turn(c, true);
   exec_script(c, "BEGIN IMMEDIATE");
   try {
     if constexpr (std::is_void_v<decltype(body())>) {

@@ -3,13 +3,12 @@
 // "invalid args `{key}` for command `{command}`: {reason}".
 #pragma once
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "lib/record.h"
 
@@ -33,16 +32,16 @@ struct Args {
   const nlohmann::json& json;  // the request's arguments; not an object = every key absent
   std::string_view command;
 
-  std::string text(std::string_view key) const;                                 // string
-  std::optional<std::string> optional_text(std::string_view key) const;         // string?
-  Patch<std::string> nullable_text(std::string_view key) const;                 // string??
-  int64_t integer(std::string_view key) const;                                  // integer
-  std::optional<int64_t> optional_integer(std::string_view key) const;          // integer?
-  Patch<int64_t> nullable_integer(std::string_view key) const;                  // integer??
-  std::optional<bool> optional_bool(std::string_view key) const;                // bool?
-  std::vector<std::string> text_list(std::string_view key) const;               // string[]
+  std::string text(std::string_view key) const;                                            // string
+  std::optional<std::string> optional_text(std::string_view key) const;                    // string?
+  Patch<std::string> nullable_text(std::string_view key) const;                            // string??
+  int64_t integer(std::string_view key) const;                                             // integer
+  std::optional<int64_t> optional_integer(std::string_view key) const;                     // integer?
+  Patch<int64_t> nullable_integer(std::string_view key) const;                             // integer??
+  std::optional<bool> optional_bool(std::string_view key) const;                           // bool?
+  std::vector<std::string> text_list(std::string_view key) const;                          // string[]
   std::optional<std::vector<std::string>> optional_text_list(std::string_view key) const;  // string[]?
-  std::optional<nlohmann::json> json_value(std::string_view key) const;         // JSON (null = not given)
+  std::optional<nlohmann::json> json_value(std::string_view key) const;                    // JSON (null = not given)
 
   // A list of input records (PositionInput, SceneSequence, ...): each element an
   // object keyed by the record's field names, or an array of its field values in order.

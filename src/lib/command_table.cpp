@@ -97,12 +97,12 @@ constexpr auto kUnsorted = std::to_array<CommandEntry>({
 
     // full_canvas
     {"fetch_canvas_data", fetch_canvas_data},
+    {"get_scene", get_scene},
     {"assign_character_to_scene", assign_character_to_scene},
     {"unassign_character_from_scene", unassign_character_from_scene},
     {"assign_place_to_scene", assign_place_to_scene},
     {"unassign_place_from_scene", unassign_place_from_scene},
     {"save_scene_content", save_scene_content},
-    {"get_scene", get_scene},
 
     // notes
     {"create_note", create_note},
@@ -113,14 +113,37 @@ constexpr auto kUnsorted = std::to_array<CommandEntry>({
     {"delete_frame", delete_frame},
 
     // revisions
+    {"list_revisions", list_revisions},
+    {"get_revision", get_revision},
+    {"create_manual_revision", create_manual_revision},
+    {"create_auto_revision", create_auto_revision},
+    {"restore_revision", restore_revision},
 
     // writing_stats
+    {"get_writing_stats", get_writing_stats},
+    {"upsert_daily_goal", upsert_daily_goal},
+    {"delete_daily_goal", delete_daily_goal},
+    {"upsert_monthly_goal", upsert_monthly_goal},
+    {"delete_monthly_goal", delete_monthly_goal},
+    {"record_writing_session", record_writing_session},
 
     // layout
+    {"get_book_layout_settings", get_book_layout_settings},
+    {"save_book_layout_settings", save_book_layout_settings},
+    {"list_book_revisions", list_book_revisions},
+    {"create_book_revision", create_book_revision},
+    {"get_book_revision", get_book_revision},
+    {"restore_book_revision", restore_book_revision},
+    {"delete_book_revision", delete_book_revision},
 
     // exports
+    {"get_export_data", get_export_data},
 
     // backup
+    {"create_backup", create_backup, true},
+    {"list_backups", list_backups, true},
+    {"restore_backup", restore_backup, true},
+    {"delete_backup", delete_backup, true},
 
 });
 
@@ -133,10 +156,15 @@ constexpr auto kCommands = sorted(kUnsorted);
 
 }  // namespace
 
-CommandFn find_command(std::string_view name) {
+const CommandEntry* find_command_entry(std::string_view name) {
   auto it = std::lower_bound(kCommands.begin(), kCommands.end(), name,
                              [](const CommandEntry& e, std::string_view n) { return e.name < n; });
-  return it != kCommands.end() && it->name == name ? it->run : nullptr;
+  return it != kCommands.end() && it->name == name ? &*it : nullptr;
+}
+
+CommandFn find_command(std::string_view name) {
+  const CommandEntry* entry = find_command_entry(name);
+  return entry ? entry->run : nullptr;
 }
 
 size_t command_count() { return kCommands.size(); }

@@ -10,8 +10,8 @@ size_t white_space_at(const unsigned char* p, const unsigned char* end) {
   if (c == 0xe1 && p + 2 < end && p[1] == 0x9a && p[2] == 0x80) return 3;  // U+1680
   if (c == 0xe2 && p + 2 < end) {
     if (p[1] == 0x80 && ((p[2] >= 0x80 && p[2] <= 0x8a) || p[2] == 0xa8 || p[2] == 0xa9 || p[2] == 0xaf))
-      return 3;                                               // U+2000..200A, 2028, 2029, 202F
-    if (p[1] == 0x81 && p[2] == 0x9f) return 3;               // U+205F
+      return 3;                                  // U+2000..200A, 2028, 2029, 202F
+    if (p[1] == 0x81 && p[2] == 0x9f) return 3;  // U+205F
   }
   if (c == 0xe3 && p + 2 < end && p[1] == 0x80 && p[2] == 0x80) return 3;  // U+3000
   return 0;

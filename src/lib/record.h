@@ -36,7 +36,9 @@ std::string text_list_json(const std::vector<std::string>& items);
 inline void append_value(std::string& out, const TextList& v) { append_value(out, v.items); }
 
 template <class R>
-concept StoredRecord = requires { R::fields(); };
+concept StoredRecord = requires {
+  R::fields();
+};
 
 // Writes a record's fields into an object that is being written, so an answer can
 // extend a record with keys of its own (a scene with its cast).

@@ -178,10 +178,14 @@ struct Note {
   std::string color, created_at, updated_at;
   static constexpr auto fields() {
     using R = Note;
-    return std::tuple{field("id", &R::id),       field("project_id", &R::project_id),
-                      field("title", &R::title), field("content", &R::content),
-                      field("tags", &R::tags),   field("color", &R::color),
-                      field("created_at", &R::created_at), field("updated_at", &R::updated_at)};
+    return std::tuple{field("id", &R::id),
+                      field("project_id", &R::project_id),
+                      field("title", &R::title),
+                      field("content", &R::content),
+                      field("tags", &R::tags),
+                      field("color", &R::color),
+                      field("created_at", &R::created_at),
+                      field("updated_at", &R::updated_at)};
   }
 };
 
@@ -189,9 +193,9 @@ struct Frame {
   std::string id, project_id, title, color, created_at, updated_at;
   static constexpr auto fields() {
     using R = Frame;
-    return std::tuple{field("id", &R::id),       field("project_id", &R::project_id),
-                      field("title", &R::title), field("color", &R::color),
-                      field("created_at", &R::created_at), field("updated_at", &R::updated_at)};
+    return std::tuple{
+        field("id", &R::id),       field("project_id", &R::project_id), field("title", &R::title),
+        field("color", &R::color), field("created_at", &R::created_at), field("updated_at", &R::updated_at)};
   }
 };
 

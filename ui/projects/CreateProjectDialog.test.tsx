@@ -39,7 +39,7 @@ describe('create project dialog', () => {
     fill('Logline', ' One line. ');
     fill('Target Word Count', '50000');
     fireEvent.click(screen.getByRole('button', { name: 'Romance' }));
-    fireEvent.click(screen.getByRole('button', { name: 'Fantasy', exact: true }));
+    fireEvent.click(screen.getByRole('button', { name: /^Fantasy$/ }));
     await submit();
     expect(screen.getByRole('alert').textContent).toBe('Failed to create project');
     expect(onCreated).not.toHaveBeenCalled();

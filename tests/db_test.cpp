@@ -1,0 +1,427 @@
+// The database file, its schema and migrations, and the connection pool under load.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "commands/writing_stats.h"
+#include "db/query.h"
+#include "db/schema.h"
+#include "test_app.h"
+
+namespace vc::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Column {
+  std::string name;
+  int64_t cid = 0;
+  std::optional<std::string> dflt_value;
+  static constexpr auto fields() {
+    return std::tuple{field("name", &Column::name), field("cid", &Column::cid),
+                      field("dflt_value", &Column::dflt_value)};
+  }
+};
+
+struct Name {
+  std::string name;
+  static constexpr auto fields() { return std::tuple{field("name", &Name::name)}; }
+};
+
+std::vector<std::string> column_names(Pool& pool, const std::string& table) {
+  Connection c = acquire(pool);
+  std::vector<std::string> names;
+  for (auto& col : query_all<Column>(c, "SELECT name, cid, dflt_value FROM pragma_table_info(?) ORDER BY cid", table))
+    names.push_back(col.name);
+  return names;
+}
+
+std::vector<std::string> schema_objects(Pool& pool, const char* type) {
+  Connection c = acquire(pool);
+  std::vector<std::string> names;
+  for (auto& n : query_all<Name>(
+           c, "SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%' ORDER BY name", type))
+    names.push_back(n.name);
+  return names;
+}
+
+std::string dump_schema(Pool& pool) {
+  Connection c = acquire(pool);
+  std::string out;
+  for (auto& n : query_all<Name>(c, "SELECT sql AS name FROM sqlite_master ORDER BY name")) out += n.name + "\n";
+  return out;
+}
+
+struct TempDir {
+  std::filesystem::path path = make_temp_dir();
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+TEST(Schema, FreshFileHasEveryTableIndexAndMigratedColumn) {
+  TempDir dir;
+  auto pool = init_database(dir.path / "vesprel.db");
+  auto tables = schema_objects(*pool, "table");
+  EXPECT_EQ(tables, (std::vector<std::string>{"book_layout_settings",
+                                              "book_revisions",
+                                              "books",
+                                              "canvas_connections",
+                                              "canvas_positions",
+                                              "chapters",
+                                              "character_relationships",
+                                              "characters",
+                                              "frames",
+                                              "notes",
+                                              "perspective_characters",
+                                              "perspective_places",
+                                              "places",
+                                              "projects",
+                                              "scene_characters",
+                                              "scene_perspectives",
+                                              "scene_places",
+                                              "scene_revisions",
+                                              "scenes",
+                                              "writing_goals",
+                                              "writing_sessions"}));
+  EXPECT_EQ(tables.size(), 21u);
+  auto indexes = schema_objects(*pool, "index");
+  EXPECT_EQ(indexes, std::vector<std::string>{"idx_writing_goals_type_month"});
+
+  auto scenes = column_names(*pool, "scenes");
+  ASSERT_EQ(scenes.size(), 14u);
+  EXPECT_EQ(scenes.back(), "ai_summary");
+  EXPECT_EQ(column_names(*pool, "writing_sessions"),
+            (std::vector<std::string>{"id", "date", "words_added", "words_removed", "save_count"}));
+  auto revisions = column_names(*pool, "scene_revisions");
+  ASSERT_EQ(revisions.size(), 10u);
+  EXPECT_EQ(std::vector<std::string>(revisions.end() - 3, revisions.end()),
+            (std::vector<std::string>{"label", "perspective_id", "content_hash"}));
+}
+
+TEST(Schema, OldFileGetsTheMissingColumnsAndKeepsItsRows) {
+  TempDir dir;
+  auto path = dir.path / "vesprel.db";
+  {
+    // A file from before three of the migrations: scenes has its summary already.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const char* old = R"sql(
+      CREATE TABLE scenes (id TEXT PRIMARY KEY, chapter_id TEXT NOT NULL, title TEXT NOT NULL, content TEXT,
+        sequence INTEGER DEFAULT 0, pov_character_id TEXT, time_of_day TEXT, mood TEXT, word_count INTEGER DEFAULT 0,
+        status TEXT DEFAULT 'draft', image_url TEXT, created_at TEXT NOT NULL DEFAULT (datetime('now')),
+        updated_at TEXT NOT NULL DEFAULT (datetime('now')), ai_summary TEXT);
+      CREATE TABLE writing_sessions (id TEXT PRIMARY KEY, date TEXT NOT NULL UNIQUE,
+        words_added INTEGER NOT NULL DEFAULT 0, words_removed INTEGER NOT NULL DEFAULT 0);
+      CREATE TABLE scene_revisions (id TEXT PRIMARY KEY, scene_id TEXT NOT NULL, title TEXT, content TEXT,
+        word_count INTEGER DEFAULT 0, type TEXT DEFAULT 'auto', created_at TEXT NOT NULL DEFAULT (datetime('now')),
+        label TEXT);
+      CREATE TABLE projects (id TEXT PRIMARY KEY, title TEXT NOT NULL);
+      INSERT INTO scenes (id, chapter_id, title, ai_summary) VALUES ('s', 'c', 'Old', 'kept');
+      INSERT INTO writing_sessions VALUES ('w', '2026-01-01', 10, 2);
+      INSERT INTO scene_revisions (id, scene_id, label) VALUES ('r', 's', 'mine');
+      INSERT INTO projects VALUES ('p', 'Old project');
+    )sql";
+    ASSERT_EQ(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+  auto pool = init_database(path);
+  EXPECT_EQ(schema_objects(*pool, "table").size(), 21u);
+  EXPECT_EQ(column_names(*pool, "writing_sessions").back(), "save_count");
+  auto revisions = column_names(*pool, "scene_revisions");
+  EXPECT_EQ(std::vector<std::string>(revisions.end() - 3, revisions.end()),
+            (std::vector<std::string>{"label", "perspective_id", "content_hash"}));
+  // An existing table keeps lacking the columns the script has and no migration adds.
+  EXPECT_EQ(column_names(*pool, "projects"), (std::vector<std::string>{"id", "title"}));
+
+  Connection c = acquire(*pool);
+  EXPECT_EQ(query_scalar<int64_t>(c, "SELECT save_count FROM writing_sessions WHERE id = 'w'"), 0);
+  EXPECT_EQ(query_scalar<int64_t>(c, "SELECT words_added FROM writing_sessions WHERE id = 'w'"), 10);
+  EXPECT_EQ(query_scalar<int64_t>(c, "SELECT perspective_id IS NULL AND content_hash IS NULL FROM scene_revisions"), 1);
+  EXPECT_EQ(query_scalar<std::string>(c, "SELECT label FROM scene_revisions"), "mine");
+  EXPECT_EQ(query_scalar<std::string>(c, "SELECT ai_summary FROM scenes"), "kept");
+}
+
+TEST(Schema, SecondStartChangesNothing) {
+  TempDir dir;
+  auto path = dir.path / "vesprel.db";
+  std::string before;
+  std::optional<int64_t> version;
+  {
+    auto pool = init_database(path);
+    Connection c = acquire(*pool);
+    exec(c, "INSERT INTO projects (id, title) VALUES ('p', 'Kept')");
+    version = query_scalar<int64_t>(c, "PRAGMA schema_version");
+    before = dump_schema(*pool);
+  }
+  auto pool = init_database(path);
+  EXPECT_EQ(dump_schema(*pool), before);
+  Connection c = acquire(*pool);
+  EXPECT_EQ(query_scalar<int64_t>(c, "PRAGMA schema_version"), version);
+  EXPECT_EQ(query_scalar<std::string>(c, "SELECT title FROM projects"), "Kept");
+}
+
+TEST(Schema, ConnectionsEnforceForeignKeysAndTheGoalIndex) {
+  TempDir dir;
+  auto pool = init_database(dir.path / "vesprel.db");
+  Connection c = acquire(*pool);
+  exec(c, "INSERT INTO projects (id, title) VALUES ('p', 'P')");
+  exec(c, "INSERT INTO books (id, project_id, title) VALUES ('b', 'p', 'B')");
+  exec(c, "INSERT INTO chapters (id, book_id, title) VALUES ('c', 'b', 'C')");
+  try {
+    exec(c, "DELETE FROM books WHERE id = ?", "b");
+    ADD_FAILURE() << "deleted a referenced book";
+  } catch (const CommandFailure& f) {
+    EXPECT_EQ(f.text, "error returned from database: (code: 787) FOREIGN KEY constraint failed");
+  }
+  exec(c, "INSERT INTO writing_goals (id, type, word_count) VALUES ('g1', 'daily', 5)");
+  try {
+    exec(c, "INSERT INTO writing_goals (id, type, word_count) VALUES ('g2', 'daily', 6)");
+    ADD_FAILURE() << "second goal of one type and month";
+  } catch (const CommandFailure& f) {
+    EXPECT_EQ(f.text,
+              "error returned from database: (code: 2067) UNIQUE constraint failed: index "
+              "'idx_writing_goals_type_month'");
+  }
+}
+
+TEST(Schema, UnopenableFileFailsWithTheDatabaseText) {
+  TempDir dir;
+  try {
+    init_database(dir.path / "missing-folder" / "vesprel.db");
+    ADD_FAILURE() << "opened a file in a missing folder";
+  } catch (const CommandFailure& f) {
+    EXPECT_EQ(f.text.rfind("error returned from database: (code: 14) ", 0), 0u) << f.text;
+  }
+  std::filesystem::path not_db = dir.path / "not.db";
+  { std::ofstream(not_db) << "this is not a database file at all, only some text to be read........."; }
+  try {
+    init_database(not_db);
+    ADD_FAILURE() << "ran the schema on a text file";
+  } catch (const CommandFailure& f) {
+    EXPECT_EQ(f.text, "error returned from database: (code: 26) file is not a database");
+  }
+}
+
+TEST(Pool, SixthAcquireWaitsForTheFirstFreeConnectionInArrivalOrder) {
+  TempDir dir;
+  PoolSettings settings;
+  settings.acquire_timeout = 5s;
+  auto pool = open_pool(dir.path / "vesprel.db", settings);
+  std::deque<Connection> held;
+  for (int i = 0; i < 5; ++i) held.push_back(acquire(*pool));
+
+  std::mutex order_mutex;
+  std::vector<int> order;
+  std::vector<std::thread> waiters;
+  std::atomic<int> started{0};
+  for (int i = 0; i < 3; ++i) {
+    waiters.emplace_back([&, i] {
+      // Arrive strictly one after another so the expected order is known.
+      while (started.load() != i) std::this_thread::yield();
+      auto arrive = std::async(std::launch::async, [&] { return acquire(*pool); });
+      std::this_thread::sleep_for(30ms);
+      started.store(i + 1);
+      Connection c = arrive.get();
+      {
+        std::lock_guard lock(order_mutex);
+        order.push_back(i);
+      }
+      std::this_thread::sleep_for(20ms);
+    });
+  }
+  while (started.load() != 3) std::this_thread::yield();
+  std::this_thread::sleep_for(50ms);
+  {
+    std::lock_guard lock(order_mutex);
+    EXPECT_TRUE(order.empty()) << "a waiter got a connection while all five were held";
+  }
+  held.pop_front();  // one connection comes free: the waiters take turns on it
+  for (auto& w : waiters) w.join();
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+}
+
+TEST(Pool, WaitBeyondTheTimeOutFailsWithThePoolText) {
+  TempDir dir;
+  PoolSettings settings;
+  settings.acquire_timeout = 150ms;
+  auto pool = open_pool(dir.path / "vesprel.db", settings);
+  std::vector<Connection> held;
+  for (int i = 0; i < 5; ++i) held.push_back(acquire(*pool));
+  auto start = std::chrono::steady_clock::now();
+  try {
+    acquire(*pool);
+    ADD_FAILURE() << "a sixth connection was handed out";
+  } catch (const CommandFailure& f) {
+    EXPECT_EQ(f.text, "pool timed out while waiting for an open connection");
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
+  // A waiter that gave up does not hold up those after it.
+  held.pop_back();
+  Connection again = acquire(*pool);
+  EXPECT_NE(again.db(), nullptr);
+}
+
+TEST(Pool, ConnectionLeftInATransactionIsRolledBackBeforeReuse) {
+  TempDir dir;
+  auto pool = init_database(dir.path / "vesprel.db");
+  {
+    Connection c = acquire(*pool);
+    exec_script(c, "BEGIN IMMEDIATE");
+    exec(c, "INSERT INTO projects (id, title) VALUES ('p', 'Half')");
+  }
+  Connection c = acquire(*pool);
+  EXPECT_NE(sqlite3_get_autocommit(c.db()), 0);
+  EXPECT_EQ(query_scalar<int64_t>(c, "SELECT COUNT(*) FROM projects"), 0);
+}
+
+TEST(Pool, TransactionRollsBackEveryStatementOnFailure) {
+  TempDir dir;
+  auto pool = init_database(dir.path / "vesprel.db");
+  Connection c = acquire(*pool);
+  try {
+    with_transaction(c, [&] {
+      exec(c, "INSERT INTO projects (id, title) VALUES ('p', 'P')");
+      add_session_words(c, 5, 0);
+      exec(c, "INSERT INTO books (id, project_id, title) VALUES ('b', 'missing', 'B')");
+    });
+    ADD_FAILURE() << "the failing insert went through";
+  } catch (const CommandFailure& f) {
+    EXPECT_EQ(f.text, "error returned from database: (code: 787) FOREIGN KEY constraint failed");
+  }
+  EXPECT_EQ(query_scalar<int64_t>(c, "SELECT COUNT(*) FROM projects"), 0);
+  EXPECT_EQ(query_scalar<int64_t>(c, "SELECT COUNT(*) FROM writing_sessions"), 0);
+  EXPECT_EQ(with_transaction(c, [&] { return exec(c, "INSERT INTO projects (id, title) VALUES ('p', 'P')"); }), 1);
+  EXPECT_EQ(query_scalar<int64_t>(c, "SELECT COUNT(*) FROM projects"), 1);
+}
+
+TEST(Pool, WriterWaitsForAnotherWritersTransactionAndFailsPastTheBusyTimeOut) {
+  TempDir dir;
+  PoolSettings settings;
+  settings.busy_timeout_ms = 100;
+  auto pool = open_pool(dir.path / "vesprel.db", settings);
+  apply_schema(*pool);
+  auto slow_transaction = [&](std::chrono::milliseconds hold) {
+    return std::async(std::launch::async, [&pool, hold] {
+      Connection c = acquire(*pool);
+      with_transaction(c, [&] {
+        add_session_words(c, 1, 0);
+        std::this_thread::sleep_for(hold);
+      });
+    });
+  };
+  auto first = slow_transaction(400ms);
+  std::this_thread::sleep_for(50ms);
+  {
+    Connection c = acquire(*pool);
+    try {
+      exec(c, "INSERT INTO projects (id, title) VALUES ('p', 'P')");
+      ADD_FAILURE() << "wrote while another transaction held the file";
+    } catch (const CommandFailure& f) {
+      EXPECT_EQ(f.text, "error returned from database: (code: 5) database is locked");
+    }
+  }
+  first.get();
+  // Within the time-out a writer waits its turn and succeeds.
+  settings.busy_timeout_ms = 2000;
+  auto patient = open_pool(dir.path / "vesprel.db", settings);
+  pool.swap(patient);
+  auto second = slow_transaction(100ms);
+  std::this_thread::sleep_for(30ms);
+  Connection c = acquire(*pool);
+  EXPECT_EQ(exec(c, "INSERT INTO projects (id, title) VALUES ('p', 'P')"), 1);
+  second.get();
+  EXPECT_EQ(query_scalar<int64_t>(c, "SELECT save_count FROM writing_sessions"), 2);
+}
+
+TEST(Pool, FileLockedByAnotherProcessIsWaitedForUpToTheBusyTimeOut) {
+  TempDir dir;
+  PoolSettings settings;
+  settings.busy_timeout_ms = 100;
+  auto path = dir.path / "vesprel.db";
+  auto pool = open_pool(path, settings);
+  apply_schema(*pool);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    Connection c = acquire(*pool);
+    try {
+      add_session_words(c, 1, 0);
+      ADD_FAILURE() << "wrote while another process held the write lock";
+    } catch (const CommandFailure& f) {
+      EXPECT_EQ(f.text, "error returned from database: (code: 5) database is locked");
+    }
+  }
+  auto release = std::async(std::launch::async, [other] {
+    std::this_thread::sleep_for(40ms);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  Connection c = acquire(*pool);
+  add_session_words(c, 1, 0);
+  release.get();
+  sqlite3_close(other);
+  EXPECT_EQ(query_scalar<int64_t>(c, "SELECT save_count FROM writing_sessions"), 1);
+}
+
+// Many commands at once on one file: writers (single statements and transactions)
+// beside readers through the dispatcher. None may see "database is locked".
+TEST(Pool, ConcurrentWritesAndReadsOnOneFileAllSucceed) {
+  TestApp t;
+  t.sql(
+      "INSERT INTO projects (id, title) VALUES ('p', 'P'); INSERT INTO books (id, project_id, title) VALUES "
+      "('b', 'p', 'B'); INSERT INTO chapters (id, book_id, title) VALUES ('c', 'b', 'C')");
+  constexpr int kThreads = 16, kPerThread = 25;  // 400 operations, 208 of them writes
+  std::mutex errors_mutex;
+  std::vector<std::string> errors;
+  auto record = [&](const std::string& e) {
+    std::lock_guard lock(errors_mutex);
+    errors.push_back(e);
+  };
+  std::vector<std::thread> threads;
+  for (int t_index = 0; t_index < kThreads; ++t_index) {
+    threads.emplace_back([&, t_index] {
+      for (int i = 0; i < kPerThread; ++i) {
+        try {
+          if (i % 2 == 0) {
+            Connection c = acquire(*t.app.pool);
+            if (t_index % 2 == 0) {
+              add_session_words(c, 2, 1);
+            } else {
+              with_transaction(c, [&] {
+                add_session_words(c, 2, 1);
+                exec(c, "INSERT INTO scenes (id, chapter_id, title, word_count) VALUES (?, 'c', 'S', 1)",
+                     std::to_string(t_index) + "-" + std::to_string(i));
+              });
+            }
+          } else {
+            Reply r = t.call(i % 4 == 1 ? "fetch_canvas_data" : "list_projects", std::string(R"({"projectId":"p"})"));
+            if (!r.ok) record(r.text);
+          }
+        } catch (const CommandFailure& f) {
+          record(f.text);
+        }
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_TRUE(errors.empty()) << errors.size() << " failures, first: " << errors.front();
+  auto rows = t.rows("SELECT words_added, words_removed, save_count FROM writing_sessions");
+  constexpr int writes = kThreads * ((kPerThread + 1) / 2);
+  EXPECT_EQ(rows, nlohmann::json::parse("[[" + std::to_string(2 * writes) + "," + std::to_string(writes) + "," +
+                                        std::to_string(writes) + "]]"));
+  EXPECT_EQ(t.rows("SELECT COUNT(*) FROM scenes"),
+            nlohmann::json::parse("[[" + std::to_string(kThreads / 2 * ((kPerThread + 1) / 2)) + "]]"));
+}
+
+}  // namespace
+}  // namespace vc::testing
