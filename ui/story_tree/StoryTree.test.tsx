@@ -217,6 +217,9 @@ describe('story tree', () => {
     expect(row('chapter:c1').className).toContain('vc-tree-drop-target');
     at('dragOver', row('scene:b'), dataTransfer, -1);
     expect(row('chapter:c1').className).toContain('vc-tree-drop-target');
+    fireEvent.dragLeave(row('scene:b'), { dataTransfer, relatedTarget: document.body });
+    expect(row('chapter:c1').className).not.toContain('vc-tree-drop-target');
+    fireEvent.dragOver(row('chapter:c1'), { dataTransfer });
     fireEvent.dragEnd(row('scene:d'), { dataTransfer });
     expect(row('chapter:c1').className).not.toContain('vc-tree-drop-target');
   });

@@ -198,6 +198,7 @@ export function StoryTree(props: StoryTreeProps) {
         {...rowHandlers('scene', scene.id)}
         onDoubleClick={() => props.onOpenInEditor(scene.id)}
         onDragOver={(e) => showDrop(e, sceneDrop(e, scene))}
+        onDragLeave={leave(nodeKey('chapter', chapter.id))}
         onDrop={(e) => applyDrop(e, sceneDrop(e, scene))}
       >
         <AppImage src="/icons/vesprel-icon-scenes.svg" alt="" width={12} height={12} />
