@@ -1,17 +1,8 @@
 // What the projects home derives from the listed projects: the view each card
 // shows, the split into active and archived, and the small texts of the page.
+import type { ProjectSummary } from '../shell/records';
 
-export interface ProjectSummary {
-  id: string;
-  title: string;
-  genres: string;
-  premise: string | null;
-  status: string;
-  total_words: number | null;
-  created_at: string;
-  updated_at: string;
-  target_word_count?: number | null;
-}
+export type { ProjectSummary };
 
 export interface ProjectView {
   id: string;
@@ -58,7 +49,13 @@ export function parseGenres(text: string | null | undefined): string[] {
   }
 }
 
-export function toProjectView(project: ProjectSummary): ProjectView {
+// Older answers may lack the target, and a total may come as null.
+export function toProjectView(
+  project: Omit<ProjectSummary, 'total_words' | 'target_word_count'> & {
+    total_words?: number | null;
+    target_word_count?: number | null;
+  },
+): ProjectView {
   return {
     ...project,
     genres: parseGenres(project.genres),
