@@ -200,6 +200,13 @@ test('a place is created, edited and deleted after confirming', async () => {
   await panel.getByRole('button', { name: '+ Add your first place' }).click();
   let dialog = page.getByRole('dialog', { name: 'New Place' });
   await dialog.getByLabel('Name *').fill('Harbour');
+  // The picker's own checks: a text file is refused under the picture and
+  // nothing is written; the dialog's footer stays clear.
+  await page
+    .getByTestId('image-uploader-input')
+    .setInputFiles({ name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('x') });
+  await dialog.getByText('Please select an image file').waitFor();
+  expect(existsSync(path.join(app.program.dataDir, 'uploads', project.id))).toBe(false);
   await dialog.getByLabel('Atmosphere').fill('  salty ');
   await dialog.getByRole('button', { name: 'Create Place' }).click();
   await dialog.waitFor({ state: 'detached' });
