@@ -71,7 +71,13 @@ export async function startProgram(): Promise<RunningProgram> {
     },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
-  const baseUrl = await listeningAddress(child);
+  let baseUrl: string;
+  try {
+    baseUrl = await listeningAddress(child);
+  } catch (error) {
+    rmSync(home, { recursive: true, force: true });
+    throw error;
+  }
   const dataDir = path.join(dataHome, 'com.vesprel.corvane');
   const dbPath = path.join(dataDir, 'vesprel.db');
 
@@ -107,7 +113,12 @@ export async function startProgram(): Promise<RunningProgram> {
   };
   // The setup step runs before the first request is served; wait for it so
   // sql() finds the schema.
-  await program.ipc('list_projects');
+  try {
+    await program.ipc('list_projects');
+  } catch (error) {
+    await program.stop();
+    throw error;
+  }
   return program;
 }
 
@@ -181,7 +192,11 @@ export function setupApp(): AppFixture {
   let contexts: BrowserContext[] = [];
 
   beforeAll(async () => {
-    [program, browser] = await Promise.all([startProgram(), launchBrowser()]);
+    // Each is kept as soon as it is up, so afterAll ends it even if the other failed.
+    const started = startProgram().then((p) => (program = p));
+    const launched = launchBrowser().then((b) => (browser = b));
+    const results = await Promise.allSettled([started, launched]);
+    for (const result of results) if (result.status === 'rejected') throw result.reason;
   });
   afterEach(async () => {
     await Promise.all(contexts.map((c) => c.close()));

@@ -38,6 +38,18 @@ test('a project opens on its page with its records in the project context', asyn
   await app.screenshot(page, 'plan');
 });
 
+test('a project created through the bridge opens on its page', async () => {
+  const created = await app.program.ipc<{ id: string }>('create_project', {
+    title: 'Made Through The Bridge',
+    genres: ['mystery'],
+  });
+  const page = await app.open(`/projects/${created.id}`);
+  await page.getByRole('heading', { name: 'Made Through The Bridge' }).waitFor();
+  expect(await page.getByTestId('project-contents').textContent()).toBe(
+    'This project holds 0 books, 0 chapters and 0 scenes.',
+  );
+});
+
 test('switching modes keeps the mode in the address, replaces history, and survives a reload', async () => {
   const project = seedNovel();
   const page = await app.open('/');

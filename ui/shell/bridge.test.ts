@@ -41,6 +41,11 @@ describe('invoke', () => {
     await expect(invoke('x')).rejects.toBe(text);
   });
 
+  it('rejects with a text when a success carries no JSON', async () => {
+    answering(200, '<html>');
+    await expect(invoke('x')).rejects.toBe('Unreadable answer from /ipc/x: <html>');
+  });
+
   it('rejects with a text when the request cannot be made', async () => {
     vi.stubGlobal(
       'fetch',

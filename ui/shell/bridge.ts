@@ -29,10 +29,13 @@ async function post(address: string, body: BodyInit, contentType: string): Promi
     throw `Request to ${address} failed: ${error instanceof Error ? error.message : String(error)}`;
   }
   const text = await response.text();
-  if (response.ok) {
-    return text === '' ? null : JSON.parse(text);
+  if (!response.ok) throw refusalText(response.status, text);
+  if (text === '') return null;
+  try {
+    return JSON.parse(text);
+  } catch {
+    throw `Unreadable answer from ${address}: ${text.slice(0, 200)}`;
   }
-  throw refusalText(response.status, text);
 }
 
 // A refusal's body is the error as a JSON string; anything else (a proxy page, an

@@ -9,14 +9,17 @@ import type { Book } from './records';
 function NotBuilt({
   title,
   text,
+  page = false,
   children,
 }: {
   title: string;
   text: string;
+  /** A whole route (fills the window) rather than a panel. */
+  page?: boolean;
   children?: ReactNode;
 }) {
   return (
-    <section className="not-built">
+    <section className={page ? 'not-built not-built--page' : 'not-built'}>
       <h2 className="not-built__title">{title}</h2>
       <p className="not-built__text">{text}</p>
       {children}
@@ -25,13 +28,13 @@ function NotBuilt({
 }
 
 export function ProjectsHome() {
-  return <NotBuilt title="Projects" text="The projects home is not built yet." />;
+  return <NotBuilt page title="Projects" text="The projects home is not built yet." />;
 }
 
 export function SettingsPage() {
   const router = useAppRouter();
   return (
-    <NotBuilt title="Settings" text="The settings page is not built yet.">
+    <NotBuilt page title="Settings" text="The settings page is not built yet.">
       <button type="button" className="not-built__button" onClick={() => router.push('/')}>
         Back to projects
       </button>

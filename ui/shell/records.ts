@@ -283,9 +283,10 @@ export interface SceneRevisionSummary {
   created_at: string;
 }
 
+/** Either `{ skipped: true }` or `{ revision: { id } }`: an absent member is left out. */
 export interface AutoRevisionResult {
-  skipped: boolean;
-  revision: { id: string } | null;
+  skipped?: boolean;
+  revision?: { id: string };
 }
 
 export interface RestoreRevisionResult {
