@@ -136,9 +136,13 @@ export function WriteSidePanel({
   }
 
   // Words since the scene was opened: the baseline is the first content known
-  // for the selected scene.
+  // for the selected scene since it was last selected.
+  const [baselineFor, setBaselineFor] = useState(selectedSceneId);
   const currentWords = sceneContent === null ? null : countHtmlWords(sceneContent);
-  if (selectedSceneId && currentWords !== null && baseline?.sceneId !== selectedSceneId) {
+  if (baselineFor !== selectedSceneId) {
+    setBaselineFor(selectedSceneId);
+    setBaseline(null);
+  } else if (selectedSceneId && currentWords !== null && baseline?.sceneId !== selectedSceneId) {
     setBaseline({ sceneId: selectedSceneId, words: currentWords });
   }
   const sessionWords =
