@@ -7,8 +7,7 @@ import { useBodyScrollLock } from '../shell/useBodyScrollLock';
 import { useIsMobile } from '../shell/useIsMobile';
 import { readLastScene, startScene, writeLastScene } from './readingOrder';
 import { SceneEditorScreen, type ScreenMode, type ScreenRestore } from './SceneEditorScreen';
-// Mount point of the write side panel.
-import { SidePanelSlot as WriteSidePanel, type WriteSceneDetails } from './sidePanelSlot';
+import { WriteSidePanel, type WriteSceneDetails } from './WriteSidePanel';
 import { useSceneLoader } from './useSceneLoader';
 import { BookIcon, CloseIcon, MenuIcon, PencilIcon } from './writeIcons';
 import './write.css';
