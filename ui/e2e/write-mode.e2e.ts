@@ -112,3 +112,37 @@ test('a project without scenes sends the author to Plan', async () => {
   await page.getByRole('button', { name: 'Go to Plan' }).click();
   await expect.poll(() => page.url()).toContain('mode=plan');
 });
+
+test('line and page breaks, focus mode, the close hook and a restored revision', async () => {
+  const project = seedStory();
+  const [harbour] = project.sceneIds;
+  await app.program.ipc('create_manual_revision', { sceneId: harbour, label: 'First draft' });
+  const page = await app.open(`/projects/${project.id}?mode=write&scene=${harbour}`);
+  await expect.poll(() => titleField(page).inputValue()).toBe('Harbour');
+
+  await typeAtEnd(page, ' Line');
+  await page.keyboard.press('Shift+Enter');
+  await page.keyboard.type('two');
+  await page.keyboard.press('Control+Enter');
+  await page.keyboard.type('After');
+  // Closing the window sends the waiting change at once, long before its timer.
+  await page.evaluate(() => window.__vesprelBeforeClose!());
+  expect(stored(harbour)).toBe(
+    '<p>Gulls. Line<br>two</p><div data-page-break="true" class="page-break-node"><span>Page Break</span></div><p>After</p>',
+  );
+
+  await page.keyboard.press('Control+Backslash');
+  await page.getByRole('button', { name: 'Exit Focus' }).waitFor();
+  expect(await page.getByRole('toolbar', { name: 'Formatting' }).count()).toBe(0);
+  await expect.poll(() => page.getByLabel('Scene panel').getAttribute('aria-hidden')).toBe('true');
+  await app.screenshot(page, 'write-focus');
+  await page.getByRole('button', { name: 'Exit Focus' }).click();
+  await page.getByRole('toolbar', { name: 'Formatting' }).waitFor();
+
+  await page.getByRole('button', { name: /REVISIONS/ }).click();
+  await page.getByRole('button', { name: /First draft/ }).click();
+  await expect.poll(() => text(page).textContent()).toBe('Gulls.');
+  await expect.poll(() => badge(page), { timeout: 8000 }).toBe('Saved');
+  expect(stored(harbour)).toBe('<p>Gulls.</p>');
+  await page.getByRole('button', { name: /Before restore/ }).waitFor();
+});

@@ -96,7 +96,12 @@ describe('own commands', () => {
     expect(editor.getHTML()).toBe('<p>one</p><p></p>');
     editor.commands.setTextSelection(4);
     editor.commands.setPageBreak();
-    expect(editor.getHTML()).toBe(`<p>one</p>${pageBreak}<p></p>`);
+    editor.commands.insertContent('next');
+    expect(editor.getHTML()).toBe(`<p>one</p>${pageBreak}<p>next</p>`);
+    editor.commands.setTextSelection(3);
+    editor.commands.setPageBreak();
+    editor.commands.insertContent('x');
+    expect(editor.getHTML()).toBe(`<p>on</p>${pageBreak}<p>xe</p>${pageBreak}<p>next</p>`);
   });
 
   it('ends with an empty paragraph once a list becomes the last block', () => {

@@ -2,6 +2,7 @@
 // Their written forms are read by the paginator and the exporters, so the element
 // names, attributes and their order below are part of the stored format.
 import { Node, mergeAttributes } from '@tiptap/core';
+import { TextSelection } from '@tiptap/pm/state';
 import { calloutStyle, newFootnoteId, readBorderRadius, readColour } from './sceneHtml';
 
 declare module '@tiptap/core' {
@@ -30,8 +31,25 @@ export const PageBreak = Node.create({
     return {
       setPageBreak:
         () =>
-        ({ commands }) =>
-          commands.insertContent({ type: this.name }),
+        ({ tr, dispatch }) => {
+          if (!dispatch) return true;
+          const from = tr.selection.from;
+          const mark = tr.mapping.maps.length;
+          tr.replaceSelectionWith(this.type.create(), false);
+          // Writing goes on after the break, not over it.
+          const low = tr.mapping.slice(mark).map(from, -1);
+          let after = -1;
+          tr.doc.nodesBetween(low, Math.min(tr.doc.content.size, low + 3), (node, pos) => {
+            if (after < 0 && node.type === this.type) after = pos + node.nodeSize;
+            return after < 0;
+          });
+          if (after < 0) return true;
+          if (!tr.doc.resolve(after).nodeAfter?.isTextblock) {
+            tr.insert(after, tr.doc.type.schema.nodes.paragraph.create());
+          }
+          tr.setSelection(TextSelection.create(tr.doc, after + 1)).scrollIntoView();
+          return true;
+        },
     };
   },
   addKeyboardShortcuts() {
