@@ -492,11 +492,25 @@ TEST_F(BackupCommands, SlowServiceDoesNotHoldUpDatabaseCommands) {
   for (auto& f : slow) EXPECT_TRUE(f.get().ok);
 }
 
-TEST_F(BackupCommands, TimeLimitEndsASlowRequest) {
-  service.fault({{"route", "list"}, {"delay", 20}});
+TEST_F(BackupCommands, TimeLimitsEndSlowRequests) {
+  EXPECT_EQ(BackupSettings{}.request_limit, std::chrono::seconds(15));
+  EXPECT_EQ(BackupSettings{}.transfer_limit, std::chrono::seconds(120));
+  t.app.backup.request_limit = std::chrono::seconds(1);
+  t.app.backup.transfer_limit = std::chrono::seconds(30);
+  service.fault({{"route", "list"}, {"delay", 2}});
   Reply r = t.call("list_backups");
   EXPECT_TRUE(starts_with(
       r.text, "Failed to list backups: error sending request for url (" + service.origin() + "/api/v1/backups): "))
+      << r.text;
+  // The upload and the download have the long limit.
+  service.fault({{"route", "upload"}, {"delay", 2}});
+  r = t.call("create_backup", json{{"password", "secret-1"}});
+  ASSERT_TRUE(r.ok) << r.text;
+  const std::string id = json::parse(r.text)["id"];
+  t.app.backup.transfer_limit = std::chrono::seconds(1);
+  service.fault({{"route", "download"}, {"delay", 2}});
+  r = restore(id);
+  EXPECT_TRUE(starts_with(r.text, "Download failed: error sending request for url (" + service.origin() + "/files/"))
       << r.text;
 }
 

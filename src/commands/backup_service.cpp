@@ -103,7 +103,7 @@ struct Request {
   std::string url;
   bool with_token = false;            // only requests to the service itself
   const std::string* body = nullptr;  // the upload only
-  long timeout_seconds = 15;
+  std::chrono::milliseconds time_limit{15000};
   uint64_t body_cap = kMaxRecordReply;
   bool read_failure_body = false;  // the upload's failure text carries the body; the download is never judged
   bool follow_redirects = false;   // the download only: the token never meets a redirect
@@ -204,7 +204,7 @@ Reply perform(const BackupSettings& settings, const Request& request) {
   curl_easy_setopt(c, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.follow_redirects ? 1L : 0L);
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, request.timeout_seconds * 1000L);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.time_limit.count()));
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.body_cap));
 
   std::string ca_bundle;
@@ -416,7 +416,7 @@ void require_backup_service(const BackupSettings& settings) {
 }
 
 BackupListResponse service_list(const BackupSettings& settings) {
-  Request rq{"GET", service_address(settings, "/backups"), true};
+  Request rq{"GET", service_address(settings, "/backups"), true, nullptr, settings.request_limit};
   Reply r = perform(settings, rq);
   if (!r.sent) fail("Failed to list backups: " + r.description);
   if (!success(r)) fail("Failed to fetch backup list");
@@ -424,7 +424,7 @@ BackupListResponse service_list(const BackupSettings& settings) {
 }
 
 BackupEntry service_upload(const BackupSettings& settings, const std::string& backup_file) {
-  Request rq{"POST", service_address(settings, "/backups/upload"), true, &backup_file, 120};
+  Request rq{"POST", service_address(settings, "/backups/upload"), true, &backup_file, settings.transfer_limit};
   rq.read_failure_body = true;
   Reply r = perform(settings, rq);
   if (!r.sent) fail("Upload failed: " + r.description);
@@ -433,7 +433,8 @@ BackupEntry service_upload(const BackupSettings& settings, const std::string& ba
 }
 
 DownloadResp service_download_address(const BackupSettings& settings, std::string_view backup_id) {
-  Request rq{"GET", service_address(settings, "/backups/" + path_segment(backup_id) + "/download"), true};
+  Request rq{"GET", service_address(settings, "/backups/" + path_segment(backup_id) + "/download"), true, nullptr,
+             settings.request_limit};
   Reply r = perform(settings, rq);
   if (!r.sent) fail("Failed to get download URL: " + r.description);
   if (!success(r)) fail("Backup not found");
@@ -441,7 +442,7 @@ DownloadResp service_download_address(const BackupSettings& settings, std::strin
 }
 
 std::string service_download(const BackupSettings& settings, const std::string& download_url) {
-  Request rq{"GET", download_url, false, nullptr, 120, kMaxDownload};
+  Request rq{"GET", download_url, false, nullptr, settings.transfer_limit, kMaxDownload};
   rq.read_failure_body = true;
   rq.follow_redirects = true;
   Reply r = perform(settings, rq);
@@ -451,7 +452,8 @@ std::string service_download(const BackupSettings& settings, const std::string& 
 }
 
 void service_delete(const BackupSettings& settings, std::string_view backup_id) {
-  Request rq{"DELETE", service_address(settings, "/backups/" + path_segment(backup_id)), true};
+  Request rq{"DELETE", service_address(settings, "/backups/" + path_segment(backup_id)), true, nullptr,
+             settings.request_limit};
   Reply r = perform(settings, rq);
   if (!r.sent) fail("Delete failed: " + r.description);
   if (!success(r)) fail("Failed to delete backup");
