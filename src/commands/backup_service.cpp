@@ -28,19 +28,63 @@ using nlohmann::json;
 
 struct Unreadable {};
 
-// Parses exactly one JSON value (white space around it allowed). A key given twice
-// in one object or nesting deeper than any record needs makes the reply unreadable.
-std::optional<json> parse_reply(std::string_view body) {
-  std::vector<std::set<std::string>> keys;
-  json::parser_callback_t check = [&keys](int depth, json::parse_event_t event, json& parsed) {
-    if (depth > 16) throw Unreadable{};
+constexpr std::initializer_list<const char*> kEntryFields = {"id", "size_bytes", "size_mb", "created_at"};
+constexpr std::initializer_list<const char*> kListFields = {"backups", "count"};
+constexpr std::initializer_list<const char*> kDownloadFields = {"download_url"};
+
+// Deeper than any reply of the service nests; bounds the reader's memory.
+constexpr size_t kMaxNesting = 128;
+
+// Parses exactly one JSON value (white space around it allowed, nothing else). A
+// field of a record given twice makes the reply unreadable; keys beyond the
+// record's are skipped, whatever they hold. The records are the value itself and,
+// in a list, each element of its `backups`.
+std::optional<json> parse_reply(std::string_view body, std::initializer_list<const char*> fields) {
+  // The parser below would skip a byte-order mark, which is neither JSON nor white space.
+  if (body.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
+  struct Container {
+    bool object = false;
+    std::initializer_list<const char*> fields;  // empty unless this is a record
+    bool entries = false;                       // the `backups` of a list
+    std::set<std::string> seen;
+    std::string key;      // the object's current key
+    size_t elements = 0;  // values finished so far
+  };
+  std::vector<Container> open;
+  const bool list = fields.begin() == kListFields.begin();  // the list reply itself, not a copy of its keys
+  json::parser_callback_t check = [&](int, json::parse_event_t event, json& parsed) {
     switch (event) {
-      case json::parse_event_t::object_start: keys.emplace_back(); break;
-      case json::parse_event_t::object_end: keys.pop_back(); break;
-      case json::parse_event_t::key:
-        if (!keys.back().insert(parsed.get<std::string>()).second) throw Unreadable{};
+      case json::parse_event_t::object_start:
+      case json::parse_event_t::array_start: {
+        if (open.size() >= kMaxNesting) throw Unreadable{};
+        Container c;
+        c.object = event == json::parse_event_t::object_start;
+        if (open.empty()) {
+          c.fields = fields;
+        } else if (open.back().entries) {
+          c.fields = kEntryFields;
+        } else if (list && open.size() == 1) {
+          const Container& top = open.back();
+          c.entries = top.object ? top.key == "backups" : top.elements == 0;
+        }
+        open.push_back(std::move(c));
         break;
-      default: break;
+      }
+      case json::parse_event_t::key: {
+        Container& c = open.back();
+        c.key = parsed.get<std::string>();
+        bool field = std::any_of(c.fields.begin(), c.fields.end(), [&](const char* f) { return c.key == f; });
+        if (field && !c.seen.insert(c.key).second) throw Unreadable{};
+        break;
+      }
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        open.pop_back();
+        if (!open.empty()) ++open.back().elements;
+        break;
+      case json::parse_event_t::value:
+        if (!open.empty()) ++open.back().elements;
+        break;
     }
     return true;
   };
@@ -72,7 +116,7 @@ std::optional<std::vector<const json*>> record_values(const json& j, std::initia
 }
 
 std::optional<BackupEntry> entry_from(const json& j) {
-  auto v = record_values(j, {"id", "size_bytes", "size_mb", "created_at"});
+  auto v = record_values(j, kEntryFields);
   if (!v) return std::nullopt;
   const json &id = *(*v)[0], &bytes = *(*v)[1], &mb = *(*v)[2], &created = *(*v)[3];
   if (!id.is_string() || !mb.is_number() || !created.is_string()) return std::nullopt;
@@ -375,14 +419,14 @@ std::string reply_text(std::string_view body, std::string_view content_type) {
 }
 
 std::optional<BackupEntry> read_backup_entry(std::string_view body) {
-  auto j = parse_reply(body);
+  auto j = parse_reply(body, kEntryFields);
   return j ? entry_from(*j) : std::nullopt;
 }
 
 std::optional<BackupListResponse> read_backup_list(std::string_view body) {
-  auto j = parse_reply(body);
+  auto j = parse_reply(body, kListFields);
   if (!j) return std::nullopt;
-  auto v = record_values(*j, {"backups", "count"});
+  auto v = record_values(*j, kListFields);
   if (!v) return std::nullopt;
   const json &list = *(*v)[0], &count = *(*v)[1];
   if (!list.is_array() || !count.is_number_unsigned()) return std::nullopt;
@@ -397,9 +441,9 @@ std::optional<BackupListResponse> read_backup_list(std::string_view body) {
 }
 
 std::optional<DownloadResp> read_download_resp(std::string_view body) {
-  auto j = parse_reply(body);
+  auto j = parse_reply(body, kDownloadFields);
   if (!j) return std::nullopt;
-  auto v = record_values(*j, {"download_url"});
+  auto v = record_values(*j, kDownloadFields);
   if (!v || !(*v)[0]->is_string()) return std::nullopt;
   return DownloadResp{(*v)[0]->get<std::string>()};
 }
