@@ -371,6 +371,11 @@ TEST_F(BackupCommands, BackupIdsAddressExactlyOneBackup) {
   json left = json::parse(t.call("list_backups").text)["backups"];
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0]["id"], "plain");
+  // An empty id is no segment at all: "/backups/" would name the whole collection.
+  service.control("reset");
+  EXPECT_EQ(restore("").text, "Backup not found");
+  EXPECT_EQ(t.call("delete_backup", json{{"backupId", ""}}).text, "Failed to delete backup");
+  EXPECT_TRUE(service.log().empty());
 }
 
 TEST_F(BackupCommands, BackupTakenWhileAScriptSavesIsWhole) {

@@ -477,6 +477,9 @@ BackupEntry service_upload(const BackupSettings& settings, const std::string& ba
 }
 
 DownloadResp service_download_address(const BackupSettings& settings, std::string_view backup_id) {
+  // An empty id would leave "/backups//download": no backup's address. Answered as
+  // an unknown id, unsent.
+  if (backup_id.empty()) fail("Backup not found");
   Request rq{"GET", service_address(settings, "/backups/" + path_segment(backup_id) + "/download"), true, nullptr,
              settings.request_limit};
   Reply r = perform(settings, rq);
@@ -496,6 +499,8 @@ std::string service_download(const BackupSettings& settings, const std::string& 
 }
 
 void service_delete(const BackupSettings& settings, std::string_view backup_id) {
+  // An empty id would send DELETE to "/backups/", the whole collection.
+  if (backup_id.empty()) fail("Failed to delete backup");
   Request rq{"DELETE", service_address(settings, "/backups/" + path_segment(backup_id)), true, nullptr,
              settings.request_limit};
   Reply r = perform(settings, rq);
