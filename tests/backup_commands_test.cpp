@@ -18,6 +18,7 @@
 #include "commands/backup_crypto.h"
 #include "db/query.h"
 #include "lib/dispatch.h"
+#include "lib/failure.h"
 #include "test_app.h"
 
 namespace vc::testing {
@@ -482,6 +483,36 @@ TEST_F(BackupCommands, ReadOnlyFolderLeavesTheDatabaseAsItWas) {
   Reply r = restore(id);
   fs::permissions(t.dir, fs::perms::owner_all);
   EXPECT_EQ(r.text, "Failed to write restored database: Permission denied (os error 13)");
+  EXPECT_TRUE(read_bytes(db()) == before);
+  EXPECT_EQ(title(), "Kept");
+}
+
+// The same write step for a test run as root, whom permissions do not bind: a
+// child process that has given up root meets the read-only folder.
+TEST_F(BackupCommands, ReadOnlyFolderLeavesTheDatabaseAsItWasForAnOrdinaryUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "the test above covers it";
+  set_title("Kept");
+  CryptoResult plain = decrypt_backup(service.stored(create()), "secret-1", kDefaultBackupSalt);
+  ASSERT_FALSE(plain.error);
+  const std::string before = read_bytes(db());
+  const uid_t nobody = 65534;
+  EXPECT_EXIT(
+      {
+        for (const auto& e : fs::directory_iterator(t.dir)) chown(e.path().c_str(), nobody, nobody);
+        chown(t.dir.c_str(), nobody, nobody);
+        fs::permissions(t.dir, fs::perms::owner_read | fs::perms::owner_exec);
+        if (setgid(nobody) != 0 || setuid(nobody) != 0) std::_Exit(3);
+        auto pool = open_pool(db());
+        try {
+          install_database(*pool, db(), plain.bytes);
+          std::_Exit(2);
+        } catch (const CommandFailure& f) {
+          bool kept = read_bytes(db()) == before;
+          std::_Exit(f.text == "Failed to write restored database: Permission denied (os error 13)" && kept ? 0 : 1);
+        }
+      },
+      ::testing::ExitedWithCode(0), "");
+  fs::permissions(t.dir, fs::perms::owner_all);
   EXPECT_TRUE(read_bytes(db()) == before);
   EXPECT_EQ(title(), "Kept");
 }
