@@ -1,6 +1,9 @@
 // The loopback HTTP mode through real sockets: the sender checks, the bridge, the
 // shell services with their permission and file scope, the asset address.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -157,6 +160,21 @@ TEST_F(ShellHttp, KeepAliveServesSeveralRequests) {
   HttpReply r = send_raw(server.port, one + last);
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.body, "[]");
+}
+
+TEST_F(ShellHttp, ServesConnectionsConcurrently) {
+  // A client stalled in the middle of its body holds only its own connection.
+  int stalled = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(server.port);
+  ASSERT_EQ(::connect(stalled, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  std::string partial = "POST /ipc/list_projects HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port) +
+                        "\r\nContent-Length: 100\r\n\r\n{";
+  ASSERT_EQ(::send(stalled, partial.data(), partial.size(), 0), static_cast<ssize_t>(partial.size()));
+  EXPECT_EQ(post("/ipc/list_projects", "{}").status, 200);
+  ::close(stalled);
 }
 
 TEST_F(ShellHttp, BoundedRequests) {

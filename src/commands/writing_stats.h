@@ -37,6 +37,11 @@ struct WritingDay {
 // can share the caller's transaction.
 void add_session_words(Connection& c, int64_t words_added, int64_t words_removed);
 
+// Adds one save of a text that went from `before` to `after` words: the increase
+// as words added, the decrease as words removed (a save that changes nothing still
+// counts as a save).
+void add_word_change(Connection& c, int64_t before, int64_t after);
+
 std::string get_writing_stats(App& app, const Args& args);
 std::string upsert_daily_goal(App& app, const Args& args);
 std::string delete_daily_goal(App& app, const Args& args);

@@ -58,6 +58,9 @@ std::string write_whole_file(const fs::path& target, const std::string& bytes) {
   fs::path temp = target.parent_path() / ("." + target.filename().string() + ".part-" + std::to_string(rd()));
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return "failed to write file " + target.string() + ": " + system_error_text(errno);
+  struct stat old_file;
+  if (::stat(target.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode))
+    ::fchmod(fd, old_file.st_mode & 07777);  // a replaced file keeps its permissions
   size_t done = 0;
   int err = 0;
   while (done < bytes.size()) {

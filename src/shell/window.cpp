@@ -134,7 +134,8 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   }
   handle_request(*w->shell, std::move(req), [w, request](Response r) {
     // Commands answer on worker threads; WebKit is touched on the main thread only.
-    g_main_context_invoke(nullptr, finish_request, new Finish{w, request, std::move(r)});
+    // Always queued (never run in place), so a request is finished only from the loop.
+    g_idle_add(finish_request, new Finish{w, request, std::move(r)});
   });
 }
 
