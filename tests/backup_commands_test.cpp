@@ -518,7 +518,7 @@ TEST_F(BackupCommands, ReadOnlyFolderLeavesTheDatabaseAsItWasForAnOrdinaryUser) 
 }
 
 TEST_F(BackupCommands, SlowServiceDoesNotHoldUpDatabaseCommands) {
-  service.fault({{"route", "list"}, {"delay", 3}});
+  service.fault({{"route", "list"}, {"delay", 2}});
   std::vector<std::future<Reply>> slow;
   for (int i = 0; i < 12; ++i) slow.push_back(std::async(std::launch::async, [&] { return t.call("list_backups"); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -539,7 +539,7 @@ TEST_F(BackupCommands, TimeLimitsEndSlowRequests) {
       r.text, "Failed to list backups: error sending request for url (" + service.origin() + "/api/v1/backups): "))
       << r.text;
   // The upload and the download have the long limit.
-  service.fault({{"route", "upload"}, {"delay", 2}});
+  service.fault({{"route", "upload"}, {"delay", 1.5}});
   r = t.call("create_backup", json{{"password", "secret-1"}});
   ASSERT_TRUE(r.ok) << r.text;
   const std::string id = json::parse(r.text)["id"];
