@@ -108,6 +108,21 @@ test('a seeded record shows streaks, totals, heatmap cells and recent days; goal
   expect(goals()).toBe('');
 });
 
+test('a narrow window puts two cells per row and the recent days below the heatmap', async () => {
+  const page = await app.open('/', { viewport: { width: 600, height: 900 } });
+  const card = page.getByRole('region', { name: 'Writing Activity' });
+  const heatmap = card.getByRole('img', { name: 'Writing heatmap' });
+  await heatmap.waitFor();
+  const recent = card.getByTestId('recent-activity');
+  expect(await recent.getByRole('heading', { name: 'Recent Activity' }).count()).toBe(0);
+  const [map, days] = [await heatmap.boundingBox(), await recent.boundingBox()];
+  expect(days!.y).toBeGreaterThan(map!.y + map!.height);
+  const current = await card.getByText('Current streak').boundingBox();
+  const total = await card.getByText('Total words').boundingBox();
+  expect(total!.y).toBeGreaterThan(current!.y);
+  await app.screenshot(page, 'narrow');
+});
+
 test('a failed statistics request shows no card at all', async () => {
   const page = await app.blank();
   await page.route('**/ipc/get_writing_stats', (route) =>
