@@ -2,7 +2,7 @@ import { expect, test } from 'vitest';
 import { routeOf, setupApp } from './harness';
 
 const app = setupApp();
-const homeText = 'The projects home is not built yet.';
+const homeText = 'Welcome back, Author!';
 
 test('an empty fragment shows the projects home', async () => {
   const page = await app.blank();

@@ -1,0 +1,5 @@
+// Where the writing-activity dashboard stands on the projects home, between
+// the heading row and the grid. The dashboard itself loads its own data.
+export function WritingActivityPlace() {
+  return <section className="vc-writing-activity-place" data-testid="writing-activity-place" />;
+}
