@@ -378,7 +378,8 @@ TEST_F(BackupCommands, BackupTakenWhileAScriptSavesIsWhole) {
       "INSERT INTO projects (id, title, created_at, updated_at) VALUES ('p1', 'P', 't', 't');"
       "INSERT INTO books (id, project_id, title) VALUES ('b1', 'p1', 'B');"
       "INSERT INTO chapters (id, book_id, title) VALUES ('c1', 'b1', 'C');"
-      "INSERT INTO scenes (id, chapter_id, title, content) VALUES ('s1', 'c1', 'S', '');");
+      // word_count -1 with no revision keeps the invariant checked below before the first save.
+      "INSERT INTO scenes (id, chapter_id, title, content, word_count) VALUES ('s1', 'c1', 'S', '', -1);");
   std::atomic<bool> stop{false};
   std::atomic<int> saves{0};
   std::thread writer([&] {
