@@ -97,3 +97,43 @@ test('a snapshot is listed and restoring it brings back its text with a restore 
   await app.screenshot(page, 'revisions');
   expect(page.consoleLines.filter((l) => l.startsWith('pageerror'))).toEqual([]);
 });
+
+test('in write mode a restore keeps the words typed just before it in its restore point', async () => {
+  const project = seedProject(app.program, 'Saltmarsh', [
+    {
+      title: 'Book',
+      chapters: [{ title: 'Tide', scenes: [{ title: 'Flats', content: '<p>Mud.</p>' }] }],
+    },
+  ]);
+  const [flats] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}?mode=write&scene=${flats}`);
+  const editor = page.locator('.scene-editor .ProseMirror');
+  await expect.poll(() => editor.textContent()).toBe('Mud.');
+
+  await page.getByRole('button', { name: /^Revisions/i }).click();
+  await page.getByRole('button', { name: 'Save Snapshot' }).click();
+  await page.getByPlaceholder('Snapshot name (optional)').fill('Bare');
+  await page.getByRole('button', { name: 'Save', exact: true }).click();
+  await page.getByRole('button', { name: /^Bare/ }).waitFor();
+
+  // Typed and restored at once, long before the autosave's timer.
+  await editor.click();
+  await page.keyboard.press('Control+End');
+  await page.keyboard.type(' Herons wading.');
+  await page.getByRole('button', { name: /^Bare/ }).click();
+  await expect.poll(() => editor.textContent()).toBe('Mud.');
+  const restorePoint = page.getByRole('button', { name: /^Before restore/ });
+  await restorePoint.waitFor();
+  expect(await restorePoint.textContent()).toContain('3 words');
+
+  // The restore point gives the typed words back.
+  await restorePoint.click();
+  await expect.poll(() => editor.textContent()).toBe('Mud. Herons wading.');
+  await expect.poll(() => page.locator('.rhp-entry').count()).toBe(3);
+  await expect
+    .poll(() => app.program.sql(`SELECT content FROM scenes WHERE id = '${flats}';`).trim(), {
+      timeout: 8000,
+    })
+    .toBe('<p>Mud. Herons wading.</p>');
+  await app.screenshot(page, 'write-mode-restore');
+});
