@@ -140,7 +140,7 @@ test('the top bar: back through /dashboard, export dialog, settings', async () =
 
   await page.getByRole('button', { name: 'Export book' }).click();
   await page.getByRole('dialog', { name: 'Export book' }).waitFor();
-  expect(await page.getByRole('dialog').textContent()).toContain('Books in this project: Book One');
+  expect(await page.getByRole('dialog').getByRole('combobox').textContent()).toContain('Book One');
   await app.screenshot(page, 'export-dialog');
   await page.getByRole('button', { name: 'Close' }).click();
   expect(await page.getByRole('dialog').count()).toBe(0);
@@ -152,7 +152,7 @@ test('the top bar: back through /dashboard, export dialog, settings', async () =
   await page.getByRole('heading', { name: 'The Salt Road' }).waitFor();
 
   await page.getByRole('button', { name: 'Settings', exact: true }).click();
-  await page.getByText('The settings page is not built yet.').waitFor();
+  await page.getByRole('heading', { name: 'Settings' }).waitFor();
   await page.goBack();
   await page.getByRole('heading', { name: 'The Salt Road' }).waitFor();
 });
