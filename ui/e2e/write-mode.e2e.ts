@@ -146,3 +146,26 @@ test('line and page breaks, focus mode, the close hook and a restored revision',
   expect(stored(harbour)).toBe('<p>Gulls.</p>');
   await page.getByRole('button', { name: /Before restore/ }).waitFor();
 });
+
+test('a narrow window keeps the scenes in a drawer', async () => {
+  const project = seedStory();
+  const [harbour] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}?mode=write&scene=${harbour}`, {
+    viewport: { width: 600, height: 800 },
+  });
+  await expect.poll(() => text(page).textContent()).toBe('Gulls.');
+  expect(await page.getByLabel('Scene panel').count()).toBe(0);
+  expect(await titleField(page).count()).toBe(0);
+  await app.screenshot(page, 'write-narrow');
+
+  await page.getByRole('button', { name: 'Scenes' }).click();
+  const drawer = page.getByRole('dialog', { name: 'Scenes' });
+  await drawer.waitFor();
+  expect(await page.evaluate(() => document.body.style.position)).toBe('fixed');
+  await app.screenshot(page, 'write-drawer');
+  await drawer.getByRole('button', { expanded: false }).first().click();
+  await drawer.getByRole('option', { name: /Inn/ }).click();
+  expect(await drawer.count()).toBe(0);
+  await expect.poll(() => page.locator('.scene-bar__position').textContent()).toBe('2 / 2');
+  expect(await page.evaluate(() => document.body.style.position)).toBe('');
+});

@@ -223,7 +223,9 @@ function OpenScene({
       </div>
     );
   }
-  if (load.error || !scene) {
+  // A failed refetch keeps the open screen and what it holds; only a scene that
+  // never loaded shows the error.
+  if (!scene) {
     return (
       <div className="write-error">
         <p className="write-error__text">{load.error || 'Scene not found'}</p>
