@@ -288,6 +288,26 @@ describe('properties', () => {
     });
   });
 
+  it('saves a field typed just before switching scenes to the scene it was typed for', async () => {
+    vi.useFakeTimers();
+    const first = details();
+    const { rerender } = setup({ sceneDetails: first });
+    openSection('Properties');
+    fireEvent.change(screen.getByPlaceholderText('e.g. tense, joyful'), {
+      target: { value: 'grim' },
+    });
+    const second = details({}, { id: 's1', mood: 'light' });
+    rerender({ selectedSceneId: 's1', sceneDetails: second });
+    expect((screen.getByPlaceholderText('e.g. tense, joyful') as HTMLInputElement).value).toBe(
+      'light',
+    );
+    await act(async () => vi.advanceTimersByTime(500));
+    expect(c.updateScene).toHaveBeenCalledWith('p1', 'b1', 'c1', 's2', { mood: 'grim' });
+    const update = vi.mocked(first.setScene).mock.calls[0][0];
+    expect(update(second.scene)).toBe(second.scene);
+    expect(second.setScene).not.toHaveBeenCalled();
+  });
+
   it('shows the creation date and the edit age', () => {
     setup();
     openSection('Properties');
