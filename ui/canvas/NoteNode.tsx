@@ -29,17 +29,26 @@ export function NoteNode({ data, selected }: NodeProps<CanvasNode>) {
     <div
       className="note-node"
       data-testid={`note-${note.id}`}
-      style={{
-        background: palette.background,
-        color: palette.text,
-        boxShadow: selected
-          ? `0 1px 3px rgba(0,0,0,0.08), 0 4px 14px rgba(0,0,0,0.10), 0 0 0 2px ${palette.accent}`
-          : '0 1px 3px rgba(0,0,0,0.06), 0 3px 10px rgba(0,0,0,0.07)',
-        backgroundImage: `repeating-linear-gradient(to bottom, transparent 0 19px, ${palette.accent}09 19px 20px)`,
-        backgroundPosition: '0 32px',
-      }}
+      style={{ color: palette.text }}
       onDoubleClick={(e) => e.stopPropagation()}
     >
+      <div
+        className="note-node__paper"
+        style={{
+          filter: selected
+            ? `drop-shadow(0 1px 3px rgba(0,0,0,0.08)) drop-shadow(0 4px 14px rgba(0,0,0,0.10)) drop-shadow(0 0 2px ${palette.accent})`
+            : 'drop-shadow(0 1px 3px rgba(0,0,0,0.06)) drop-shadow(0 3px 10px rgba(0,0,0,0.07))',
+        }}
+      >
+        <div
+          className="note-node__sheet"
+          style={{
+            background: palette.background,
+            backgroundImage: `repeating-linear-gradient(to bottom, transparent 0 19px, ${palette.accent}09 19px 20px)`,
+            backgroundPosition: '0 32px',
+          }}
+        />
+      </div>
       {selected && (
         <NodeResizer
           minWidth={140}

@@ -166,14 +166,25 @@ export function SceneCardNode({ id, data: raw, selected }: NodeProps<CanvasNode>
           onResizeStart={() => actions.onUndoCapture()}
         />
       )}
-      <Handle type="target" position={Position.Left} className="band-handle band-handle--left" />
+      {/* A link without a handle id ends at the first handle of its type, so the
+          default ones come first. Where two share a side, the raised one starts a
+          drag: the outgoing sides (right, bottom) start links. */}
+      <Handle
+        type="source"
+        position={Position.Right}
+        className="band-handle band-handle--right is-raised"
+      />
+      <Handle
+        type="target"
+        position={Position.Left}
+        className="band-handle band-handle--left is-raised"
+      />
       <Handle
         type="source"
         position={Position.Left}
         id="left-source"
         className="band-handle band-handle--left"
       />
-      <Handle type="source" position={Position.Right} className="band-handle band-handle--right" />
       <Handle
         type="target"
         position={Position.Right}
@@ -184,7 +195,7 @@ export function SceneCardNode({ id, data: raw, selected }: NodeProps<CanvasNode>
         type="target"
         position={Position.Top}
         id="top"
-        className="band-handle band-handle--top"
+        className="band-handle band-handle--top is-raised"
       />
       <Handle
         type="source"
@@ -196,7 +207,7 @@ export function SceneCardNode({ id, data: raw, selected }: NodeProps<CanvasNode>
         type="source"
         position={Position.Bottom}
         id="bottom"
-        className="band-handle band-handle--bottom"
+        className="band-handle band-handle--bottom is-raised"
       />
       <Handle
         type="target"

@@ -119,7 +119,7 @@ export function TextBox({
 
   const refit = useCallback(() => {
     const box = boxRef.current;
-    if (!box || settings.current.fontSize !== null) return;
+    if (!box || settings.current.fontSize !== null || box.querySelector('.text-box__empty')) return;
     const size = fitTextBoxFontSize(box, kind === 'summary');
     if (size !== null) setFitted(size);
   }, [kind]);
@@ -200,9 +200,11 @@ export function TextBox({
   };
 
   const showMarkup = kind === 'summary' && !editing;
+  const showEmptyLine = showMarkup && isRichTextEmpty(decoded.html);
   const style = {
     justifyContent: vAlignJustify(vAlign),
-    fontSize: `${fontSize ?? fitted}px`,
+    // The muted hint of an empty summary is not sized to fill the box.
+    fontSize: showEmptyLine ? '11px' : `${fontSize ?? fitted}px`,
     overflowY: fontSize !== null ? ('auto' as const) : ('hidden' as const),
   };
 
@@ -239,7 +241,7 @@ export function TextBox({
         }}
       >
         {showMarkup ? (
-          isRichTextEmpty(decoded.html) ? (
+          showEmptyLine ? (
             <p className="text-box__empty">{emptyLine}</p>
           ) : (
             <div
