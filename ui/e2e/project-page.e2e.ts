@@ -50,7 +50,7 @@ test('a project created through the bridge opens on its page', async () => {
 test('switching modes keeps the mode in the address, replaces history, and survives a reload', async () => {
   const project = seedNovel();
   const page = await app.open('/');
-  await page.getByText('The projects home is not built yet.').waitFor();
+  await page.getByText('Welcome back, Author!').waitFor();
   await page.evaluate((id) => (window.location.hash = `/projects/${id}`), project.id);
   await page.getByRole('heading', { name: 'The Salt Road' }).waitFor();
   const historyLength = await page.evaluate(() => history.length);
@@ -71,7 +71,7 @@ test('switching modes keeps the mode in the address, replaces history, and survi
   await page.getByText('The finalize workspace is not built yet.').waitFor();
 
   await page.goBack();
-  await page.getByText('The projects home is not built yet.').waitFor();
+  await page.getByText('Welcome back, Author!').waitFor();
 });
 
 test('a panel is mounted when first shown and then only hidden', async () => {
@@ -130,19 +130,19 @@ test('the top bar: back through /dashboard, export dialog, settings', async () =
 
   await page.getByRole('button', { name: 'Export book' }).click();
   await page.getByRole('dialog', { name: 'Export book' }).waitFor();
-  expect(await page.getByRole('dialog').textContent()).toContain('Books in this project: Book One');
+  expect(await page.getByRole('dialog').getByRole('combobox').textContent()).toContain('Book One');
   await app.screenshot(page, 'export-dialog');
   await page.getByRole('button', { name: 'Close' }).click();
   expect(await page.getByRole('dialog').count()).toBe(0);
 
   await page.getByRole('button', { name: 'Dashboard' }).click();
-  await page.getByText('The projects home is not built yet.').waitFor();
+  await page.getByText('Welcome back, Author!').waitFor();
   expect(routeOf(page)).toBe('/');
   await page.goBack();
   await page.getByRole('heading', { name: 'The Salt Road' }).waitFor();
 
   await page.getByRole('button', { name: 'Settings', exact: true }).click();
-  await page.getByText('The settings page is not built yet.').waitFor();
+  await page.getByRole('heading', { name: 'Settings' }).waitFor();
   await page.goBack();
   await page.getByRole('heading', { name: 'The Salt Road' }).waitFor();
 });
@@ -178,7 +178,7 @@ test('an unknown project still opens, as an untitled and empty one', async () =>
 
 test('the window close hook answers a promise', async () => {
   const page = await app.open('/');
-  await page.getByText('The projects home is not built yet.').waitFor();
+  await page.getByText('Welcome back, Author!').waitFor();
   expect(await page.evaluate(() => typeof window.__vesprelBeforeClose)).toBe('function');
   await page.evaluate(() => window.__vesprelBeforeClose!());
 });
