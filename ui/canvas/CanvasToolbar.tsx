@@ -5,12 +5,26 @@
 import type { CanvasData } from '../shell/records';
 import type { DisplaySettings } from './canvasContexts';
 
+interface Point {
+  clientX: number;
+  clientY: number;
+}
+
 export type PanelId = 'tree' | 'characters' | 'places' | 'create' | 'templates' | 'search';
 
 export interface CanvasToolbarProps {
   data: CanvasData;
-  requestPanel: PanelId | null;
-  onRequestPanelHandled: () => void;
+  requestPanel?: PanelId | null;
+  onRequestPanelHandled?: () => void;
+  onContextMenu: (point: Point, key: string, type: 'book' | 'chapter' | 'scene') => void;
+  onReparent: (movedKey: string, type: 'scene' | 'chapter', targetKey: string) => void;
+  onReorderScenes: (chapterId: string, sceneIds: string[]) => void;
+  onOpenCharacterModal: (characterId?: string) => void;
+  onOpenPlaceModal: (placeId?: string) => void;
+  onOpenBookModal: (bookId: string) => void;
+  onOpenChapterModal: (bookId: string, chapterId: string) => void;
+  onOpenSceneModal: (bookId: string, chapterId: string, sceneId: string) => void;
+  onApplyTemplate: (template: never) => Promise<void>;
   onCreateNote: (color?: string) => void;
   onCreateFrame: (size?: { width: number; height: number }) => void;
   onZoomIn: () => void;
@@ -20,10 +34,10 @@ export interface CanvasToolbarProps {
   onSnapToGridChange: (on: boolean) => void;
   displaySettings: DisplaySettings;
   onDisplaySettingsChange: (settings: DisplaySettings) => void;
-  onCreateEntity: (kind: string, name: string, parentId?: string) => void;
+  onCreateEntity: (kind: 'books' | 'chapters' | 'scenes', name: string, parentId?: string) => void;
   onOpenInEditor: (sceneId: string) => void;
-  onDeleteCharacter: (characterId: string) => void;
-  onDeletePlace: (placeId: string) => void;
+  onDeleteCharacter?: (characterId: string) => void;
+  onDeletePlace?: (placeId: string) => void;
 }
 
 export function CanvasToolbar({

@@ -22,7 +22,9 @@ import {
   deletePlace,
   deleteScene,
   fetchCanvasData,
+  reparentChapter,
   reparentScene,
+  resequenceChapterScenes,
   saveCanvasConnections,
   saveCanvasPositions,
   unassignCharacterFromScene,
@@ -54,6 +56,7 @@ import {
   addFrame,
   addNote,
   applyNodePositions,
+  moveChapterToBook,
   moveSceneToChapter,
   patchFrame,
   patchNote,
@@ -93,6 +96,11 @@ import { CanvasToolbar, type PanelId } from './CanvasToolbar';
 import { CanvasToast } from './CanvasToast';
 import { FRAME_UPDATE_EVENT } from './FrameNode';
 import { NOTE_UPDATE_EVENT } from './NoteNode';
+import { BookModal } from '../entities/BookModal';
+import { ChapterModal } from '../entities/ChapterModal';
+import { CharacterModal } from '../entities/CharacterModal';
+import { PlaceModal } from '../entities/PlaceModal';
+import { SceneModal } from '../entities/SceneModal';
 
 export const REVERT_TEXT = 'Action failed — reverting';
 const TOAST_MS = 3000;
@@ -106,6 +114,14 @@ export interface PlanCanvasProps {
   onOpenInEditor: (sceneId: string) => void;
   isActive: boolean;
 }
+
+/** The editor dialog open over the canvas, if any. */
+export type CanvasDialog =
+  | { kind: 'character'; id: string | null }
+  | { kind: 'place'; id: string | null }
+  | { kind: 'book'; bookId: string }
+  | { kind: 'chapter'; bookId: string; chapterId: string }
+  | { kind: 'scene'; bookId: string; chapterId: string; sceneId: string };
 
 /** An open node context menu: where, and for which node. */
 export interface NodeMenuRequest {
@@ -143,6 +159,7 @@ function PlanCanvasInner({
   const [requestPanel, setRequestPanel] = useState<PanelId | null>(null);
   // Kept for the node context menu, which mounts beside the board.
   const [, setNodeMenu] = useState<NodeMenuRequest | null>(null);
+  const [dialog, setDialog] = useState<CanvasDialog | null>(null);
   const slotsRef = useRef(createSlots());
   const dataRef = useRef(data);
   const connectionSave = useRef<Promise<unknown>>(Promise.resolve());
@@ -889,6 +906,54 @@ function PlanCanvasInner({
     [projectId, reloadCanvasData],
   );
 
+  const onReparent = useCallback(
+    (movedKey: string, type: 'scene' | 'chapter', targetKey: string) => {
+      const moved = splitNodeId(movedKey).id;
+      const target = splitNodeId(targetKey).id;
+      if (type === 'scene') {
+        setData((d) => moveSceneToChapter(d, moved, target));
+        reparentScene(projectId, moved, target).catch(() => revertAfterFailure());
+      } else {
+        setData((d) => moveChapterToBook(d, moved, target));
+        reparentChapter(projectId, moved, target).catch(() => revertAfterFailure());
+      }
+    },
+    [projectId, revertAfterFailure],
+  );
+
+  const onReorderScenes = useCallback(
+    (chapterId: string, sceneIds: string[]) => {
+      const order = new Map(sceneIds.map((id, i) => [id, i + 1]));
+      setData((d) => ({
+        ...d,
+        scenes: d.scenes.map((s) => (order.has(s.id) ? { ...s, sequence: order.get(s.id)! } : s)),
+      }));
+      resequenceChapterScenes(
+        projectId,
+        chapterId,
+        sceneIds.map((id, i) => ({ scene_id: id, sequence: i + 1 })),
+      ).catch(() => revertAfterFailure());
+    },
+    [projectId, revertAfterFailure],
+  );
+
+  const onTreeContextMenu = useCallback(
+    (
+      point: { clientX: number; clientY: number },
+      key: string,
+      type: 'book' | 'chapter' | 'scene',
+    ) => setNodeMenu({ x: point.clientX, y: point.clientY, nodeId: key, kind: type }),
+    [],
+  );
+
+  const dialogSaved = useCallback(() => {
+    const closing = dialog;
+    setDialog(null);
+    reloadCanvasData().catch(() => {});
+    if (closing?.kind === 'character') setRequestPanel('characters');
+    else if (closing?.kind === 'place') setRequestPanel('places');
+  }, [dialog, reloadCanvasData]);
+
   const onNodeContextMenu = useCallback((event: NodeMenuEvent, node: CanvasNode) => {
     const { kind } = splitNodeId(node.id);
     if (kind !== 'scene' && kind !== 'character' && kind !== 'place') return;
@@ -944,10 +1009,72 @@ function PlanCanvasInner({
         displaySettings={display}
         onDisplaySettingsChange={setDisplaySettings}
         onCreateEntity={(kind, name, parentId) => void onCreateEntity(kind, name, parentId)}
+        onContextMenu={onTreeContextMenu}
+        onReparent={onReparent}
+        onReorderScenes={onReorderScenes}
+        onOpenCharacterModal={(id) => setDialog({ kind: 'character', id: id ?? null })}
+        onOpenPlaceModal={(id) => setDialog({ kind: 'place', id: id ?? null })}
+        onOpenBookModal={(bookId) => setDialog({ kind: 'book', bookId })}
+        onOpenChapterModal={(bookId, chapterId) =>
+          setDialog({ kind: 'chapter', bookId, chapterId })
+        }
+        onOpenSceneModal={(bookId, chapterId, sceneId) =>
+          setDialog({ kind: 'scene', bookId, chapterId, sceneId })
+        }
+        // Story-structure templates are applied by their own panel's handler.
+        onApplyTemplate={() => Promise.resolve()}
         onOpenInEditor={(sceneId) => outside.current.onOpenInEditor(sceneId)}
         onDeleteCharacter={onDeleteCharacter}
         onDeletePlace={onDeletePlace}
       />
+      {dialog?.kind === 'character' && (
+        <CharacterModal
+          projectId={projectId}
+          characterId={dialog.id}
+          characters={data.characters}
+          onClose={() => setDialog(null)}
+          onSaved={dialogSaved}
+        />
+      )}
+      {dialog?.kind === 'place' && (
+        <PlaceModal
+          projectId={projectId}
+          placeId={dialog.id}
+          onClose={() => setDialog(null)}
+          onSaved={dialogSaved}
+        />
+      )}
+      {dialog?.kind === 'book' && (
+        <BookModal
+          projectId={projectId}
+          bookId={dialog.bookId}
+          onClose={() => setDialog(null)}
+          onSaved={dialogSaved}
+        />
+      )}
+      {dialog?.kind === 'chapter' && (
+        <ChapterModal
+          projectId={projectId}
+          bookId={dialog.bookId}
+          chapterId={dialog.chapterId}
+          onClose={() => setDialog(null)}
+          onSaved={dialogSaved}
+        />
+      )}
+      {dialog?.kind === 'scene' && (
+        <SceneModal
+          projectId={projectId}
+          bookId={dialog.bookId}
+          chapterId={dialog.chapterId}
+          sceneId={dialog.sceneId}
+          characters={data.characters}
+          places={data.places}
+          sceneCharacters={data.scene_characters}
+          scenePlaces={data.scene_places}
+          onClose={() => setDialog(null)}
+          onSaved={dialogSaved}
+        />
+      )}
       <CanvasToast text={toast} />
     </div>
   );
