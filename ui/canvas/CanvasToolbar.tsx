@@ -33,6 +33,8 @@ import {
 } from './toolbarModel';
 import './canvasToolbar.css';
 
+export type { PanelId } from './toolbarModel';
+
 export interface CanvasToolbarProps {
   data: CanvasData;
   requestPanel?: PanelId | null;

@@ -10,10 +10,10 @@ import { ProjectTopBar } from './ProjectTopBar';
 import type { CanvasData } from './records';
 import { useAppRouter } from './useAppRouter';
 import { useQueryParams } from './useQueryParams';
-import { PlanPanel } from './placeholders';
+import { PlanPanel } from '../canvas/PlanPanel';
 import { WriteWorkspace } from './placeholders';
 import { FinalizeWorkspace } from './placeholders';
-import { ExportBookDialog } from './placeholders';
+import { ExportBookDialog } from '../export/ExportBookDialog';
 
 const panels: Record<Mode, ComponentType> = {
   plan: PlanPanel,
