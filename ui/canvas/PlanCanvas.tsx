@@ -94,6 +94,8 @@ import { useCanvasUndo } from './useCanvasUndo';
 import { CanvasFlow, type NodeMenuEvent } from './CanvasFlow';
 import { CanvasToolbar, type PanelId } from './CanvasToolbar';
 import { CanvasToast } from './CanvasToast';
+import { usePlanExtras } from './usePlanExtras';
+import type { MenuRequest } from './contextMenuModel';
 import { FRAME_UPDATE_EVENT } from './FrameNode';
 import { NOTE_UPDATE_EVENT } from './NoteNode';
 import { BookModal } from '../entities/BookModal';
@@ -157,8 +159,9 @@ function PlanCanvasInner({
   const [display, setDisplay] = useState<DisplaySettings>(() => loadDisplaySettings(projectId));
   const [resetToken, setResetToken] = useState(0);
   const [requestPanel, setRequestPanel] = useState<PanelId | null>(null);
-  // Kept for the node context menu, which mounts beside the board.
-  const [, setNodeMenu] = useState<NodeMenuRequest | null>(null);
+  const [nodeMenu, setNodeMenu] = useState<NodeMenuRequest | null>(null);
+  // Filled once the menus and dialogs beside the board are set up (below).
+  const suggestPerspectiveRef = useRef<(source: string, target: string) => void>(() => {});
   const [dialog, setDialog] = useState<CanvasDialog | null>(null);
   const slotsRef = useRef(createSlots());
   const dataRef = useRef(data);
@@ -696,6 +699,7 @@ function PlanCanvasInner({
           },
         ]);
         await reloadCanvasData();
+        suggestPerspectiveRef.current(sceneId, neighborId);
       } catch (e) {
         console.error('Failed to connect scenes:', e);
       }
@@ -775,7 +779,7 @@ function PlanCanvasInner({
   const onNewConnection = useCallback(
     (source: string, target: string) => {
       if (!source.startsWith('scene:') || !target.startsWith('scene:')) return;
-      // The perspective suggestion for scenes of different books mounts here.
+      suggestPerspectiveRef.current(splitNodeId(source).id, splitNodeId(target).id);
       connectionSave.current
         .then(() => reloadCanvasData())
         .catch(log('Failed to resequence after connection:'));
@@ -960,6 +964,28 @@ function PlanCanvasInner({
     setNodeMenu({ x: event.clientX, y: event.clientY, nodeId: node.id, kind });
   }, []);
 
+  const extras = usePlanExtras({
+    projectId,
+    data,
+    setData,
+    dataRef,
+    reloadCanvasData,
+    showToast,
+    livePositions,
+    activePerspectives,
+    menu: nodeMenu as MenuRequest | null,
+    setMenu: setNodeMenu,
+    openEntityEditor: (kind, id) => setDialog({ kind, id }),
+    deleteNode: deleteOne,
+    onReparent,
+    onToggleCharacter: actions.onToggleCharacter,
+    onTogglePlace: actions.onTogglePlace,
+    onOpenInEditor: (sceneId) => outside.current.onOpenInEditor(sceneId),
+  });
+  useEffect(() => {
+    suggestPerspectiveRef.current = extras.suggestPerspective;
+  }, [extras.suggestPerspective]);
+
   const setSnapFlag = (on: boolean) => {
     setSnap(on);
     saveSnap(projectId, on);
@@ -1021,8 +1047,7 @@ function PlanCanvasInner({
         onOpenSceneModal={(bookId, chapterId, sceneId) =>
           setDialog({ kind: 'scene', bookId, chapterId, sceneId })
         }
-        // Story-structure templates are applied by their own panel's handler.
-        onApplyTemplate={() => Promise.resolve()}
+        onApplyTemplate={extras.onApplyTemplate}
         onOpenInEditor={(sceneId) => outside.current.onOpenInEditor(sceneId)}
         onDeleteCharacter={onDeleteCharacter}
         onDeletePlace={onDeletePlace}
@@ -1075,6 +1100,7 @@ function PlanCanvasInner({
           onSaved={dialogSaved}
         />
       )}
+      {extras.overlays}
       <CanvasToast text={toast} />
     </div>
   );
