@@ -536,7 +536,10 @@ function PlanCanvasInner({
       } catch {
         return;
       }
-      if (!ref.entityType || !ref.entityId) return;
+      // Only the story bible's records are placed this way: every scene is on the
+      // board already, and a stored book or chapter position would turn every
+      // scene position into an offset from it.
+      if ((ref.entityType !== 'character' && ref.entityType !== 'place') || !ref.entityId) return;
       if (slotsRef.current.liveNodes.some((n) => n.id === `${ref.entityType}:${ref.entityId}`))
         return;
       savePositionsWith([

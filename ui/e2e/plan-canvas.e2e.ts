@@ -122,6 +122,67 @@ test('connecting two cards stores the link; a note is created, edited and undone
   expect(notes()[0].split('|')[0]).not.toBe(noteId);
 });
 
+test('dragging a frame carries the note inside it', async () => {
+  const project = seedProject(app.program, 'Framed', []);
+  const frame = await app.program.ipc<{ id: string }>('create_frame', {
+    projectId: project.id,
+    title: 'Act One',
+    color: 'gold',
+  });
+  const note = await app.program.ipc<{ id: string }>('create_note', {
+    projectId: project.id,
+    title: '',
+    content: 'Inside',
+    color: 'sky',
+    tags: [],
+  });
+  await app.program.ipc('save_canvas_positions', {
+    projectId: project.id,
+    positions: [
+      {
+        entity_type: 'frame',
+        entity_id: frame.id,
+        x: 100,
+        y: 100,
+        width: 600,
+        height: 400,
+        collapsed: false,
+      },
+      {
+        entity_type: 'note',
+        entity_id: note.id,
+        x: 300,
+        y: 250,
+        width: 180,
+        height: 180,
+        collapsed: false,
+      },
+    ],
+  });
+  const page = await app.open(`/projects/${project.id}`);
+  await page.getByTestId(`note-${note.id}`).waitFor();
+  const positions = () =>
+    rows(
+      `SELECT entity_type || '|' || entity_id || '|' || x || '|' || y FROM canvas_positions WHERE project_id = ${sqlText(project.id)} ORDER BY entity_type;`,
+    ).map((r) => r.split('|'));
+  const [frameBefore, noteBefore] = positions();
+  expect([frameBefore[0], noteBefore[0]]).toEqual(['frame', 'note']);
+
+  await dragBy(page, `[data-testid=frame-${frameBefore[1]}] .frame-node__header`, -200, -100);
+  await expect.poll(() => positions()[0][2], { timeout: 10_000 }).not.toBe(frameBefore[2]);
+  const [frameAfter, noteAfter] = positions();
+  const moved = (a: string[], b: string[]) => [
+    Number(b[2]) - Number(a[2]),
+    Number(b[3]) - Number(a[3]),
+  ];
+  expect(moved(frameBefore, frameAfter)[0]).toBeLessThan(-100);
+  const [ndx, ndy] = moved(noteBefore, noteAfter);
+  const [fdx, fdy] = moved(frameBefore, frameAfter);
+  expect(ndx).toBeCloseTo(fdx, 3);
+  expect(ndy).toBeCloseTo(fdy, 3);
+  await app.screenshot(page, 'frame');
+});
+
 test('coming back from another mode reloads the records', async () => {
   const project = seedStory();
   const [harbour] = project.sceneIds;
