@@ -172,7 +172,21 @@ export function launchBrowser(): Promise<Browser> {
 
 export interface OpenOptions {
   viewport?: { width: number; height: number };
+  /** Show the plan canvas's first-visit tutorial and checklist (kept out of the way otherwise). */
+  onboarding?: boolean;
 }
+
+// Set only when absent, so a scenario that finishes the tutorial keeps its own value.
+const ONBOARDING_DONE = `(() => {
+  for (const [key, value] of [
+    ['vesprel:canvas-tutorial-complete', '1'],
+    ['vesprel:getting-started-dismissed', 'true'],
+  ]) {
+    try {
+      if (localStorage.getItem(key) === null) localStorage.setItem(key, value);
+    } catch {}
+  }
+})();`;
 
 export interface OpenedPage extends Page {
   /** Console lines of the page ("error: Failed to load project: ..."). */
@@ -240,6 +254,7 @@ export function setupApp(options: SetupOptions = {}): AppFixture {
       await context.addCookies([
         { name: 'vesprel_secret', value: fixture.program.secret, url: fixture.program.baseUrl },
       ]);
+      if (!options.onboarding) await context.addInitScript(ONBOARDING_DONE);
       const page = (await context.newPage()) as OpenedPage;
       page.consoleLines = [];
       page.on('console', (message) =>

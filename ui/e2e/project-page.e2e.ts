@@ -32,9 +32,7 @@ test('a project opens on its page with its records in the project context', asyn
   const page = await app.open(`/projects/${project.id}`);
   await page.getByRole('heading', { name: 'The Salt Road' }).waitFor();
   expect(await selectedTab(page)).toBe('Plan');
-  await expect
-    .poll(() => page.locator('[data-mode=plan] [data-testid=project-contents]').textContent())
-    .toBe('This project holds 1 book, 2 chapters and 3 scenes.');
+  await expect.poll(() => page.locator('[data-mode=plan] .scene-card').count()).toBe(3);
   await app.screenshot(page, 'plan');
 });
 
@@ -45,9 +43,8 @@ test('a project created through the bridge opens on its page', async () => {
   });
   const page = await app.open(`/projects/${created.id}`);
   await page.getByRole('heading', { name: 'Made Through The Bridge' }).waitFor();
-  expect(await page.getByTestId('project-contents').textContent()).toBe(
-    'This project holds 0 books, 0 chapters and 0 scenes.',
-  );
+  await page.locator('[data-mode=plan] [data-testid=canvas-board]').waitFor();
+  expect(await page.locator('.scene-card').count()).toBe(0);
 });
 
 test('switching modes keeps the mode in the address, replaces history, and survives a reload', async () => {
@@ -92,7 +89,7 @@ test('a panel is mounted when first shown and then only hidden', async () => {
     ).mark = 42;
   });
   await tab(page, 'Plan').click();
-  await page.getByText('The plan canvas is not built yet.').waitFor();
+  await page.locator('[data-mode=plan] [data-testid=canvas-board]').waitFor();
   expect(await page.locator('[data-mode=write]').isHidden()).toBe(true);
   await tab(page, 'Write').click();
   await page.locator('[data-mode=write] .write-workspace').waitFor();
@@ -128,7 +125,7 @@ test('a scene in the address is handed to Write and stays in the query across mo
   const title = page.getByRole('textbox', { name: 'Scene title' });
   await expect.poll(() => title.inputValue()).toBe('Inn');
   await tab(page, 'Plan').click();
-  await page.getByText('The plan canvas is not built yet.').waitFor();
+  await page.locator('[data-mode=plan] [data-testid=canvas-board]').waitFor();
   expect(routeOf(page)).toContain(`scene=${scene}`);
   expect(modeOf(page)).toBe('plan');
 });
@@ -182,9 +179,8 @@ test('a narrow window puts the tabs on their own row and the actions in a menu',
 test('an unknown project still opens, as an untitled and empty one', async () => {
   const page = await app.open('/projects/00000000-0000-4000-8000-000000000000');
   await page.getByRole('heading', { name: 'Untitled Project' }).waitFor();
-  await expect
-    .poll(() => page.getByTestId('project-contents').textContent())
-    .toBe('This project holds 0 books, 0 chapters and 0 scenes.');
+  await page.locator('[data-mode=plan] [data-testid=canvas-board]').waitFor();
+  expect(await page.locator('.scene-card').count()).toBe(0);
 });
 
 test('the window close hook answers a promise', async () => {

@@ -10,7 +10,7 @@ import { ProjectTopBar } from './ProjectTopBar';
 import type { CanvasData } from './records';
 import { useAppRouter } from './useAppRouter';
 import { useQueryParams } from './useQueryParams';
-import { PlanPanel } from './placeholders';
+import { PlanPanel } from '../canvas/PlanPanel';
 import { WriteWorkspace } from '../write/WriteWorkspace';
 import { FinalizeWorkspace } from './placeholders';
 import { ExportBookDialog } from '../export/ExportBookDialog';

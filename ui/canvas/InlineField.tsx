@@ -1,0 +1,53 @@
+// A one-line field that replaces a card's text while it is edited: Enter or
+// leaving commits, Escape cancels.
+import { useEffect, useRef, useState, type CSSProperties } from 'react';
+
+export interface InlineFieldProps {
+  initial: string;
+  placeholder?: string;
+  className?: string;
+  style?: CSSProperties;
+  onCommit: (text: string) => void;
+  onCancel: () => void;
+}
+
+export function InlineField({
+  initial,
+  placeholder,
+  className,
+  style,
+  onCommit,
+  onCancel,
+}: InlineFieldProps) {
+  const [text, setText] = useState(initial);
+  const ref = useRef<HTMLInputElement>(null);
+  const done = useRef(false);
+  useEffect(() => {
+    ref.current?.focus();
+    ref.current?.select();
+  }, []);
+  const finish = (commit: boolean) => {
+    if (done.current) return;
+    done.current = true;
+    if (commit) onCommit(text);
+    else onCancel();
+  };
+  return (
+    <input
+      ref={ref}
+      className={`inline-field nodrag ${className ?? ''}`}
+      style={style}
+      value={text}
+      placeholder={placeholder}
+      onChange={(e) => setText(e.target.value)}
+      onBlur={() => finish(true)}
+      onMouseDown={(e) => e.stopPropagation()}
+      onDoubleClick={(e) => e.stopPropagation()}
+      onKeyDown={(e) => {
+        e.stopPropagation();
+        if (e.key === 'Enter') finish(true);
+        else if (e.key === 'Escape') finish(false);
+      }}
+    />
+  );
+}

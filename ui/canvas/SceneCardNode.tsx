@@ -1,0 +1,554 @@
+// A scene on the board: title, status, book and chapter, cast, summary, word
+// count, mood and time of day, each edited in place by a double-click. Buttons
+// on its sides add a copy, link to the neighbouring card, or drag out a link.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import {
+  Handle,
+  NodeResizer,
+  Position,
+  useReactFlow,
+  useViewport,
+  type NodeProps,
+} from '@xyflow/react';
+import type {
+  Book,
+  Chapter,
+  Character,
+  Place,
+  ScenePerspective,
+  SceneWithTitles,
+} from '../shell/records';
+import { useCanvasNodeActions, useConnectDrag, useDisplayScale } from './canvasContexts';
+import type { CanvasNode } from './canvasModel';
+import { findNeighborScene, type Direction, type Neighbor } from './geometry';
+import { characterColor, moodColor, perspectiveBadge, timeOfDayIcon } from './sceneCardRules';
+import { PLACE_COLOR } from './nodeStyles';
+import { InlineField } from './InlineField';
+import { TextBox } from './TextBox';
+import { ChapterPicker } from './ChapterPicker';
+import { CharacterAssignMenu } from './CharacterAssignMenu';
+import { PlaceAssignMenu } from './PlaceAssignMenu';
+import { NeighborLinkPreview } from './NeighborLinkPreview';
+import { SceneCardPreview } from './SceneCardPreview';
+import { usePopupClose } from './usePopupClose';
+import { Moon, OpenIcon, Sun } from './cardIcons';
+
+export const SCENE_STATUSES = ['draft', 'outline', 'revision', 'final'];
+const FALLBACK = '#7B5EA7';
+const DIRECTIONS: Direction[] = ['right', 'left', 'bottom', 'top'];
+
+interface SceneData {
+  entity: SceneWithTitles;
+  characters: Character[];
+  places: Place[];
+  allCharacters: Character[];
+  allPlaces: Place[];
+  allBooks: Book[];
+  allChapters: Chapter[];
+  bookColor?: string;
+  chapterColor?: string;
+  bookTitle?: string;
+  chapterTitle?: string;
+  perspectives: ScenePerspective[];
+  activePerspectiveId: string | null;
+}
+
+type Field = 'title' | 'mood' | 'time';
+type Menu = 'status' | 'chapter' | 'characters' | 'places';
+
+function Popup({
+  onClose,
+  className,
+  children,
+}: {
+  onClose: () => void;
+  className: string;
+  children: React.ReactNode;
+}) {
+  const ref = useRef<HTMLDivElement>(null);
+  usePopupClose(ref, onClose);
+  return (
+    <div ref={ref} className={`scene-card__popup ${className}`}>
+      {children}
+    </div>
+  );
+}
+
+export function SceneCardNode({ id, data: raw, selected }: NodeProps<CanvasNode>) {
+  const data = raw as unknown as SceneData;
+  const scene = data.entity;
+  const actions = useCanvasNodeActions();
+  const drag = useConnectDrag();
+  const { fontScale } = useDisplayScale();
+  const { zoom } = useViewport();
+  const flow = useReactFlow();
+  const cardRef = useRef<HTMLDivElement>(null);
+  const [size, setSize] = useState({ width: 240, height: 200 });
+  const [field, setField] = useState<Field | null>(null);
+  const [menu, setMenu] = useState<Menu | null>(null);
+  const [summaryEditing, setSummaryEditing] = useState(false);
+  const [hover, setHover] = useState<{ direction: Direction; neighbor: Neighbor | null } | null>(
+    null,
+  );
+  const headerColor = data.chapterColor || FALLBACK;
+  const accent = data.bookColor || FALLBACK;
+  const S = (fontScale * size.width) / 240;
+  const u = (n: number) => n * S;
+  const closeMenu = useCallback(() => setMenu(null), []);
+
+  useEffect(() => {
+    const el = cardRef.current;
+    if (!el || typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(([entry]) => {
+      const { width, height } = entry.contentRect;
+      if (width > 0 && height > 0) setSize({ width, height });
+    });
+    observer.observe(el);
+    return () => observer.disconnect();
+  }, []);
+
+  const perspectiveIds = data.perspectives.map((p) => p.id);
+  const hasPerspectives = perspectiveIds.length > 0;
+  const assignedCharacters = new Set(data.characters.map((c) => c.id));
+  const assignedPlaces = new Set(data.places.map((p) => p.id));
+  const timeIcon = timeOfDayIcon(scene.time_of_day);
+
+  const commitText = (which: Field, text: string) => {
+    setField(null);
+    if (which === 'title') {
+      const next = text.trim();
+      if (next && next !== scene.title.trim()) actions.onTitleEdit(scene.id, next);
+    } else if (which === 'mood') {
+      if (text.trim() !== (scene.mood ?? '').trim()) actions.onMoodEdit(scene.id, text.trim());
+    } else if (text.trim() !== (scene.time_of_day ?? '').trim()) {
+      actions.onTimeOfDayEdit(scene.id, text.trim());
+    }
+  };
+
+  const enterButton = (direction: Direction) => {
+    const self = flow.getNode(id) as CanvasNode | undefined;
+    const neighbor = self
+      ? findNeighborScene(direction, self, flow.getNodes() as CanvasNode[])
+      : null;
+    setHover({ direction, neighbor });
+  };
+
+  const clickButton = (direction: Direction) => {
+    const neighbor = hover?.direction === direction ? hover.neighbor : null;
+    setHover(null);
+    if (neighbor) void actions.onConnectScenes(scene.id, neighbor.sceneId, direction);
+    else
+      void actions.onDuplicateScene(scene.id, direction, {
+        width: size.width,
+        height: size.height,
+      });
+  };
+
+  return (
+    <div
+      ref={cardRef}
+      className={`scene-card${selected ? ' is-selected' : ''}`}
+      data-testid={`scene-card-${scene.id}`}
+      onMouseLeave={() => setHover(null)}
+    >
+      {selected && (
+        <NodeResizer
+          minWidth={220}
+          minHeight={120}
+          handleStyle={{
+            width: 6,
+            height: 6,
+            background: headerColor,
+            opacity: 0.5,
+            border: 'none',
+          }}
+          lineStyle={{ display: 'none' }}
+          onResizeStart={() => actions.onUndoCapture()}
+        />
+      )}
+      {/* A link without a handle id ends at the first handle of its type, so the
+          default ones come first. Where two share a side, the raised one starts a
+          drag: the outgoing sides (right, bottom) start links. */}
+      <Handle
+        type="source"
+        position={Position.Right}
+        className="band-handle band-handle--right is-raised"
+      />
+      <Handle
+        type="target"
+        position={Position.Left}
+        className="band-handle band-handle--left is-raised"
+      />
+      <Handle
+        type="source"
+        position={Position.Left}
+        id="left-source"
+        className="band-handle band-handle--left"
+      />
+      <Handle
+        type="target"
+        position={Position.Right}
+        id="right-target"
+        className="band-handle band-handle--right"
+      />
+      <Handle
+        type="target"
+        position={Position.Top}
+        id="top"
+        className="band-handle band-handle--top is-raised"
+      />
+      <Handle
+        type="source"
+        position={Position.Top}
+        id="top-source"
+        className="band-handle band-handle--top"
+      />
+      <Handle
+        type="source"
+        position={Position.Bottom}
+        id="bottom"
+        className="band-handle band-handle--bottom is-raised"
+      />
+      <Handle
+        type="target"
+        position={Position.Bottom}
+        id="bottom-target"
+        className="band-handle band-handle--bottom"
+      />
+
+      <div
+        className="scene-card__header"
+        style={{ background: headerColor, padding: `${u(8)}px ${u(12)}px`, gap: u(6) }}
+        title={hasPerspectives ? 'Double-click to cycle perspective' : undefined}
+        onDoubleClick={(e) => {
+          e.stopPropagation();
+          if (hasPerspectives) actions.onCyclePerspective(scene.id);
+        }}
+      >
+        <span
+          className="scene-card__open"
+          title="Double-click to open in editor"
+          onDoubleClick={(e) => {
+            e.stopPropagation();
+            actions.onOpenInEditor(scene.id);
+          }}
+        >
+          <OpenIcon size={u(12)} />
+        </span>
+        {field === 'title' ? (
+          <InlineField
+            initial={scene.title}
+            className="scene-card__title-field"
+            style={{ fontSize: u(12) }}
+            onCommit={(t) => commitText('title', t)}
+            onCancel={() => setField(null)}
+          />
+        ) : (
+          <span
+            className="scene-card__title"
+            style={{ fontSize: u(12) }}
+            title="Double-click to edit title"
+            onDoubleClick={(e) => {
+              e.stopPropagation();
+              setField('title');
+            }}
+          >
+            {scene.title}
+          </span>
+        )}
+        {hasPerspectives && (
+          <span className="scene-card__badge" style={{ background: `${accent}CC`, fontSize: u(8) }}>
+            {perspectiveBadge(perspectiveIds, data.activePerspectiveId)}
+          </span>
+        )}
+        <span className="scene-card__status-wrap">
+          <span
+            className="scene-card__status"
+            style={{ fontSize: u(8) }}
+            title="Double-click to change status"
+            onDoubleClick={(e) => {
+              e.stopPropagation();
+              setMenu('status');
+            }}
+          >
+            {(scene.status || 'draft').toUpperCase()}
+          </span>
+          {menu === 'status' && (
+            <Popup onClose={closeMenu} className="status-menu nodrag">
+              {SCENE_STATUSES.map((status) => (
+                <button
+                  key={status}
+                  type="button"
+                  className={`status-menu__item${status === (scene.status || 'draft') ? ' is-current' : ''}`}
+                  onClick={() => {
+                    setMenu(null);
+                    if (status !== (scene.status || 'draft'))
+                      actions.onStatusEdit(scene.id, status);
+                  }}
+                >
+                  {status}
+                </button>
+              ))}
+            </Popup>
+          )}
+        </span>
+      </div>
+
+      {(data.bookTitle || data.chapterTitle) && (
+        <div
+          className="scene-card__breadcrumb"
+          style={{ fontSize: u(8), padding: `${u(4)}px ${u(12)}px` }}
+          title="Double-click to reassign chapter"
+          onDoubleClick={(e) => {
+            e.stopPropagation();
+            setMenu('chapter');
+          }}
+        >
+          {data.bookTitle}
+          {data.chapterTitle ? ` › ${data.chapterTitle}` : ''}
+          {menu === 'chapter' && (
+            <Popup onClose={closeMenu} className="scene-card__chapter-popup">
+              <ChapterPicker
+                books={data.allBooks}
+                chapters={data.allChapters}
+                currentChapterId={scene.chapter_id}
+                placement="below"
+                onSelect={(chapterId) => {
+                  setMenu(null);
+                  actions.onChapterReassign(scene.id, chapterId);
+                }}
+              />
+            </Popup>
+          )}
+        </div>
+      )}
+
+      {(data.characters.length > 0 ||
+        data.places.length > 0 ||
+        data.allCharacters.length > 0 ||
+        data.allPlaces.length > 0) && (
+        <div className="scene-card__cast" style={{ padding: `${u(6)}px ${u(12)}px`, gap: u(8) }}>
+          <span
+            className="scene-card__characters"
+            title="Double-click to assign characters"
+            onDoubleClick={(e) => {
+              e.stopPropagation();
+              setMenu('characters');
+            }}
+          >
+            {data.characters.length === 0 ? (
+              <span
+                className="cast-circle cast-circle--empty"
+                style={{ width: u(20), height: u(20), fontSize: u(9) }}
+              >
+                +
+              </span>
+            ) : (
+              data.characters.slice(0, 4).map((c) => (
+                <span
+                  key={c.id}
+                  className="cast-circle"
+                  title={c.name}
+                  style={{
+                    background: characterColor(c.id),
+                    width: u(20),
+                    height: u(20),
+                    fontSize: u(9),
+                  }}
+                >
+                  {c.name.charAt(0).toUpperCase()}
+                </span>
+              ))
+            )}
+            {data.characters.length > 4 && (
+              <span className="scene-card__more" style={{ fontSize: u(9) }}>
+                +{data.characters.length - 4}
+              </span>
+            )}
+            {menu === 'characters' && (
+              <Popup
+                onClose={closeMenu}
+                className="scene-card__cast-popup scene-card__cast-popup--left"
+              >
+                <CharacterAssignMenu
+                  characters={data.allCharacters}
+                  assigned={assignedCharacters}
+                  onToggle={(characterId, assign) =>
+                    actions.onToggleCharacter(scene.id, characterId, assign)
+                  }
+                />
+              </Popup>
+            )}
+          </span>
+          <span
+            className="scene-card__places"
+            title="Double-click to assign places"
+            onDoubleClick={(e) => {
+              e.stopPropagation();
+              setMenu('places');
+            }}
+          >
+            {data.places.length === 0 ? (
+              <span className="place-pill place-pill--empty" style={{ fontSize: u(9) }}>
+                ● + place
+              </span>
+            ) : (
+              data.places.slice(0, 2).map((p) => (
+                <span
+                  key={p.id}
+                  className="place-pill"
+                  title={p.name}
+                  style={{ fontSize: u(9), maxWidth: u(80) }}
+                >
+                  <span style={{ color: PLACE_COLOR }}>●</span> {p.name}
+                </span>
+              ))
+            )}
+            {menu === 'places' && (
+              <Popup
+                onClose={closeMenu}
+                className="scene-card__cast-popup scene-card__cast-popup--right"
+              >
+                <PlaceAssignMenu
+                  places={data.allPlaces}
+                  assigned={assignedPlaces}
+                  onToggle={(placeId, assign) => actions.onTogglePlace(scene.id, placeId, assign)}
+                />
+              </Popup>
+            )}
+          </span>
+        </div>
+      )}
+
+      <div
+        className="scene-card__summary"
+        onDoubleClick={(e) => {
+          e.stopPropagation();
+          setSummaryEditing(true);
+        }}
+      >
+        <TextBox
+          kind="summary"
+          value={scene.ai_summary}
+          editing={summaryEditing}
+          onEditEnd={() => setSummaryEditing(false)}
+          onSend={(value) => actions.onSummaryEdit(scene.id, value)}
+          defaultColor="#8B7355"
+          zoom={zoom}
+          emptyLine="Double-click to add summary…"
+          className="scene-card__summary-box"
+        />
+      </div>
+
+      <div
+        className="scene-card__footer nodrag"
+        style={{ fontSize: u(9), padding: `${u(6)}px ${u(12)}px`, gap: u(4) }}
+      >
+        {scene.word_count > 0 && (
+          <>
+            <span>{scene.word_count.toLocaleString()}w</span>
+            <span>·</span>
+          </>
+        )}
+        {field === 'mood' ? (
+          <InlineField
+            initial={scene.mood ?? ''}
+            placeholder="mood"
+            style={{ width: 64 }}
+            onCommit={(t) => commitText('mood', t)}
+            onCancel={() => setField(null)}
+          />
+        ) : (
+          <span
+            className={`scene-card__mood${scene.mood ? '' : ' is-empty'}`}
+            title={scene.mood ? 'Double-click to edit mood' : 'Double-click to add mood'}
+            onDoubleClick={(e) => {
+              e.stopPropagation();
+              setField('mood');
+            }}
+          >
+            {scene.mood && (
+              <span
+                className="mood-dot"
+                style={{ background: moodColor(scene.mood), width: u(6), height: u(6) }}
+              />
+            )}
+            {scene.mood || 'mood'}
+          </span>
+        )}
+        <span>·</span>
+        {field === 'time' ? (
+          <InlineField
+            initial={scene.time_of_day ?? ''}
+            placeholder="time of day"
+            style={{ width: 64 }}
+            onCommit={(t) => commitText('time', t)}
+            onCancel={() => setField(null)}
+          />
+        ) : (
+          <span
+            className={`scene-card__time${scene.time_of_day ? '' : ' is-empty'}`}
+            title={
+              scene.time_of_day
+                ? 'Double-click to edit time of day'
+                : 'Double-click to add time of day'
+            }
+            onDoubleClick={(e) => {
+              e.stopPropagation();
+              setField('time');
+            }}
+          >
+            {timeIcon === 'sun' && <Sun size={u(8)} />}
+            {timeIcon === 'moon' && <Moon size={u(8)} />}
+            {scene.time_of_day || 'time'}
+          </span>
+        )}
+      </div>
+
+      {DIRECTIONS.map((direction) => (
+        <button
+          key={direction}
+          type="button"
+          className={`quick-add quick-add--${direction} nodrag`}
+          style={{ background: accent }}
+          aria-label={`Add scene ${direction}`}
+          data-testid={`quick-add-${direction}`}
+          onMouseEnter={() => enterButton(direction)}
+          onMouseLeave={() => setHover(null)}
+          onMouseDown={(e) => {
+            e.stopPropagation();
+            drag.onStartButtonDrag(id, direction, e);
+          }}
+          onTouchStart={(e) => drag.onStartButtonTouchDrag(id, direction, e)}
+          onClick={(e) => {
+            e.stopPropagation();
+            clickButton(direction);
+          }}
+        >
+          {hover?.direction === direction && hover.neighbor ? '⛓' : '+'}
+        </button>
+      ))}
+      {hover && hover.neighbor && (
+        <NeighborLinkPreview
+          direction={hover.direction}
+          width={size.width}
+          height={size.height}
+          neighbor={hover.neighbor}
+          color={accent}
+        />
+      )}
+      {hover && !hover.neighbor && (
+        <SceneCardPreview
+          direction={hover.direction}
+          width={size.width}
+          height={size.height}
+          scene={scene}
+          characters={data.characters}
+          places={data.places}
+          headerColor={headerColor}
+          scale={S}
+        />
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,42 @@
+import { describe, expect, it } from 'vitest';
+import type { ScenePerspective } from '../shell/records';
+import { book, chapter, emptyData, scene } from './testData';
+import { perspectiveSuggestion, piecePreview, splitPieces } from './sceneActionsModel';
+
+describe('splitPieces', () => {
+  it('cuts at blank lines and drops empty pieces', () => {
+    expect(splitPieces('One.\n\n  \n\nTwo.\r\n\r\nThree.')).toEqual(['One.', 'Two.', 'Three.']);
+    expect(splitPieces('Only one paragraph.\nStill one.')).toHaveLength(1);
+    expect(splitPieces(null)).toEqual([]);
+    expect(piecePreview('x'.repeat(151))).toBe(`${'x'.repeat(150)}...`);
+    expect(piecePreview('x'.repeat(150))).toBe('x'.repeat(150));
+  });
+});
+
+describe('perspectiveSuggestion', () => {
+  function data() {
+    const d = emptyData();
+    d.books = [book('b1', 0, 'First'), book('b2', 1, 'Second')];
+    d.chapters = [chapter('c1', 'b1', 0), chapter('c2', 'b2', 0)];
+    d.scenes = [scene('s1', 'c1', 'b1', 0), scene('s2', 'c2', 'b2', 0), scene('s3', 'c1', 'b1', 1)];
+    return d;
+  }
+
+  it('offers a perspective in the source book for a target in another book', () => {
+    expect(perspectiveSuggestion(data(), 's1', 's2')).toEqual({
+      sceneId: 's2',
+      sceneTitle: 'Scene s2',
+      bookId: 'b1',
+      bookTitle: 'First',
+      chapterId: 'c1',
+    });
+  });
+
+  it('stays quiet within one book or when the target already has that perspective', () => {
+    const d = data();
+    expect(perspectiveSuggestion(d, 's1', 's3')).toBeNull();
+    d.perspectives = [{ id: 'p', scene_id: 's2', book_id: 'b1' } as ScenePerspective];
+    expect(perspectiveSuggestion(d, 's1', 's2')).toBeNull();
+    expect(perspectiveSuggestion(d, 's1', 'missing')).toBeNull();
+  });
+});

@@ -1,0 +1,57 @@
+// Pure rules of the canvas's scene-structure actions: the split dialog's pieces and
+// the suggestion to add a perspective when a link joins scenes of two books.
+import type { CanvasData, SceneWithTitles } from '../shell/records';
+
+/** The pieces a split may fall between: the text cut at blank lines, empty ones dropped. */
+export function splitPieces(content: string | null | undefined): string[] {
+  return (content ?? '')
+    .split(/\r?\n\r?\n/)
+    .map((p) => p.trim())
+    .filter((p) => p !== '');
+}
+
+export function piecePreview(piece: string): string {
+  return piece.length > 150 ? `${piece.slice(0, 150)}...` : piece;
+}
+
+export interface PerspectivePromptState {
+  sceneId: string;
+  sceneTitle: string;
+  bookId: string;
+  bookTitle: string;
+  chapterId: string;
+}
+
+function bookOf(data: CanvasData, scene: SceneWithTitles): string | undefined {
+  return (
+    scene.book_id || data.chapters.find((c) => c.id === scene.chapter_id)?.book_id || undefined
+  );
+}
+
+/** The prompt to show after linking source to target, or null when none is due. */
+export function perspectiveSuggestion(
+  data: CanvasData,
+  sourceId: string,
+  targetId: string,
+): PerspectivePromptState | null {
+  const source = data.scenes.find((s) => s.id === sourceId);
+  const target = data.scenes.find((s) => s.id === targetId);
+  if (!source || !target) return null;
+  const sourceBook = bookOf(data, source);
+  const targetBook = bookOf(data, target);
+  if (!sourceBook || !targetBook || sourceBook === targetBook) return null;
+  if ((data.perspectives ?? []).some((p) => p.scene_id === target.id && p.book_id === sourceBook)) {
+    return null;
+  }
+  const book = data.books.find((b) => b.id === sourceBook);
+  if (!book) return null;
+  const chapter = data.chapters.find((c) => c.book_id === sourceBook);
+  if (!chapter) return null;
+  return {
+    sceneId: target.id,
+    sceneTitle: target.title,
+    bookId: book.id,
+    bookTitle: book.title,
+    chapterId: chapter.id,
+  };
+}

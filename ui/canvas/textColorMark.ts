@@ -1,0 +1,29 @@
+// A text colour mark written as <span style="color: …">, the one inline style the
+// canvas text boxes keep besides the editor's own marks.
+import { Mark } from '@tiptap/core';
+
+export const TextColor = Mark.create({
+  name: 'textColor',
+  addAttributes() {
+    return {
+      color: {
+        default: null,
+        parseHTML: (element: HTMLElement) => element.style.color || null,
+        renderHTML: (attributes: { color?: string | null }) =>
+          attributes.color ? { style: `color: ${attributes.color}` } : {},
+      },
+    };
+  },
+  parseHTML() {
+    return [
+      {
+        tag: 'span',
+        getAttrs: (element: HTMLElement | string) =>
+          typeof element !== 'string' && element.style.color ? {} : false,
+      },
+    ];
+  },
+  renderHTML({ HTMLAttributes }) {
+    return ['span', HTMLAttributes, 0];
+  },
+});

@@ -1,0 +1,71 @@
+import { describe, expect, test } from 'vitest';
+import {
+  isTextTarget,
+  makeClipboard,
+  pasteBase,
+  pushEntry,
+  snapshotState,
+  type UndoEntry,
+} from './undoStack';
+import { emptyData, note, position } from './testData';
+import type { CanvasNode } from './canvasModel';
+
+describe('undo stack', () => {
+  test('keeps the newest thirty entries', () => {
+    let stack: UndoEntry[] = [];
+    for (let i = 0; i < 31; i++) {
+      stack = pushEntry(stack, {
+        snapshot: emptyData(),
+        action: 'move',
+        pasteRecords: [],
+        deletedNodeIds: [`${i}`],
+      });
+    }
+    expect(stack).toHaveLength(30);
+    expect(stack[0].deletedNodeIds).toEqual(['1']);
+  });
+
+  test('a snapshot holds what the board shows and shares nothing with the state', () => {
+    const data = emptyData();
+    data.positions = [position('note', 'n1', 0, 0)];
+    const snap = snapshotState(data, [{ id: 'note:n1', position: { x: 5, y: 6 }, data: {} }]);
+    expect(snap.positions[0]).toMatchObject({ x: 5, y: 6 });
+    expect(snap.positions[0]).not.toBe(data.positions[0]);
+  });
+});
+
+describe('clipboard', () => {
+  const data = emptyData();
+  data.notes = [note('a'), note('b')];
+  const nodes: CanvasNode[] = [
+    { id: 'note:a', position: { x: 100, y: 100 }, data: {}, measured: { width: 180, height: 180 } },
+    { id: 'note:b', position: { x: 300, y: 200 }, data: {}, style: { width: 150 } },
+    { id: 'character:c', position: { x: 0, y: 0 }, data: {} },
+  ];
+
+  test('copies notes relative to the top-left of the selection; other kinds are skipped', () => {
+    const items = makeClipboard(['note:a', 'character:c', 'note:b', 'note:missing'], nodes, data);
+    expect(items.map((i) => [i.entityId, i.relativePosition, i.width, i.height])).toEqual([
+      ['a', { x: 0, y: 0 }, 180, 180],
+      ['b', { x: 200, y: 100 }, 150, 100],
+    ]);
+  });
+
+  test('pastes land on the clicked point, then 40 further each time', () => {
+    const [first] = makeClipboard(['note:a', 'note:b'], nodes, data);
+    expect(pasteBase(1, { x: 1000, y: 1000 }, null, first)).toEqual({ x: 1000, y: 1000 });
+    expect(pasteBase(2, { x: 1000, y: 1000 }, null, first)).toEqual({ x: 1040, y: 1040 });
+    expect(pasteBase(1, null, { x: 100, y: 100 }, first)).toEqual({ x: 140, y: 140 });
+    expect(pasteBase(1, null, null, first)).toEqual({ x: 140, y: 140 });
+  });
+
+  test('text fields keep their own keys', () => {
+    const input = document.createElement('input');
+    const div = document.createElement('div');
+    expect([isTextTarget(input), isTextTarget(div), isTextTarget(null)]).toEqual([
+      true,
+      false,
+      false,
+    ]);
+  });
+});

@@ -1,0 +1,110 @@
+// The undo stack and clipboard arithmetic of the canvas, kept apart from React so
+// that the limits and the paste geometry can be checked on their own.
+import type { CanvasData } from '../shell/records';
+import { applyNodePositions } from './canvasState';
+import { toPositionInputs, type CanvasNode } from './canvasModel';
+
+export type UndoAction = 'delete' | 'paste' | 'move';
+
+export interface PasteRecord {
+  generation: number;
+  tempId: string;
+  realId: string | null;
+  type: 'note' | 'frame' | 'scene';
+  bookId?: string;
+  chapterId?: string;
+}
+
+export interface UndoEntry {
+  snapshot: CanvasData;
+  action: UndoAction;
+  pasteRecords: PasteRecord[];
+  deletedNodeIds: string[];
+}
+
+export const UNDO_LIMIT = 30;
+
+/** A deep copy of the state whose positions hold what the board shows now. */
+export function snapshotState(data: CanvasData, liveNodes: CanvasNode[]): CanvasData {
+  return structuredClone(applyNodePositions(data, toPositionInputs(liveNodes)));
+}
+
+export function pushEntry(stack: UndoEntry[], entry: UndoEntry): UndoEntry[] {
+  const next = [...stack, entry];
+  return next.length > UNDO_LIMIT ? next.slice(next.length - UNDO_LIMIT) : next;
+}
+
+export interface ClipboardItem {
+  type: 'note' | 'frame' | 'scene';
+  entityId: string;
+  entity: unknown;
+  relativePosition: { x: number; y: number };
+  absolutePosition: { x: number; y: number };
+  width: number;
+  height: number;
+}
+
+function numeric(value: unknown): number | undefined {
+  if (typeof value === 'number' && Number.isFinite(value)) return value;
+  if (typeof value === 'string') {
+    const n = parseFloat(value);
+    if (Number.isFinite(n)) return n;
+  }
+  return undefined;
+}
+
+/** Clipboard items for the copyable nodes among the selection, in selection order. */
+export function makeClipboard(
+  selection: string[],
+  nodes: CanvasNode[],
+  data: CanvasData,
+): ClipboardItem[] {
+  const picked: { node: CanvasNode; type: ClipboardItem['type']; entity: unknown }[] = [];
+  for (const id of selection) {
+    const node = nodes.find((n) => n.id === id);
+    if (!node) continue;
+    const at = id.indexOf(':');
+    const kind = id.slice(0, at);
+    const recordId = id.slice(at + 1);
+    let entity: unknown;
+    if (kind === 'note') entity = (data.notes ?? []).find((n) => n.id === recordId);
+    else if (kind === 'frame') entity = (data.frames ?? []).find((f) => f.id === recordId);
+    else if (kind === 'scene') entity = data.scenes.find((s) => s.id === recordId);
+    else continue;
+    if (!entity) continue;
+    picked.push({ node, type: kind as ClipboardItem['type'], entity });
+  }
+  if (picked.length === 0) return [];
+  const minX = Math.min(...picked.map((p) => p.node.position.x));
+  const minY = Math.min(...picked.map((p) => p.node.position.y));
+  return picked.map(({ node, type, entity }) => ({
+    type,
+    entityId: node.id.slice(node.id.indexOf(':') + 1),
+    entity: structuredClone(entity),
+    relativePosition: { x: node.position.x - minX, y: node.position.y - minY },
+    absolutePosition: { ...node.position },
+    width: node.measured?.width ?? numeric(node.style?.width) ?? 200,
+    height: node.measured?.height ?? numeric(node.style?.height) ?? 100,
+  }));
+}
+
+/** Where paste number `count` (1 for the first) puts the clipboard's base point. */
+export function pasteBase(
+  count: number,
+  pastePoint: { x: number; y: number } | null,
+  firstItemNow: { x: number; y: number } | null,
+  first: ClipboardItem,
+): { x: number; y: number } {
+  const offset = 40 * count;
+  if (pastePoint) return { x: pastePoint.x + offset - 40, y: pastePoint.y + offset - 40 };
+  const from = firstItemNow ?? first.absolutePosition;
+  return { x: from.x + offset, y: from.y + offset };
+}
+
+/** True when a key press belongs to a text field rather than to the canvas. */
+export function isTextTarget(target: EventTarget | null): boolean {
+  if (!target || typeof (target as HTMLElement).tagName !== 'string') return false;
+  const el = target as HTMLElement;
+  const tag = el.tagName.toLowerCase();
+  return tag === 'input' || tag === 'textarea' || Boolean(el.isContentEditable);
+}

@@ -1,0 +1,394 @@
+// Undo (Ctrl/Cmd+Z), copy, cut and paste of notes, frames and scenes on the
+// canvas. Undo puts back a deep copy of the state taken before the action and
+// re-creates or deletes the records involved; the undo generation stops any
+// background work that an undo has overtaken.
+import {
+  useCallback,
+  useEffect,
+  useRef,
+  type Dispatch,
+  type RefObject,
+  type SetStateAction,
+} from 'react';
+import {
+  assignCharacterToScene,
+  assignPlaceToScene,
+  createFrame,
+  createNote,
+  createScene,
+  deleteFrame,
+  deleteNote,
+  deleteScene,
+  fetchCanvasData,
+  saveCanvasPositions,
+  updateScene,
+} from '../shell/commands';
+import type { CanvasData, Frame, Note, PositionInput, SceneWithTitles } from '../shell/records';
+import { splitNodeId, toPositionInputs, type CanvasNode } from './canvasModel';
+import {
+  addFrame,
+  addNote,
+  addPastedScene,
+  applyNodePositions,
+  replaceFrameId,
+  replaceNoteId,
+  replaceSceneId,
+  tempId,
+} from './canvasState';
+import { cancelPendingSave, type CanvasSlots } from './canvasSlots';
+import {
+  isTextTarget,
+  makeClipboard,
+  pasteBase,
+  pushEntry,
+  snapshotState,
+  type ClipboardItem,
+  type PasteRecord,
+  type UndoAction,
+  type UndoEntry,
+} from './undoStack';
+
+export interface CanvasUndoOptions {
+  data: CanvasData;
+  setData: Dispatch<SetStateAction<CanvasData>>;
+  projectId: string;
+  slots: RefObject<CanvasSlots>;
+  deleteNodes: (nodeIds: string[]) => void;
+  /** The board must show the snapshot's positions. */
+  onRestored: () => void;
+  active: boolean;
+}
+
+function positionItem(
+  kind: string,
+  id: string,
+  x: number,
+  y: number,
+  width: number,
+  height: number,
+  collapsed = false,
+): PositionInput {
+  return { entity_type: kind, entity_id: id, x, y, width, height, collapsed };
+}
+
+export function useCanvasUndo({
+  data,
+  setData,
+  projectId,
+  slots,
+  deleteNodes,
+  onRestored,
+  active,
+}: CanvasUndoOptions) {
+  const stack = useRef<UndoEntry[]>([]);
+  const clipboard = useRef<ClipboardItem[]>([]);
+  const pasteCount = useRef(0);
+  const pastePoint = useRef<{ x: number; y: number } | null>(null);
+  const remembered = useRef<string[]>([]);
+  const current = useRef<string[]>([]);
+  const generation = useRef(0);
+  const dataRef = useRef(data);
+  const options = useRef({ deleteNodes, onRestored, active, setData });
+  useEffect(() => {
+    dataRef.current = data;
+    options.current = { deleteNodes, onRestored, active, setData };
+  });
+
+  const live = useCallback(() => toPositionInputs(slots.current.liveNodes), [slots]);
+
+  const pushUndo = useCallback(
+    (action: UndoAction = 'delete', deletedNodeIds: string[] = []): UndoEntry => {
+      const entry: UndoEntry = {
+        snapshot: snapshotState(dataRef.current, slots.current.liveNodes),
+        action,
+        pasteRecords: [],
+        deletedNodeIds,
+      };
+      stack.current = pushEntry(stack.current, entry);
+      return entry;
+    },
+    [slots],
+  );
+
+  const handleSelectionChanged = useCallback((ids: string[]) => {
+    current.current = ids;
+    if (ids.length > 0) remembered.current = ids;
+  }, []);
+
+  const handlePaneClick = useCallback((point: { x: number; y: number }) => {
+    pastePoint.current = point;
+  }, []);
+
+  const undo = useCallback(() => {
+    const entry = stack.current.pop();
+    if (!entry) return;
+    const gen = ++generation.current;
+    cancelPendingSave(slots.current);
+    const snapshot = entry.snapshot;
+    options.current.setData(structuredClone(snapshot));
+    options.current.onRestored();
+    if (entry.action === 'paste') {
+      for (const record of entry.pasteRecords) {
+        if (!record.realId) continue;
+        const done =
+          record.type === 'note'
+            ? deleteNote(projectId, record.realId)
+            : record.type === 'frame'
+              ? deleteFrame(projectId, record.realId)
+              : deleteScene(projectId, record.bookId ?? '', record.chapterId ?? '', record.realId);
+        done.catch(() => {});
+      }
+    } else if (entry.action === 'move') {
+      setTimeout(() => {
+        if (generation.current !== gen) return;
+        saveCanvasPositions(projectId, toPositionInputs(slots.current.liveNodes)).catch(() => {});
+      }, 50);
+    } else {
+      const positionOf = (kind: string, id: string) =>
+        snapshot.positions.find((p) => p.entity_type === kind && p.entity_id === id);
+      for (const nodeId of entry.deletedNodeIds) {
+        const { kind, id } = splitNodeId(nodeId);
+        const recreate = async () => {
+          if (kind === 'note' || kind === 'frame') {
+            const old =
+              kind === 'note'
+                ? (snapshot.notes ?? []).find((n) => n.id === id)
+                : (snapshot.frames ?? []).find((f) => f.id === id);
+            if (!old) return;
+            const newId =
+              kind === 'note'
+                ? (
+                    await createNote(projectId, {
+                      title: old.title,
+                      content: (old as Note).content,
+                      color: old.color,
+                    })
+                  ).note?.id
+                : (await createFrame(projectId, { title: old.title, color: old.color })).frame?.id;
+            if (!newId || generation.current !== gen) return;
+            options.current.setData((d) =>
+              kind === 'note' ? replaceNoteId(d, id, newId) : replaceFrameId(d, id, newId),
+            );
+            const pos = positionOf(kind, id);
+            if (pos) {
+              await saveCanvasPositions(projectId, [
+                ...live(),
+                positionItem(kind, newId, pos.x, pos.y, pos.width, pos.height),
+              ]);
+            }
+          } else if (kind === 'scene') {
+            const old = snapshot.scenes.find((s) => s.id === id);
+            const chapter = old && snapshot.chapters.find((c) => c.id === old.chapter_id);
+            if (!old || !chapter) return;
+            const { scene } = await createScene(projectId, chapter.book_id, chapter.id, {
+              title: old.title,
+              content: old.content,
+              pov_character_id: old.pov_character_id,
+              time_of_day: old.time_of_day,
+              mood: old.mood,
+              status: old.status || 'draft',
+            });
+            const newId = scene?.id;
+            if (!newId || generation.current !== gen) return;
+            options.current.setData((d) => replaceSceneId(d, id, newId));
+            await Promise.all([
+              ...snapshot.scene_characters
+                .filter((l) => l.scene_id === id)
+                .map((l) => assignCharacterToScene(projectId, newId, l.character_id)),
+              ...snapshot.scene_places
+                .filter((l) => l.scene_id === id)
+                .map((l) => assignPlaceToScene(projectId, newId, l.place_id)),
+            ]);
+            if (old.ai_summary) {
+              await updateScene(projectId, chapter.book_id, chapter.id, newId, {
+                ai_summary: old.ai_summary,
+              }).catch(() => {});
+            }
+            const pos = positionOf('scene', id);
+            if (pos) {
+              await saveCanvasPositions(projectId, [
+                ...live(),
+                positionItem('scene', newId, pos.x, pos.y, pos.width, pos.height, pos.collapsed),
+              ]);
+            }
+          }
+        };
+        recreate().catch((e) => console.error('Failed to re-create ' + kind + ' on undo:', e));
+      }
+    }
+  }, [projectId, slots, live]);
+
+  const copy = useCallback(() => {
+    const items = makeClipboard(remembered.current, slots.current.liveNodes, dataRef.current);
+    if (items.length === 0) return;
+    clipboard.current = items;
+    pasteCount.current = 0;
+  }, [slots]);
+
+  const cut = useCallback(() => {
+    const ids = current.current;
+    if (ids.length === 0) return;
+    remembered.current = ids;
+    copy();
+    remembered.current = [];
+    options.current.deleteNodes(ids);
+  }, [copy]);
+
+  const paste = useCallback(() => {
+    const items = clipboard.current;
+    if (items.length === 0) return;
+    const n = ++pasteCount.current;
+    const entry = pushUndo('paste');
+    const gen = generation.current;
+    const nodeNow = slots.current.liveNodes.find(
+      (node: CanvasNode) => node.id === `${items[0].type}:${items[0].entityId}`,
+    );
+    const base = pasteBase(n, pastePoint.current, nodeNow ? nodeNow.position : null, items[0]);
+    for (const item of items) {
+      const rect = {
+        x: base.x + item.relativePosition.x,
+        y: base.y + item.relativePosition.y,
+        width: item.width,
+        height: item.height,
+      };
+      const temp = tempId();
+      const stateNow = dataRef.current;
+      let record: PasteRecord;
+      if (item.type === 'scene') {
+        const source = item.entity as SceneWithTitles;
+        const chapter = stateNow.chapters.find((c) => c.id === source.chapter_id);
+        if (!chapter) continue;
+        record = {
+          generation: gen,
+          tempId: temp,
+          realId: null,
+          type: 'scene',
+          bookId: chapter.book_id,
+          chapterId: chapter.id,
+        };
+        const local: SceneWithTitles = {
+          ...source,
+          id: temp,
+          title: `${source.title} (copy)`,
+          sequence: source.sequence + 1,
+          status: source.status || 'draft',
+          book_id: chapter.book_id,
+        };
+        options.current.setData((d) =>
+          addPastedScene(applyNodePositions(d, live()), local, rect, source.id),
+        );
+      } else {
+        record = { generation: gen, tempId: temp, realId: null, type: item.type };
+        if (item.type === 'note') {
+          const local = { ...(item.entity as Note), id: temp };
+          options.current.setData((d) => addNote(applyNodePositions(d, live()), local, rect));
+        } else {
+          const local = { ...(item.entity as Frame), id: temp };
+          options.current.setData((d) => addFrame(applyNodePositions(d, live()), local, rect));
+        }
+      }
+      entry.pasteRecords.push(record);
+      const run = async () => {
+        let realId: string | undefined;
+        if (item.type === 'note') {
+          const old = item.entity as Note;
+          realId = (
+            await createNote(projectId, {
+              title: old.title,
+              content: old.content,
+              color: old.color,
+            })
+          ).note?.id;
+        } else if (item.type === 'frame') {
+          const old = item.entity as Frame;
+          realId = (await createFrame(projectId, { title: old.title, color: old.color })).frame?.id;
+        } else {
+          const old = item.entity as SceneWithTitles;
+          const { scene } = await createScene(
+            projectId,
+            record.bookId ?? '',
+            record.chapterId ?? '',
+            {
+              title: `${old.title} (copy)`,
+              content: old.content,
+              pov_character_id: old.pov_character_id,
+              time_of_day: old.time_of_day,
+              mood: old.mood,
+              status: old.status || 'draft',
+            },
+          );
+          realId = scene?.id;
+          if (!realId) throw new Error('No scene ID returned');
+        }
+        if (!realId) return;
+        record.realId = realId;
+        if (generation.current !== gen) return;
+        const newId = realId;
+        options.current.setData((d) =>
+          item.type === 'note'
+            ? replaceNoteId(d, temp, newId)
+            : item.type === 'frame'
+              ? replaceFrameId(d, temp, newId)
+              : replaceSceneId(d, temp, newId),
+        );
+        if (item.type === 'scene') {
+          const old = item.entity as SceneWithTitles;
+          const snapshot = dataRef.current;
+          await Promise.all([
+            old.ai_summary
+              ? updateScene(projectId, record.bookId ?? '', record.chapterId ?? '', newId, {
+                  ai_summary: old.ai_summary,
+                })
+              : Promise.resolve(null),
+            ...snapshot.scene_characters
+              .filter((l) => l.scene_id === old.id)
+              .map((l) => assignCharacterToScene(projectId, newId, l.character_id)),
+            ...snapshot.scene_places
+              .filter((l) => l.scene_id === old.id)
+              .map((l) => assignPlaceToScene(projectId, newId, l.place_id)),
+          ]);
+          if (generation.current !== gen) return;
+        }
+        const list = live().map((p) => (p.entity_id === temp ? { ...p, entity_id: newId } : p));
+        await saveCanvasPositions(projectId, [
+          ...list,
+          positionItem(item.type, newId, rect.x, rect.y, rect.width, rect.height),
+        ]);
+      };
+      run().catch(async (e) => {
+        console.error(`Failed to paste ${item.type}:`, e);
+        if (generation.current !== gen) return;
+        try {
+          const fresh = await fetchCanvasData(projectId);
+          options.current.setData(fresh);
+        } catch {
+          // The state stays as it is; the next reload shows what was stored.
+        }
+      });
+    }
+  }, [projectId, slots, pushUndo, live]);
+
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (!options.current.active || !(e.ctrlKey || e.metaKey) || isTextTarget(e.target)) return;
+      const key = e.key.toLowerCase();
+      if (key === 'z' && !e.shiftKey) {
+        e.preventDefault();
+        undo();
+      } else if (key === 'c') {
+        e.preventDefault();
+        copy();
+      } else if (key === 'x') {
+        e.preventDefault();
+        cut();
+      } else if (key === 'v') {
+        e.preventDefault();
+        paste();
+      }
+    };
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, [undo, copy, cut, paste]);
+
+  return { pushUndo, handleSelectionChanged, handlePaneClick };
+}

@@ -1,0 +1,200 @@
+import { expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { setupApp } from './harness';
+import { seedProject, sqlText } from './seed';
+
+const app = setupApp();
+
+function seedStory() {
+  return seedProject(app.program, 'Lantern Bay', [
+    {
+      title: 'Book One',
+      chapters: [
+        { title: 'Arrival', scenes: [{ title: 'Harbour' }, { title: 'Inn' }] },
+        { title: 'Storm', scenes: [{ title: 'Cliffs' }] },
+      ],
+    },
+    { title: 'Book Two', chapters: [{ title: 'Return', scenes: [{ title: 'Ferry' }] }] },
+  ]);
+}
+
+const card = (page: Page, sceneId: string) => page.getByTestId(`scene-card-${sceneId}`);
+
+function rows(sql: string): string[] {
+  return app.program
+    .sql(sql)
+    .split('\n')
+    .map((line) => line.trim())
+    .filter((line) => line !== '');
+}
+
+async function dragBy(page: Page, selector: string, dx: number, dy: number) {
+  const box = await page.locator(selector).boundingBox();
+  if (!box) throw new Error(`no box for ${selector}`);
+  const x = box.x + box.width / 2;
+  const y = box.y + box.height / 2;
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  for (let i = 1; i <= 10; i++) await page.mouse.move(x + (dx * i) / 10, y + (dy * i) / 10);
+  await page.mouse.up();
+}
+
+test('a project opens on its plan canvas; dragging a card stores every position', async () => {
+  const project = seedStory();
+  const [harbour, , cliffs, ferry] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, ferry).waitFor();
+  expect(await page.locator('.scene-card').count()).toBe(4);
+  expect(await card(page, harbour).textContent()).toContain('Book One › Arrival');
+  expect(await card(page, cliffs).textContent()).toContain('Book One › Storm');
+  expect(await card(page, ferry).textContent()).toContain('Book Two › Return');
+  // Cards are coloured by book and chapter: the two chapters of book one differ.
+  const header = (id: string) =>
+    card(page, id)
+      .locator('.scene-card__header')
+      .evaluate((el) => getComputedStyle(el).backgroundColor);
+  expect(await header(harbour)).not.toBe(await header(cliffs));
+  await app.screenshot(page, 'opened');
+
+  const before = await card(page, harbour).boundingBox();
+  await dragBy(page, `[data-testid=scene-card-${harbour}] .scene-card__breadcrumb`, 150, 220);
+  const after = await card(page, harbour).boundingBox();
+  expect(after!.y - before!.y).toBeGreaterThan(100);
+
+  const stored = () =>
+    rows(
+      `SELECT entity_type || ':' || entity_id || ':' || CAST(y AS INTEGER) FROM canvas_positions WHERE project_id = ${sqlText(project.id)} ORDER BY entity_id;`,
+    );
+  await expect.poll(() => stored().length, { timeout: 10_000 }).toBe(4);
+  const harbourRow = stored().find((r) => r.startsWith(`scene:${harbour}:`));
+  // The automatic layout put it at y 50; the drag moved it well below.
+  expect(Number(harbourRow!.split(':')[2])).toBeGreaterThan(150);
+  await app.screenshot(page, 'dragged');
+});
+
+test('connecting two cards stores the link; a note is created, edited and undone', async () => {
+  const project = seedStory();
+  const [harbour, inn] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, inn).waitFor();
+
+  // Draw a link from the right side of one card to the left side of the next.
+  const from = await card(page, harbour).boundingBox();
+  const to = await card(page, inn).boundingBox();
+  await page.mouse.move(from!.x + from!.width + 2, from!.y + from!.height / 2 + 20);
+  await page.mouse.down();
+  for (let i = 1; i <= 10; i++)
+    await page.mouse.move(
+      from!.x + from!.width + ((to!.x + 4 - from!.x - from!.width) * i) / 10,
+      to!.y + to!.height / 2 + 20,
+    );
+  await page.mouse.up();
+  const links = () =>
+    rows(
+      `SELECT from_id || '>' || to_id || ':' || connection_type FROM canvas_connections WHERE project_id = ${sqlText(project.id)};`,
+    );
+  await expect.poll(links, { timeout: 10_000 }).toEqual([`${harbour}>${inn}:scene_to_scene`]);
+  await page.locator('.react-flow__edge').first().waitFor({ state: 'attached' });
+
+  // A double-click on the empty board makes a note.
+  const board = await page.getByTestId('canvas-board').boundingBox();
+  await page.mouse.dblclick(board!.x + board!.width - 120, board!.y + board!.height - 120);
+  const notes = () =>
+    rows(`SELECT id || '|' || content FROM notes WHERE project_id = ${sqlText(project.id)};`);
+  await expect.poll(() => notes().length, { timeout: 10_000 }).toBe(1);
+  const noteId = notes()[0].split('|')[0];
+  const note = page.getByTestId(`note-${noteId}`);
+  await note.waitFor();
+  await note.click();
+  await note.locator('.ProseMirror').click();
+  await page.keyboard.type('Tide tables');
+  await expect.poll(() => notes()[0], { timeout: 10_000 }).toContain('Tide tables');
+  await app.screenshot(page, 'note');
+
+  // Deleting the note with the key, then undoing, brings it back under a new id.
+  await page.getByTestId('canvas-board').click({ position: { x: 400, y: 30 } });
+  await note.click({ position: { x: 10, y: 40 } });
+  await page.keyboard.press('Backspace');
+  await expect.poll(() => notes().length, { timeout: 10_000 }).toBe(0);
+  await page.keyboard.press('Control+z');
+  await expect.poll(() => notes().length, { timeout: 10_000 }).toBe(1);
+  expect(notes()[0]).toContain('Tide tables');
+  expect(notes()[0].split('|')[0]).not.toBe(noteId);
+});
+
+test('dragging a frame carries the note inside it', async () => {
+  const project = seedProject(app.program, 'Framed', []);
+  const frame = await app.program.ipc<{ id: string }>('create_frame', {
+    projectId: project.id,
+    title: 'Act One',
+    color: 'gold',
+  });
+  const note = await app.program.ipc<{ id: string }>('create_note', {
+    projectId: project.id,
+    title: '',
+    content: 'Inside',
+    color: 'sky',
+    tags: [],
+  });
+  await app.program.ipc('save_canvas_positions', {
+    projectId: project.id,
+    positions: [
+      {
+        entity_type: 'frame',
+        entity_id: frame.id,
+        x: 100,
+        y: 100,
+        width: 600,
+        height: 400,
+        collapsed: false,
+      },
+      {
+        entity_type: 'note',
+        entity_id: note.id,
+        x: 300,
+        y: 250,
+        width: 180,
+        height: 180,
+        collapsed: false,
+      },
+    ],
+  });
+  const page = await app.open(`/projects/${project.id}`);
+  await page.getByTestId(`note-${note.id}`).waitFor();
+  const positions = () =>
+    rows(
+      `SELECT entity_type || '|' || entity_id || '|' || x || '|' || y FROM canvas_positions WHERE project_id = ${sqlText(project.id)} ORDER BY entity_type;`,
+    ).map((r) => r.split('|'));
+  const [frameBefore, noteBefore] = positions();
+  expect([frameBefore[0], noteBefore[0]]).toEqual(['frame', 'note']);
+
+  await dragBy(page, `[data-testid=frame-${frameBefore[1]}] .frame-node__header`, -200, -100);
+  await expect.poll(() => positions()[0][2], { timeout: 10_000 }).not.toBe(frameBefore[2]);
+  const [frameAfter, noteAfter] = positions();
+  const moved = (a: string[], b: string[]) => [
+    Number(b[2]) - Number(a[2]),
+    Number(b[3]) - Number(a[3]),
+  ];
+  expect(moved(frameBefore, frameAfter)[0]).toBeLessThan(-100);
+  const [ndx, ndy] = moved(noteBefore, noteAfter);
+  const [fdx, fdy] = moved(frameBefore, frameAfter);
+  expect(ndx).toBeCloseTo(fdx, 3);
+  expect(ndy).toBeCloseTo(fdy, 3);
+  await app.screenshot(page, 'frame');
+});
+
+test('coming back from another mode reloads the records', async () => {
+  const project = seedStory();
+  const [harbour] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, harbour).waitFor();
+  await page.getByRole('tab', { name: 'Write' }).click();
+  app.program.sql(`UPDATE scenes SET title = 'Harbour at Dawn' WHERE id = ${sqlText(harbour)};`);
+  await page.getByRole('tab', { name: 'Plan' }).click();
+  await expect
+    .poll(() => card(page, harbour).locator('.scene-card__title').textContent(), {
+      timeout: 10_000,
+    })
+    .toBe('Harbour at Dawn');
+  expect(page.consoleLines.filter((l) => l.startsWith('pageerror'))).toEqual([]);
+});
