@@ -1,0 +1,144 @@
+// Fuzz target for the argument reader and the JSON writer. Arbitrary bytes are
+// taken as a request's arguments and read with every argument kind; every string
+// and number found is written back with the answer writer, and what it writes must
+// parse as JSON giving the same value (reals bit for bit).
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "lib/args.h"
+#include "lib/count_words.h"
+#include "lib/failure.h"
+#include "lib/json_out.h"
+#include "lib/record.h"
+
+namespace vc {
+
+struct FuzzInput {
+  std::string id;
+  int64_t sequence = 0;
+  double x = 0;
+  bool flag = false;
+  std::optional<std::string> label;
+  std::optional<int64_t> count;
+  static constexpr auto fields() {
+    return std::tuple{field("id", &FuzzInput::id),       field("sequence", &FuzzInput::sequence),
+                      field("x", &FuzzInput::x),         field("flag", &FuzzInput::flag),
+                      field("label", &FuzzInput::label), field("count", &FuzzInput::count)};
+  }
+};
+
+}  // namespace vc
+
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void broken(const char* what, const std::string& detail) {
+  std::fprintf(stderr, "%s: %s\n", what, detail.c_str());
+  std::abort();
+}
+
+template <class F>
+void expect_reader_text(F&& read) {
+  try {
+    read();
+  } catch (const vc::CommandFailure& f) {
+    if (f.text.rfind("invalid args `", 0) != 0) broken("reader failure without the reader's prefix", f.text);
+  }
+}
+
+void check_string(const std::string& s) {
+  std::string out;
+  vc::append_json_string(out, s);
+  json back = json::parse(out, nullptr, false);
+  if (back.is_discarded() || !back.is_string() || back.get<std::string>() != s) broken("string round trip", out);
+}
+
+void check_real(double v) {
+  std::string out;
+  vc::append_json_real(out, v);
+  if (!std::isfinite(v)) {
+    if (out != "null") broken("non-finite real", out);
+    return;
+  }
+  json back = json::parse(out, nullptr, false);
+  if (back.is_discarded() || !back.is_number()) broken("real is not a JSON number", out);
+  double r = back.get<double>();
+  if (std::memcmp(&r, &v, sizeof r) != 0) broken("real round trip", out);
+  bool exponent = out.find('e') != std::string::npos;
+  if (!exponent && out.find('.') == std::string::npos) broken("plain real without a fraction", out);
+}
+
+void walk(const json& v, std::string& record_text, int depth) {
+  if (depth > 64) return;
+  switch (v.type()) {
+    case json::value_t::string: check_string(v.get_ref<const std::string&>()); break;
+    case json::value_t::number_float: check_real(v.get<double>()); break;
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned: check_real(v.get<double>()); break;
+    case json::value_t::object:
+      for (const auto& [key, item] : v.items()) {
+        check_string(key);
+        walk(item, record_text, depth + 1);
+      }
+      break;
+    case json::value_t::array:
+      for (const auto& item : v) walk(item, record_text, depth + 1);
+      break;
+    default: break;
+  }
+  (void)vc::describe_json_value(v);
+}
+
+void read_every_kind(const vc::Args& a, std::string_view key) {
+  expect_reader_text([&] { a.text(key); });
+  expect_reader_text([&] { a.optional_text(key); });
+  expect_reader_text([&] { a.nullable_text(key); });
+  expect_reader_text([&] { a.integer(key); });
+  expect_reader_text([&] { a.optional_integer(key); });
+  expect_reader_text([&] { a.nullable_integer(key); });
+  expect_reader_text([&] { a.optional_bool(key); });
+  expect_reader_text([&] { a.text_list(key); });
+  expect_reader_text([&] { a.optional_text_list(key); });
+  expect_reader_text([&] { a.json_value(key); });
+  expect_reader_text([&] {
+    auto records = a.records<vc::FuzzInput>(key, "FuzzInput");
+    // What was read writes back as JSON that parses.
+    std::string out = vc::to_json(records);
+    if (json::parse(out, nullptr, false).is_discarded()) broken("records written as bad JSON", out);
+  });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  json args = json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  vc::Args a{args, "fuzz_command"};
+  read_every_kind(a, "k");
+  if (args.is_object()) {
+    int keys = 0;
+    for (const auto& [key, value] : args.items()) {
+      if (++keys > 8) break;
+      read_every_kind(a, key);
+    }
+  }
+  if (!args.is_discarded()) {
+    std::string record_text;
+    walk(args, record_text, 0);
+  }
+  if (size >= sizeof(double)) {
+    double v;
+    std::memcpy(&v, data, sizeof v);
+    check_real(v);
+  }
+  // The word counter and the list-column reader take any stored text.
+  if (vc::count_words(bytes) > static_cast<int64_t>(size)) broken("more words than bytes", std::string(bytes));
+  (void)vc::parse_text_list(bytes);
+  return 0;
+}
