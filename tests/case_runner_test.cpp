@@ -4,6 +4,7 @@
 //    "answer": <expected JSON; key order counts>   or   "answer_text": "<exact JSON text>"
 //    or "error": "<exact error text>",
 //    "check": [{"sql": "SELECT ...", "rows": [[...], ...]}]}
+// "fixtures": ["name", ...] runs tests/cases/fixtures/<name>.sql before "setup".
 // "calls": [{...}, ...] may replace command/args for several calls in a row (each
 // with its own answer/error); "$0", "$1", ... in a later call's args stand for the
 // "id" of an earlier call's answer. In expected answers "<id>" matches any record
@@ -124,6 +125,11 @@ TEST_P(Cases, Run) {
   const ordered& spec = GetParam().spec;
   if (spec.contains("tz")) setenv("TZ", spec["tz"].get<std::string>().c_str(), 1), tzset();
   TestApp t;
+  for (const auto& name : spec.value("fixtures", ordered::array())) {
+    std::ifstream in(std::filesystem::path(VESPREL_CASES_DIR) / "fixtures" / (name.get<std::string>() + ".sql"));
+    ASSERT_TRUE(in) << "no fixture " << name;
+    t.sql(std::string(std::istreambuf_iterator<char>(in), {}));
+  }
   for (const auto& statement : spec.value("setup", ordered::array())) t.sql(statement.get<std::string>());
   std::vector<ordered> answers;
   if (spec.contains("calls"))

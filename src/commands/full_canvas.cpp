@@ -1,6 +1,12 @@
 #include "commands/full_canvas.h"
 
+#include <algorithm>
+
+#include "commands/scenes.h"
+#include "commands/writing_stats.h"
 #include "db/query.h"
+#include "lib/clock.h"
+#include "lib/count_words.h"
 #include "lib/records.h"
 
 namespace vc {
@@ -77,6 +83,88 @@ std::string fetch_canvas_data(App& app, const Args& args) {
       .field("perspective_places", perspective_places)
       .end();
   return out;
+}
+
+std::string get_scene(App& app, const Args& args) {
+  std::string scene_id = args.text("sceneId");
+  Connection c = acquire(*app.pool);
+  SceneWithTitles scene = fetch_scene_by_id(c, scene_id);
+  auto characters = query_all<SceneCharacterBrief>(
+      c,
+      "SELECT ch.id, ch.name, ch.role FROM scene_characters sc JOIN characters ch ON sc.character_id = ch.id WHERE "
+      "sc.scene_id = ? ORDER BY ch.name",
+      scene_id);
+  auto places = query_all<ScenePlaceBrief>(
+      c,
+      "SELECT pl.id, pl.name FROM scene_places sp JOIN places pl ON sp.place_id = pl.id WHERE sp.scene_id = ? ORDER "
+      "BY pl.name",
+      scene_id);
+  std::string out;
+  ObjectWriter w(out);
+  write_fields(w, scene).field("characters", characters).field("places", places);
+  w.end();
+  return out;
+}
+
+// The cast commands: adding a pair twice or removing an absent one succeeds; an
+// unknown scene, character or place is refused by the foreign keys.
+std::string assign_character_to_scene(App& app, const Args& args) {
+  std::string scene_id = args.text("sceneId");
+  std::string character_id = args.text("characterId");
+  Connection c = acquire(*app.pool);
+  exec(c, "INSERT OR IGNORE INTO scene_characters (scene_id, character_id) VALUES (?, ?)", scene_id, character_id);
+  return "null";
+}
+
+std::string unassign_character_from_scene(App& app, const Args& args) {
+  std::string scene_id = args.text("sceneId");
+  std::string character_id = args.text("characterId");
+  Connection c = acquire(*app.pool);
+  exec(c, "DELETE FROM scene_characters WHERE scene_id = ? AND character_id = ?", scene_id, character_id);
+  return "null";
+}
+
+std::string assign_place_to_scene(App& app, const Args& args) {
+  std::string scene_id = args.text("sceneId");
+  std::string place_id = args.text("placeId");
+  Connection c = acquire(*app.pool);
+  exec(c, "INSERT OR IGNORE INTO scene_places (scene_id, place_id) VALUES (?, ?)", scene_id, place_id);
+  return "null";
+}
+
+std::string unassign_place_from_scene(App& app, const Args& args) {
+  std::string scene_id = args.text("sceneId");
+  std::string place_id = args.text("placeId");
+  Connection c = acquire(*app.pool);
+  exec(c, "DELETE FROM scene_places WHERE scene_id = ? AND place_id = ?", scene_id, place_id);
+  return "null";
+}
+
+std::string save_scene_content(App& app, const Args& args) {
+  std::string scene_id = args.text("sceneId");
+  std::string content = args.text("content");
+  auto title = args.optional_text("title");
+  std::string now = now_timestamp();
+  int64_t words = count_words(content);
+
+  Connection c = acquire(*app.pool);
+  // The day's writing record and the scene change together: a failing update never
+  // leaves a save counted that did not happen, and the stored count read here is
+  // the one this update replaces.
+  with_transaction(c, [&] {
+    auto stored = query_scalar<int64_t>(c, "SELECT word_count FROM scenes WHERE id = ?", scene_id);
+    if (stored) {
+      int64_t d = words - *stored;
+      add_session_words(c, std::max<int64_t>(d, 0), std::max<int64_t>(-d, 0));
+    }
+    if (title)
+      exec(c, "UPDATE scenes SET content = ?, word_count = ?, title = ?, updated_at = ? WHERE id = ?", content, words,
+           *title, now, scene_id);
+    else
+      exec(c, "UPDATE scenes SET content = ?, word_count = ?, updated_at = ? WHERE id = ?", content, words, now,
+           scene_id);
+  });
+  return "null";
 }
 
 }  // namespace vc

@@ -1,4 +1,4 @@
-// Commands of the notes group.
+// Commands of the notes group: the notes and frames of the plan canvas.
 #pragma once
 #include <string>
 
@@ -6,5 +6,12 @@
 #include "lib/args.h"
 
 namespace vc {
+
+std::string create_note(App& app, const Args& args);
+std::string update_note(App& app, const Args& args);
+std::string delete_note(App& app, const Args& args);
+std::string create_frame(App& app, const Args& args);
+std::string update_frame(App& app, const Args& args);
+std::string delete_frame(App& app, const Args& args);
 
 }  // namespace vc

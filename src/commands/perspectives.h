@@ -1,10 +1,41 @@
-// Commands of the perspectives group.
+// Commands of the perspectives group: perspectives of a scene and their cast.
 #pragma once
 #include <string>
 
 #include "lib/app.h"
 #include "lib/args.h"
+#include "lib/records.h"
 
 namespace vc {
+
+struct PerspectiveCharacterBrief {
+  std::string id, name, role;
+  OptText avatar_url;
+  static constexpr auto fields() {
+    using R = PerspectiveCharacterBrief;
+    return std::tuple{field("id", &R::id), field("name", &R::name), field("role", &R::role),
+                      field("avatar_url", &R::avatar_url)};
+  }
+};
+
+struct PerspectivePlaceBrief {
+  std::string id, name;
+  OptText atmosphere, image_url;
+  static constexpr auto fields() {
+    using R = PerspectivePlaceBrief;
+    return std::tuple{field("id", &R::id), field("name", &R::name), field("atmosphere", &R::atmosphere),
+                      field("image_url", &R::image_url)};
+  }
+};
+
+std::string create_perspective(App& app, const Args& args);
+std::string get_perspective(App& app, const Args& args);
+std::string update_perspective(App& app, const Args& args);
+std::string delete_perspective(App& app, const Args& args);
+std::string list_perspectives(App& app, const Args& args);
+std::string assign_character_to_perspective(App& app, const Args& args);
+std::string unassign_character_from_perspective(App& app, const Args& args);
+std::string assign_place_to_perspective(App& app, const Args& args);
+std::string unassign_place_from_perspective(App& app, const Args& args);
 
 }  // namespace vc

@@ -1,6 +1,7 @@
 #include "commands/projects.h"
 
 #include "db/query.h"
+#include "lib/clock.h"
 #include "lib/records.h"
 
 namespace vc {
@@ -15,6 +16,58 @@ std::string list_projects(App& app, const Args&) {
   Connection c = acquire(*app.pool);
   return to_json(query_all<ProjectSummary>(
       c, std::string(kProjectSelect) + " WHERE p.deleted_at IS NULL ORDER BY p.updated_at DESC"));
+}
+
+std::string create_project(App& app, const Args& args) {
+  std::string title = args.text("title");
+  std::vector<std::string> genres = args.text_list("genres");
+  ProjectSummary project;
+  project.id = new_record_id();
+  project.title = std::move(title);
+  project.genres = text_list_json(genres);
+  project.status = "active";
+  project.created_at = now_timestamp();
+  project.updated_at = project.created_at;
+  Connection c = acquire(*app.pool);
+  exec(c, "INSERT INTO projects (id, title, genres, created_at, updated_at) VALUES (?, ?, ?, ?, ?)", project.id,
+       project.title, project.genres, project.created_at, project.updated_at);
+  return to_json(project);
+}
+
+std::string update_project(App& app, const Args& args) {
+  std::string id = args.text("id");
+  auto title = args.optional_text("title");
+  auto premise = args.nullable_text("premise");
+  auto genres = args.optional_text_list("genres");
+  auto tone_tags = args.optional_text_list("toneTags");
+  auto target_audience = args.nullable_text("targetAudience");
+  auto target_word_count = args.nullable_integer("targetWordCount");
+  auto target_date = args.nullable_text("targetDate");
+  auto status = args.optional_text("status");
+
+  PartialUpdate u("projects", now_timestamp());
+  if (title) u.set("title", *title);
+  if (premise.given) u.set("premise", premise.value);
+  if (genres) u.set("genres", text_list_json(*genres));
+  if (tone_tags) u.set("tone_tags", text_list_json(*tone_tags));
+  if (target_audience.given) u.set("target_audience", target_audience.value);
+  if (target_word_count.given) u.set("target_word_count", target_word_count.value);
+  if (target_date.given) u.set("target_date", target_date.value);
+  if (status) u.set("status", *status);
+
+  Connection c = acquire(*app.pool);
+  exec(c, u.sql(), u.values, id);
+  // The read-back does not look at deleted_at: a deleted project can still be changed.
+  return to_json(query_one<ProjectSummary>(c, std::string(kProjectSelect) + " WHERE p.id = ?", id));
+}
+
+std::string delete_project(App& app, const Args& args) {
+  std::string id = args.text("id");
+  std::string now = now_timestamp();
+  Connection c = acquire(*app.pool);
+  // A project is only marked: its rows stay and the project list leaves it out.
+  exec(c, "UPDATE projects SET deleted_at = ? WHERE id = ?", now, id);
+  return "null";
 }
 
 }  // namespace vc

@@ -11,5 +11,8 @@ namespace vc {
 extern const char* const kProjectSelect;
 
 std::string list_projects(App& app, const Args& args);
+std::string create_project(App& app, const Args& args);
+std::string update_project(App& app, const Args& args);
+std::string delete_project(App& app, const Args& args);
 
 }  // namespace vc

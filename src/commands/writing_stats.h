@@ -1,14 +1,44 @@
-// Commands of the writing_stats group.
+// Commands of the writing_stats group: the daily writing record, its statistics
+// and the daily and monthly word goals.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "lib/app.h"
 #include "lib/args.h"
+#include "lib/records.h"
 
 namespace vc {
+
+struct WritingSessionRow {
+  std::string date;
+  int64_t words_added = 0, words_removed = 0, save_count = 0;
+  static constexpr auto fields() {
+    using R = WritingSessionRow;
+    return std::tuple{field("date", &R::date), field("words_added", &R::words_added),
+                      field("words_removed", &R::words_removed), field("save_count", &R::save_count)};
+  }
+};
+
+struct WritingDay {
+  std::string date;
+  int64_t words_added = 0, words_written = 0, save_count = 0;
+  static constexpr auto fields() {
+    using R = WritingDay;
+    return std::tuple{field("date", &R::date), field("words_added", &R::words_added),
+                      field("words_written", &R::words_written), field("save_count", &R::save_count)};
+  }
+};
 
 // Adds one save to today's writing record, on the caller's connection so that it
 // can share the caller's transaction.
 void add_session_words(Connection& c, int64_t words_added, int64_t words_removed);
+
+std::string get_writing_stats(App& app, const Args& args);
+std::string upsert_daily_goal(App& app, const Args& args);
+std::string delete_daily_goal(App& app, const Args& args);
+std::string upsert_monthly_goal(App& app, const Args& args);
+std::string delete_monthly_goal(App& app, const Args& args);
+std::string record_writing_session(App& app, const Args& args);
 
 }  // namespace vc

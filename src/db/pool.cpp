@@ -93,7 +93,7 @@ Connection acquire(Pool& pool) {
   const auto deadline = Clock::now() + pool.settings.acquire_timeout;
   for (;;) {
     while (pool.abandoned.erase(pool.serving_ticket)) ++pool.serving_ticket;
-    if (ticket == pool.serving_ticket) {
+    if (ticket == pool.serving_ticket && !pool.paused) {
       auto now = Clock::now();
       while (!pool.idle.empty()) {
         auto c = std::move(pool.idle.back());
@@ -172,6 +172,32 @@ void release_write_turn_if_done(Connection& c) {
   if (!c.conn || !c.conn->holds_write_turn || !sqlite3_get_autocommit(c.db())) return;
   c.conn->holds_write_turn = false;
   leave_gate(c.pool->writers);
+}
+
+bool pause_pool(Pool& pool) {
+  std::unique_lock lock(pool.mutex);
+  const auto deadline = Clock::now() + pool.settings.acquire_timeout;
+  while (pool.paused)
+    if (pool.freed.wait_until(lock, deadline) == std::cv_status::timeout && pool.paused) return false;
+  pool.paused = true;
+  // Connections being opened count in open_count too, so this also waits for them.
+  while (pool.idle.size() < pool.open_count) {
+    if (pool.freed.wait_until(lock, deadline) == std::cv_status::timeout && pool.idle.size() < pool.open_count) {
+      pool.paused = false;
+      pool.freed.notify_all();
+      return false;
+    }
+  }
+  for (auto& c : pool.idle) close_connection(c);
+  pool.idle.clear();
+  pool.open_count = 0;
+  return true;
+}
+
+void resume_pool(Pool& pool) {
+  std::lock_guard lock(pool.mutex);
+  pool.paused = false;
+  pool.freed.notify_all();
 }
 
 Connection::~Connection() {

@@ -70,6 +70,7 @@ struct Pool {
   uint64_t serving_ticket = 0;   // the waiter whose turn it is
   std::set<uint64_t> abandoned;  // tickets of waiters that timed out before their turn
   WriteGate writers;
+  bool paused = false;  // no connection is handed out (a restore replaces the file)
 };
 
 // A connection taken from the pool for the duration of one command's work; given
@@ -117,6 +118,15 @@ std::unique_ptr<Pool> open_pool(const std::filesystem::path& path, PoolSettings 
 // Waits (first come, first served) for a free connection, up to the pool's time-out:
 // "pool timed out while waiting for an open connection".
 Connection acquire(Pool& pool);
+
+// Stops handing out connections, waits up to the acquire time-out for every
+// connection in use to come back, then closes them all, so nothing holds the file
+// open. One pause at a time. False (and nothing paused) when the commands still
+// running did not finish in time.
+bool pause_pool(Pool& pool);
+
+// Hands out connections again; they are opened afresh on the file now in place.
+void resume_pool(Pool& pool);
 
 // The statement for this SQL text, prepared once per connection and reset for reuse.
 sqlite3_stmt* cached_statement(Connection& c, std::string_view sql);

@@ -21,8 +21,12 @@ BackupSettings backup_settings_from_env() {
     const char* v = std::getenv(name);
     return std::string(v ? v : "");
   };
-  return {env("VESPREL_BACKUP_URL"), env("VESPREL_BACKUP_TOKEN"), env("VESPREL_BACKUP_CA_FILE"),
-          env("VESPREL_BACKUP_SALT")};
+  BackupSettings s{env("VESPREL_BACKUP_URL"), env("VESPREL_BACKUP_TOKEN"), env("VESPREL_BACKUP_CA_FILE"),
+                   env("VESPREL_BACKUP_SALT")};
+  // The salt is part of every backup's key: changing it makes every backup made
+  // before unreadable. The default is the value every build has always used.
+  if (s.salt.empty()) s.salt = kDefaultBackupSalt;
+  return s;
 }
 
 std::filesystem::path database_path(const std::filesystem::path& data_dir) {

@@ -10,12 +10,16 @@
 
 namespace vc {
 
+// The salt of the backup key (VESPREL_BACKUP_SALT when set). Changing it makes
+// every earlier backup unreadable.
+inline constexpr const char* kDefaultBackupSalt = "vesprel-corvane-backup-keysalt";
+
 // Settings of the backup service, read from the environment at start-up.
 struct BackupSettings {
-  std::string base_url;  // VESPREL_BACKUP_URL
-  std::string token;     // VESPREL_BACKUP_TOKEN; never logged or shown
-  std::string ca_file;   // VESPREL_BACKUP_CA_FILE: an extra trusted authority (tests)
-  std::string salt;      // VESPREL_BACKUP_SALT
+  std::string base_url;                   // VESPREL_BACKUP_URL
+  std::string token;                      // VESPREL_BACKUP_TOKEN; never logged or shown
+  std::string ca_file;                    // VESPREL_BACKUP_CA_FILE: an extra trusted authority (tests)
+  std::string salt = kDefaultBackupSalt;  // VESPREL_BACKUP_SALT
 };
 
 // Reads the backup settings from the environment (the salt has a built-in default).

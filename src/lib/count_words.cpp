@@ -2,10 +2,7 @@
 
 namespace vc {
 
-namespace {
-
-// Length of the UTF-8 White_Space character starting at p, or 0.
-inline size_t white_space_at(const unsigned char* p, const unsigned char* end) {
+size_t white_space_at(const unsigned char* p, const unsigned char* end) {
   unsigned char c = p[0];
   if (c == ' ' || (c >= 0x09 && c <= 0x0d)) return 1;
   if (c < 0xc2) return 0;
@@ -20,7 +17,40 @@ inline size_t white_space_at(const unsigned char* p, const unsigned char* end) {
   return 0;
 }
 
-}  // namespace
+// A byte that is not the start of a White_Space character can be stepped over on
+// its own: no lead byte of a White_Space character is a continuation byte.
+bool has_non_white_space(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    size_t ws = white_space_at(p, end);
+    if (!ws) return true;
+    p += ws;
+  }
+  return false;
+}
+
+std::string_view trim_white_space(std::string_view text) {
+  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = begin + text.size();
+  const auto* p = begin;
+  while (p < end) {
+    size_t ws = white_space_at(p, end);
+    if (!ws) break;
+    p += ws;
+  }
+  const auto* first = p;
+  const auto* last = p;  // one past the last character that is not White_Space
+  while (p < end) {
+    size_t ws = white_space_at(p, end);
+    if (ws) {
+      p += ws;
+    } else {
+      last = ++p;
+    }
+  }
+  return text.substr(static_cast<size_t>(first - begin), static_cast<size_t>(last - first));
+}
 
 // One pass in place of the two the rule describes: a tag counts as a blank, text
 // inside a tag is skipped, and a stray ">" is dropped (it joins its neighbours).

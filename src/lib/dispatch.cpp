@@ -7,12 +7,14 @@
 namespace vc {
 
 bool dispatch(App& app, std::string_view name, std::string args_json, AnswerFn answer) {
-  CommandFn run = find_command(name);
-  if (!run) {
+  const CommandEntry* entry = find_command_entry(name);
+  if (!entry) {
     answer(false, "Command " + std::string(name) + " not found");
     return false;
   }
-  spawn(app.tasks,
+  CommandFn run = entry->run;
+  auto start = entry->own_thread ? spawn_own_thread : spawn;
+  start(app.tasks,
         [&app, run, name = std::string(name), args_json = std::move(args_json), answer = std::move(answer)]() mutable {
           // Arguments that are not JSON at all read like a non-object: every key absent.
           auto json = nlohmann::json::parse(args_json, nullptr, false);

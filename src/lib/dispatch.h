@@ -20,10 +20,14 @@ using CommandFn = std::string (*)(App& app, const Args& args);
 struct CommandEntry {
   std::string_view name;
   CommandFn run;
+  // Runs on a thread of its own rather than a worker (commands that wait on the
+  // network for minutes must not hold up the database commands).
+  bool own_thread = false;
 };
 
 // Exact, allocation-free lookup in the command table; nullptr when unknown.
 CommandFn find_command(std::string_view name);
+const CommandEntry* find_command_entry(std::string_view name);
 
 // Starts the named command on the task pool and returns at once. An unknown
 // name is answered "Command {} not found" straight away and returns false.

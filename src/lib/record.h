@@ -40,10 +40,18 @@ concept StoredRecord = requires {
   R::fields();
 };
 
+// Writes a record's fields into an object that is being written, so an answer can
+// extend a record with keys of its own (a scene with its cast).
+template <StoredRecord R>
+ObjectWriter& write_fields(ObjectWriter& w, const R& record) {
+  std::apply([&](const auto&... f) { (w.field(f.name, record.*(f.member)), ...); }, R::fields());
+  return w;
+}
+
 template <StoredRecord R>
 void append_value(std::string& out, const R& record) {
   ObjectWriter w(out);
-  std::apply([&](const auto&... f) { (w.field(f.name, record.*(f.member)), ...); }, R::fields());
+  write_fields(w, record);
   w.end();
 }
 

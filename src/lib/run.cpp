@@ -18,6 +18,7 @@ int run(int, char**) {
     std::cerr << e.what() << "\n";
     return 1;
   }
+  app.backup = backup_settings_from_env();
   auto path = database_path(app.data_dir);
   try {
     app.pool = init_database(path);

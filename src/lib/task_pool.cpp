@@ -1,6 +1,7 @@
 #include "lib/task_pool.h"
 
 #include <algorithm>
+#include <condition_variable>
 
 namespace vc {
 
@@ -32,6 +33,21 @@ void spawn(TaskPool& pool, std::function<void()> task) {
   pool.ready.notify_one();
 }
 
+void spawn_own_thread(TaskPool& pool, std::function<void()> task) {
+  {
+    std::lock_guard lock(pool.mutex);
+    ++pool.own_threads;
+  }
+  std::thread([&pool, task = std::move(task)]() mutable {
+    task();
+    task = nullptr;
+    // Told only when this thread has fully ended, so stop_workers may free the pool.
+    std::unique_lock lock(pool.mutex);
+    --pool.own_threads;
+    std::notify_all_at_thread_exit(pool.ready, std::move(lock));
+  }).detach();
+}
+
 void stop_workers(TaskPool& pool) {
   {
     std::lock_guard lock(pool.mutex);
@@ -41,6 +57,8 @@ void stop_workers(TaskPool& pool) {
   for (auto& w : pool.workers)
     if (w.joinable()) w.join();
   pool.workers.clear();
+  std::unique_lock lock(pool.mutex);
+  pool.ready.wait(lock, [&] { return pool.own_threads == 0; });
 }
 
 }  // namespace vc

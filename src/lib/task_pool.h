@@ -16,12 +16,17 @@ struct TaskPool {
   std::deque<std::function<void()>> queue;
   std::vector<std::thread> workers;
   bool stopping = false;
+  size_t own_threads = 0;  // tasks running on threads of their own (network work)
 };
 
 size_t default_worker_count();  // at least 8, or the processor count if larger
 void start_workers(TaskPool& pool, size_t count);
 void spawn(TaskPool& pool, std::function<void()> task);
-// Finishes the queued tasks and joins the workers (tests and orderly exit).
+// Runs the task on a thread of its own, so that slow network work cannot take
+// the workers the database commands need.
+void spawn_own_thread(TaskPool& pool, std::function<void()> task);
+// Finishes the queued tasks, joins the workers and waits for the tasks on their
+// own threads (tests and orderly exit).
 void stop_workers(TaskPool& pool);
 
 }  // namespace vc
