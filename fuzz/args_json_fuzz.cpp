@@ -9,6 +9,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "lib/args.h"
 #include "lib/count_words.h"
@@ -95,6 +96,59 @@ void walk(const json& v, std::string& record_text, int depth) {
   (void)vc::describe_json_value(v);
 }
 
+// Decodes UTF-8 into scalar values; false when the bytes are not valid UTF-8.
+bool decode_utf8(std::string_view s, std::vector<char32_t>& out) {
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    if (!len || i + len > s.size()) return false;
+    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1f) : len == 3 ? (c & 0x0f) : (c & 0x07);
+    for (size_t k = 1; k < len; ++k) {
+      unsigned char d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xc0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3f);
+    }
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10ffff)) ||
+        (cp >= 0xd800 && cp <= 0xdfff))
+      return false;
+    out.push_back(cp);
+    i += len;
+  }
+  return true;
+}
+
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
+}
+
+// The word count done literally: markup removal into a second text, then a split.
+int64_t reference_count_words(const std::vector<char32_t>& text) {
+  std::vector<char32_t> second;
+  bool in_tag = false;
+  for (char32_t c : text) {
+    if (c == '<') {
+      second.push_back(' ');
+      in_tag = true;
+    } else if (c == '>') {
+      in_tag = false;
+    } else if (!in_tag) {
+      second.push_back(c);
+    }
+  }
+  int64_t words = 0;
+  bool in_word = false;
+  for (char32_t c : second) {
+    if (is_white_space(c)) {
+      in_word = false;
+    } else if (!in_word) {
+      ++words;
+      in_word = true;
+    }
+  }
+  return words;
+}
+
 void read_every_kind(const vc::Args& a, std::string_view key) {
   expect_reader_text([&] { a.text(key); });
   expect_reader_text([&] { a.optional_text(key); });
@@ -137,8 +191,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(&v, data, sizeof v);
     check_real(v);
   }
-  // The word counter and the list-column reader take any stored text.
-  if (vc::count_words(bytes) > static_cast<int64_t>(size)) broken("more words than bytes", std::string(bytes));
+  // The word counter agrees with the rule done literally on any text, and takes
+  // any bytes at all without reading past them.
+  int64_t words = vc::count_words(bytes);
+  std::vector<char32_t> scalars;
+  if (decode_utf8(bytes, scalars) && words != reference_count_words(scalars))
+    broken("word count differs from the literal rule", std::string(bytes));
   (void)vc::parse_text_list(bytes);
   return 0;
 }
