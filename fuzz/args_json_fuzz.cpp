@@ -186,15 +186,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string record_text;
     walk(args, record_text, 0);
   }
+  std::vector<char32_t> scalars;
   if (size >= sizeof(double)) {
     double v;
     std::memcpy(&v, data, sizeof v);
     check_real(v);
   }
+  // Text read from the database is checked while it is written: valid UTF-8 is
+  // written exactly as the plain writer does, anything else is refused.
+  std::string checked, plain;
+  bool valid = decode_utf8(bytes, scalars);
+  size_t bad = vc::append_json_string_checked(checked, bytes);
+  if (valid != (bad == std::string_view::npos)) broken("checked writer disagrees on UTF-8", std::string(bytes));
+  if (valid) {
+    vc::append_json_string(plain, bytes);
+    if (plain != checked) broken("checked writer differs from the plain writer", checked);
+    check_string(std::string(bytes));
+  } else {
+    std::vector<char32_t> prefix;
+    if (!decode_utf8(bytes.substr(0, bad), prefix)) broken("refused after an invalid byte", std::to_string(bad));
+  }
+  scalars.clear();
+
   // The word counter agrees with the rule done literally on any text, and takes
   // any bytes at all without reading past them.
   int64_t words = vc::count_words(bytes);
-  std::vector<char32_t> scalars;
   if (decode_utf8(bytes, scalars) && words != reference_count_words(scalars))
     broken("word count differs from the literal rule", std::string(bytes));
   (void)vc::parse_text_list(bytes);

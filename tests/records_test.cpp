@@ -206,6 +206,30 @@ TEST(RowReader, FailuresNameTheColumn) {
                                    "'' AS updated_at");
             }),
             "error occurred while decoding column \"traits\": mismatched types; expected TEXT, found INTEGER");
+  // Text that is not UTF-8 fails both the record reader and the direct writer at
+  // its first bad byte; valid text of every length passes both.
+  const std::pair<const char*, int> utf8_cases[] = {
+      {"41C080", 1},                 // overlong form of a two-byte character
+      {"41E08080", 1},               // overlong three-byte form
+      {"41EDA080", 1},               // a surrogate
+      {"F4908080", 0},               // beyond U+10FFFF
+      {"414243444546E282", 6},       // cut short at the end, after an ASCII run
+      {"4180", 1},                   // a lone continuation byte
+      {"F5808080", 0},               // no such lead byte
+      {"C3A9E282ACF09D849E41", -1},  // é € 𝄞 A
+  };
+  for (const auto& [hex, bad] : utf8_cases) {
+    std::string sql = "SELECT 'b' AS id, 'p' AS project_id, CAST(X'" + std::string(hex) +
+                      "' AS TEXT) AS title, NULL AS description, 0 AS sequence, NULL AS image_url, '' AS created_at, "
+                      "'' AS updated_at";
+    std::string expected = bad < 0 ? "no error"
+                                   : "error occurred while decoding column \"title\": invalid utf-8 sequence at byte " +
+                                         std::to_string(bad);
+    EXPECT_EQ(error_of([&] { query_all<Book>(c, sql); }), expected) << hex;
+    std::string out;
+    EXPECT_EQ(error_of([&] { append_query_json<Book>(c, out, sql); }), expected) << hex;
+    if (bad < 0) EXPECT_EQ(out, to_json(query_all<Book>(c, sql)));
+  }
   // A NULL in a field that may not be empty reads as its empty value.
   auto books = query_all<Book>(c,
                                "SELECT id, NULL AS project_id, title, description, NULL AS sequence, image_url, "
