@@ -16,7 +16,8 @@ struct TaskPool {
   std::deque<std::function<void()>> queue;
   std::vector<std::thread> workers;
   bool stopping = false;
-  size_t own_threads = 0;  // tasks running on threads of their own (network work)
+  size_t own_threads = 0;   // tasks running on threads of their own (network work)
+  size_t idle_workers = 0;  // workers asleep on `ready`: a spawn wakes one only then
 };
 
 size_t default_worker_count();  // at least 8, or the processor count if larger
