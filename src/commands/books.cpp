@@ -1,5 +1,6 @@
 #include "commands/books.h"
 
+#include "commands/perspectives.h"
 #include "commands/scenes.h"
 #include "db/query.h"
 #include "lib/clock.h"
@@ -27,10 +28,9 @@ std::string create_book(App& app, const Args& args) {
   Connection c = acquire(*app.pool);
   // Read and insert under one write lock: books created at once get distinct places.
   with_transaction(c, [&] {
-    book.sequence =
-        query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), -1) FROM books WHERE project_id = ?", book.project_id)
-            .value_or(-1) +
-        1;
+    book.sequence = *query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), -1) FROM books WHERE project_id = ?",
+                                           book.project_id) +
+                    1;
     exec(c,
          "INSERT INTO books (id, project_id, title, description, sequence, image_url, created_at, updated_at) "
          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
@@ -65,18 +65,14 @@ std::string delete_book(App& app, const Args& args) {
   Connection c = acquire(*app.pool);
   // One transaction: a failure part-way leaves the whole book as it was.
   with_transaction(c, [&] {
-    // Perspectives of other books' scenes that are shown in this book would point
-    // at rows that no longer exist and drop out of every read; they move back to
-    // their own scene's chapter and book, so their text stays reachable.
-    exec(
-        c,
-        "UPDATE scene_perspectives SET "
-        "chapter_id = (SELECT s.chapter_id FROM scenes s WHERE s.id = scene_perspectives.scene_id), "
-        "book_id = (SELECT ch.book_id FROM scenes s JOIN chapters ch ON s.chapter_id = ch.id "
-        "WHERE s.id = scene_perspectives.scene_id) "
-        "WHERE (book_id = ? OR chapter_id IN (SELECT id FROM chapters WHERE book_id = ?)) "
-        "AND scene_id NOT IN (SELECT s.id FROM scenes s JOIN chapters ch ON s.chapter_id = ch.id WHERE ch.book_id = ?)",
-        id, id, id);
+    // Perspectives of other books' scenes that are shown in this book go home first,
+    // so their text stays reachable.
+    exec(c,
+         std::string(kMovePerspectivesHome) +
+             "(book_id = ? OR chapter_id IN (SELECT id FROM chapters WHERE book_id = ?)) "
+             "AND scene_id NOT IN (SELECT s.id FROM scenes s JOIN chapters ch ON s.chapter_id = ch.id WHERE ch.book_id "
+             "= ?)",
+         id, id, id);
     delete_references_of_scenes(
         c, "SELECT id FROM scenes WHERE chapter_id IN (SELECT id FROM chapters WHERE book_id = ?)", id);
     exec(c, "DELETE FROM scenes WHERE chapter_id IN (SELECT id FROM chapters WHERE book_id = ?)", id);

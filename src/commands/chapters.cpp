@@ -1,5 +1,6 @@
 #include "commands/chapters.h"
 
+#include "commands/perspectives.h"
 #include "commands/scenes.h"
 #include "db/query.h"
 #include "lib/clock.h"
@@ -31,10 +32,9 @@ std::string create_chapter(App& app, const Args& args) {
   Connection c = acquire(*app.pool);
   // Read and insert under one write lock: chapters created at once get distinct places.
   with_transaction(c, [&] {
-    chapter.sequence =
-        query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), -1) FROM chapters WHERE book_id = ?", chapter.book_id)
-            .value_or(-1) +
-        1;
+    chapter.sequence = *query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), -1) FROM chapters WHERE book_id = ?",
+                                              chapter.book_id) +
+                       1;
     exec(c,
          "INSERT INTO chapters (id, book_id, title, summary, sequence, image_url, created_at, updated_at) VALUES (?, "
          "?, ?, ?, ?, ?, ?, ?)",
@@ -76,15 +76,11 @@ std::string delete_chapter(App& app, const Args& args) {
   Connection c = acquire(*app.pool);
   // One transaction: a failure part-way leaves the whole chapter as it was.
   with_transaction(c, [&] {
-    // Perspectives of other chapters' scenes shown in this chapter would drop out
-    // of every read once it is gone; they move back to their own scene's chapter
-    // and book, so their text stays reachable.
+    // Perspectives of other chapters' scenes that are shown in this chapter go home
+    // first, so their text stays reachable.
     exec(c,
-         "UPDATE scene_perspectives SET "
-         "chapter_id = (SELECT s.chapter_id FROM scenes s WHERE s.id = scene_perspectives.scene_id), "
-         "book_id = (SELECT ch.book_id FROM scenes s JOIN chapters ch ON s.chapter_id = ch.id "
-         "WHERE s.id = scene_perspectives.scene_id) "
-         "WHERE chapter_id = ? AND scene_id NOT IN (SELECT id FROM scenes WHERE chapter_id = ?)",
+         std::string(kMovePerspectivesHome) +
+             "chapter_id = ? AND scene_id NOT IN (SELECT id FROM scenes WHERE chapter_id = ?)",
          id, id);
     delete_references_of_scenes(c, "SELECT id FROM scenes WHERE chapter_id = ?", id);
     exec(c, "DELETE FROM scenes WHERE chapter_id = ?", id);
@@ -100,8 +96,7 @@ std::string reparent_chapter(App& app, const Args& args) {
   Connection c = acquire(*app.pool);
   Chapter chapter = with_transaction(c, [&] {
     int64_t sequence =
-        query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), 0) FROM chapters WHERE book_id = ?", target_book_id)
-            .value_or(0) +
+        *query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), 0) FROM chapters WHERE book_id = ?", target_book_id) +
         1;
     exec(c, "UPDATE chapters SET book_id = ?, sequence = ?, updated_at = ? WHERE id = ?", target_book_id, sequence, now,
          chapter_id);

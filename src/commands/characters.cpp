@@ -57,11 +57,11 @@ std::string update_character(App& app, const Args& args) {
   PartialUpdate u("characters", now_timestamp());
   if (name) u.set("name", *name);
   if (role) u.set("role", *role);
-  if (description.given) u.set("description", nullable_value(description.value));
-  if (appearance.given) u.set("appearance", nullable_value(appearance.value));
+  if (description.given) u.set("description", description.value);
+  if (appearance.given) u.set("appearance", appearance.value);
   if (traits) u.set("traits", text_list_json(*traits));
-  if (backstory.given) u.set("backstory", nullable_value(backstory.value));
-  if (avatar_url.given) u.set("avatar_url", nullable_value(avatar_url.value));
+  if (backstory.given) u.set("backstory", backstory.value);
+  if (avatar_url.given) u.set("avatar_url", avatar_url.value);
 
   Connection c = acquire(*app.pool);
   exec(c, u.sql(), u.values, id);

@@ -22,7 +22,12 @@ std::string get_export_data(App& app, const Args& args) {
         c, "SELECT id, title, content, sequence, word_count FROM scenes WHERE chapter_id = ? ORDER BY sequence",
         chapter.id));
 
+  // The scene texts make up nearly all of the answer: one allocation holds it.
+  size_t size = 256 + book.title.size();
+  for (const auto& list : scenes)
+    for (const auto& scene : list) size += 128 + scene.title.size() + (scene.content ? scene.content->size() : 0);
   std::string out;
+  out.reserve(size + size / 16);
   out += "{\"book\":";
   append_value(out, book);
   out += ",\"chapters\":[";

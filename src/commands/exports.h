@@ -18,6 +18,7 @@ struct ExportBook {
   }
 };
 
+// A chapter as read; answered with its scenes attached.
 struct ExportChapterRow {
   std::string id, title;
   int64_t sequence = 0;

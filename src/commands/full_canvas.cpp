@@ -111,38 +111,38 @@ std::string get_scene(App& app, const Args& args) {
   return out;
 }
 
-// The cast commands: adding a pair twice or removing an absent one succeeds; an
-// unknown scene, character or place is refused by the foreign keys.
-std::string assign_character_to_scene(App& app, const Args& args) {
+namespace {
+
+// The cast commands: one statement on the scene id and the other id, in that order.
+// Adding a pair twice or removing an absent one succeeds; an unknown scene,
+// character or place is refused by the foreign keys.
+std::string run_cast_statement(App& app, const Args& args, std::string_view other_key, std::string_view sql) {
   std::string scene_id = args.text("sceneId");
-  std::string character_id = args.text("characterId");
+  std::string other_id = args.text(other_key);
   Connection c = acquire(*app.pool);
-  exec(c, "INSERT OR IGNORE INTO scene_characters (scene_id, character_id) VALUES (?, ?)", scene_id, character_id);
+  exec(c, sql, scene_id, other_id);
   return "null";
+}
+
+}  // namespace
+
+std::string assign_character_to_scene(App& app, const Args& args) {
+  return run_cast_statement(app, args, "characterId",
+                            "INSERT OR IGNORE INTO scene_characters (scene_id, character_id) VALUES (?, ?)");
 }
 
 std::string unassign_character_from_scene(App& app, const Args& args) {
-  std::string scene_id = args.text("sceneId");
-  std::string character_id = args.text("characterId");
-  Connection c = acquire(*app.pool);
-  exec(c, "DELETE FROM scene_characters WHERE scene_id = ? AND character_id = ?", scene_id, character_id);
-  return "null";
+  return run_cast_statement(app, args, "characterId",
+                            "DELETE FROM scene_characters WHERE scene_id = ? AND character_id = ?");
 }
 
 std::string assign_place_to_scene(App& app, const Args& args) {
-  std::string scene_id = args.text("sceneId");
-  std::string place_id = args.text("placeId");
-  Connection c = acquire(*app.pool);
-  exec(c, "INSERT OR IGNORE INTO scene_places (scene_id, place_id) VALUES (?, ?)", scene_id, place_id);
-  return "null";
+  return run_cast_statement(app, args, "placeId",
+                            "INSERT OR IGNORE INTO scene_places (scene_id, place_id) VALUES (?, ?)");
 }
 
 std::string unassign_place_from_scene(App& app, const Args& args) {
-  std::string scene_id = args.text("sceneId");
-  std::string place_id = args.text("placeId");
-  Connection c = acquire(*app.pool);
-  exec(c, "DELETE FROM scene_places WHERE scene_id = ? AND place_id = ?", scene_id, place_id);
-  return "null";
+  return run_cast_statement(app, args, "placeId", "DELETE FROM scene_places WHERE scene_id = ? AND place_id = ?");
 }
 
 std::string save_scene_content(App& app, const Args& args) {

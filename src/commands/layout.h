@@ -13,6 +13,8 @@
 
 namespace vc {
 
+// A book revision as listed and as created; unlike the single revision, its keys
+// are snake case.
 struct BookRevisionSummary {
   std::string id, name;
   OptText notes;

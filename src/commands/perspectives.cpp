@@ -1,7 +1,5 @@
 #include "commands/perspectives.h"
 
-#include <algorithm>
-
 #include "commands/writing_stats.h"
 #include "db/query.h"
 #include "lib/clock.h"
@@ -9,6 +7,12 @@
 #include "lib/failure.h"
 
 namespace vc {
+
+extern const char* const kMovePerspectivesHome =
+    "UPDATE scene_perspectives SET "
+    "chapter_id = (SELECT s.chapter_id FROM scenes s WHERE s.id = scene_perspectives.scene_id), "
+    "book_id = (SELECT ch.book_id FROM scenes s JOIN chapters ch ON s.chapter_id = ch.id "
+    "WHERE s.id = scene_perspectives.scene_id) WHERE ";
 
 namespace {
 
@@ -53,10 +57,10 @@ std::string create_perspective(App& app, const Args& args) {
   ScenePerspective created = with_transaction(c, [&] {
     require_row(c, "SELECT 1 FROM books WHERE id = ?", book_id);
     require_row(c, "SELECT 1 FROM chapters WHERE id = ?", chapter_id);
-    int64_t sequence = query_scalar<int64_t>(
-                           c, "SELECT COALESCE(MAX(sequence), -1) FROM scene_perspectives WHERE scene_id = ?", scene_id)
-                           .value_or(-1) +
-                       1;
+    int64_t sequence =
+        *query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), -1) FROM scene_perspectives WHERE scene_id = ?",
+                               scene_id) +
+        1;
     exec(c,
          "INSERT INTO scene_perspectives (id, scene_id, book_id, chapter_id, title, pov_character_id, mood, "
          "time_of_day, status, sequence, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -98,10 +102,8 @@ std::string update_perspective(App& app, const Args& args) {
   with_transaction(c, [&] {
     if (chapter_id) require_row(c, "SELECT 1 FROM chapters WHERE id = ?", *chapter_id);
     if (content) {
-      if (auto stored = query_scalar<int64_t>(c, "SELECT word_count FROM scene_perspectives WHERE id = ?", id)) {
-        int64_t d = words - *stored;
-        add_session_words(c, std::max<int64_t>(d, 0), std::max<int64_t>(-d, 0));
-      }
+      if (auto stored = query_scalar<int64_t>(c, "SELECT word_count FROM scene_perspectives WHERE id = ?", id))
+        add_word_change(c, *stored, words);
     }
     exec(c, u.sql(), u.values, id);
   });

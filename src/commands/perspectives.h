@@ -28,6 +28,12 @@ struct PerspectivePlaceBrief {
   }
 };
 
+// The head of a statement that moves perspectives back to their own scene's
+// chapter and book; the caller adds which ones. Deleting the book or chapter a
+// perspective is shown in would otherwise leave it pointing at nothing, and every
+// read of perspectives joins its placement.
+extern const char* const kMovePerspectivesHome;
+
 std::string create_perspective(App& app, const Args& args);
 std::string get_perspective(App& app, const Args& args);
 std::string update_perspective(App& app, const Args& args);

@@ -42,9 +42,9 @@ std::string update_place(App& app, const Args& args) {
 
   PartialUpdate u("places", now_timestamp());
   if (name) u.set("name", *name);
-  if (description.given) u.set("description", nullable_value(description.value));
-  if (atmosphere.given) u.set("atmosphere", nullable_value(atmosphere.value));
-  if (image_url.given) u.set("image_url", nullable_value(image_url.value));
+  if (description.given) u.set("description", description.value);
+  if (atmosphere.given) u.set("atmosphere", atmosphere.value);
+  if (image_url.given) u.set("image_url", image_url.value);
 
   Connection c = acquire(*app.pool);
   exec(c, u.sql(), u.values, id);

@@ -53,7 +53,7 @@ std::string update_character_relationship(App& app, const Args& args) {
 
   PartialUpdate u("character_relationships", now_timestamp());
   if (rel_type) u.set("type", *rel_type);
-  if (description.given) u.set("description", nullable_value(description.value));
+  if (description.given) u.set("description", description.value);
 
   Connection c = acquire(*app.pool);
   exec(c, u.sql(), u.values, id);

@@ -1,7 +1,5 @@
 #include "commands/scenes.h"
 
-#include <algorithm>
-
 #include "commands/writing_stats.h"
 #include "db/query.h"
 #include "lib/clock.h"
@@ -129,9 +127,8 @@ std::string create_scene(App& app, const Args& args) {
   // The highest sequence is read under the write lock, so scenes created at the
   // same moment in one chapter each get their own place.
   with_transaction(c, [&] {
-    scene.sequence = query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), -1) FROM scenes WHERE chapter_id = ?",
-                                           scene.chapter_id)
-                         .value_or(-1) +
+    scene.sequence = *query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), -1) FROM scenes WHERE chapter_id = ?",
+                                            scene.chapter_id) +
                      1;
     exec(c,
          "INSERT INTO scenes (id, chapter_id, title, content, mood, time_of_day, status, pov_character_id, "
@@ -173,10 +170,8 @@ std::string update_scene(App& app, const Args& args) {
   // counts no words, and one that succeeds is counted once.
   with_transaction(c, [&] {
     if (content) {
-      if (auto stored = query_scalar<int64_t>(c, "SELECT word_count FROM scenes WHERE id = ?", id)) {
-        int64_t d = words - *stored;
-        add_session_words(c, std::max<int64_t>(d, 0), std::max<int64_t>(-d, 0));
-      }
+      if (auto stored = query_scalar<int64_t>(c, "SELECT word_count FROM scenes WHERE id = ?", id))
+        add_word_change(c, *stored, words);
     }
     exec(c, u.sql(), u.values, id);
   });
@@ -213,9 +208,8 @@ std::string reparent_scene(App& app, const Args& args) {
   std::string now = now_timestamp();
   Connection c = acquire(*app.pool);
   SceneWithTitles scene = with_transaction(c, [&] {
-    int64_t sequence = query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), 0) FROM scenes WHERE chapter_id = ?",
-                                             target_chapter_id)
-                           .value_or(0) +
+    int64_t sequence = *query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), 0) FROM scenes WHERE chapter_id = ?",
+                                              target_chapter_id) +
                        1;
     exec(c, "UPDATE scenes SET chapter_id = ?, sequence = ?, updated_at = ? WHERE id = ?", target_chapter_id, sequence,
          now, scene_id);

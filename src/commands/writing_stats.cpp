@@ -21,6 +21,11 @@ void add_session_words(Connection& c, int64_t words_added, int64_t words_removed
        new_record_id(), local_date(), words_added, words_removed);
 }
 
+void add_word_change(Connection& c, int64_t before, int64_t after) {
+  int64_t d = after - before;
+  add_session_words(c, std::max<int64_t>(d, 0), std::max<int64_t>(-d, 0));
+}
+
 namespace {
 
 // Days since 1970-01-01 of a proleptic Gregorian date (Howard Hinnant's algorithm).

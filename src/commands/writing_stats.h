@@ -10,6 +10,7 @@
 
 namespace vc {
 
+// A day of the writing record as stored.
 struct WritingSessionRow {
   std::string date;
   int64_t words_added = 0, words_removed = 0, save_count = 0;
@@ -20,6 +21,8 @@ struct WritingSessionRow {
   }
 };
 
+// A day as the statistics answer it: `words_added` is the net change of the day,
+// `words_written` every word added or removed.
 struct WritingDay {
   std::string date;
   int64_t words_added = 0, words_written = 0, save_count = 0;
@@ -33,6 +36,11 @@ struct WritingDay {
 // Adds one save to today's writing record, on the caller's connection so that it
 // can share the caller's transaction.
 void add_session_words(Connection& c, int64_t words_added, int64_t words_removed);
+
+// Adds one save of a text that went from `before` to `after` words: the increase
+// as words added, the decrease as words removed (a save that changes nothing still
+// counts as a save).
+void add_word_change(Connection& c, int64_t before, int64_t after);
 
 std::string get_writing_stats(App& app, const Args& args);
 std::string upsert_daily_goal(App& app, const Args& args);

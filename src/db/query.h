@@ -25,12 +25,6 @@ inline constexpr std::string_view kNoRows = "no rows returned by a query that ex
 // A value bound at run time (the partial-update builder's list).
 using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string>;
 
-// A clearable text column's value: NULL when the patch cleared it.
-inline SqlValue nullable_value(const std::optional<std::string>& v) {
-  if (v) return *v;
-  return nullptr;
-}
-
 void bind_value(sqlite3_stmt* s, int i, std::nullptr_t);
 void bind_value(sqlite3_stmt* s, int i, std::nullopt_t);
 void bind_value(sqlite3_stmt* s, int i, int64_t v);

@@ -1,35 +1,221 @@
 #include "lib/run.h"
 
-#include <cstdio>
-#include <iostream>
+#include <pthread.h>
+#include <signal.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "config/app_context.h"
 #include "db/schema.h"
 #include "lib/app.h"
 #include "lib/failure.h"
 #include "lib/json_out.h"
+#include "shell/http_server.h"
+#include "shell/shell.h"
+#ifdef VESPREL_WITH_WINDOW
+#include "shell/window.h"
+#endif
+
+namespace fs = std::filesystem;
 
 namespace vc {
+namespace {
 
-int run(int, char**) {
-  App app;
+constexpr int kStopStatus = 101;  // a failure to build the application
+constexpr uint16_t kDefaultServePort = 4817;
+
+struct Options {
+  enum Mode { kWindow, kHttp, kServe } mode = kWindow;
+  uint16_t port = 0;
+  std::string export_dir;
+};
+
+[[noreturn]] void stop(const std::string& message, int status) {
+  std::cout.flush();
+  std::cerr << message << std::endl;
+  std::_Exit(status);
+}
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+std::optional<uint16_t> parse_port(const char* text) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(text, &end, 10);
+  if (!*text || *end || errno || v < 0 || v > 65535) return std::nullopt;
+  return static_cast<uint16_t>(v);
+}
+
+Options parse_options(int argc, char** argv) {
+  const char* usage =
+      "usage: vesprel-corvane [--http PORT | --serve [PORT]] [--export-dir DIR]\n"
+      "  (no option)     open the window\n"
+      "  --http PORT     serve on 127.0.0.1:PORT (0: any free port); needs VESPREL_HTTP_SECRET\n"
+      "  --serve [PORT]  the same with a printed token (VESPREL_SERVE_TOKEN or random), default port 4817\n"
+      "  --export-dir D  folder the save dialog answers in the HTTP modes (else VESPREL_SAVE_DIR)";
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--http" && i + 1 < argc) {
+      auto p = parse_port(argv[++i]);
+      if (!p) stop(usage, 2);
+      o.mode = Options::kHttp;
+      o.port = *p;
+    } else if (a == "--serve") {
+      o.mode = Options::kServe;
+      o.port = kDefaultServePort;
+      if (i + 1 < argc && argv[i + 1][0] != '-') {
+        auto p = parse_port(argv[++i]);
+        if (!p) stop(usage, 2);
+        o.port = *p;
+      }
+    } else if (a == "--export-dir" && i + 1 < argc) {
+      o.export_dir = argv[++i];
+    } else if (a == "--help" || a == "-h") {
+      std::cout << usage << std::endl;
+      std::exit(0);
+    } else {
+      stop(usage, 2);
+    }
+  }
+  if (o.export_dir.empty()) o.export_dir = env("VESPREL_SAVE_DIR");
+  return o;
+}
+
+// The context is built on a thread of its own with a roomy stack, and the start
+// waits for it: nothing else runs meanwhile.
+struct ContextJob {
+  AppContext* slot;
+  std::string failure;
+};
+
+void* build_context_thread(void* raw) {
+  auto* job = static_cast<ContextJob*>(raw);
+  try {
+    make_app_context(embedded_page_files(), *job->slot);
+  } catch (const std::exception& e) {
+    job->failure = e.what();
+  } catch (...) {
+    job->failure = "unknown failure";
+  }
+  return nullptr;
+}
+
+void build_context(AppContext& slot) {
+  ContextJob job{&slot, {}};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 8u << 20);
+  pthread_t thread;
+  int err = pthread_create(&thread, &attr, build_context_thread, &job);
+  pthread_attr_destroy(&attr);
+  if (err != 0) stop(std::string("unable to create thread with 8MiB stack: ") + std::strerror(err), kStopStatus);
+  pthread_join(thread, nullptr);
+  if (!job.failure.empty())
+    stop(job.failure + "\nthe generated application context panicked during creation", kStopStatus);
+}
+
+// The setup step: the database, the workers and the one line on standard output.
+// Runs once, before any request of the page is served.
+void setup_database_hook(Shell& shell) {
+  App& app = shell.app;
   try {
     app.data_dir = app_data_dir();
   } catch (const std::exception& e) {
-    std::cerr << e.what() << "\n";
-    return 1;
+    stop(e.what(), 1);
   }
-  app.backup = backup_settings_from_env();
-  auto path = database_path(app.data_dir);
+  fs::path path = database_path(app.data_dir);
   try {
     app.pool = init_database(path);
   } catch (const CommandFailure& f) {
-    std::cerr << "Failed to initialize database: " << f.text << "\n";
-    return 1;
+    stop("Failed to initialize database: " + f.text, 1);
+  } catch (const std::exception& e) {
+    stop(std::string("Failed to initialize database: ") + e.what(), 1);
   }
+  start_workers(app.tasks, default_worker_count());
+  app.backup = backup_settings_from_env();
+  init_shell_scope(shell);
   std::string quoted;
   append_json_string(quoted, path.string());
   std::cout << "Database initialized at " << quoted << std::endl;
-  return 0;
+}
+
+int run_http(Shell& shell, const Options& opt) {
+  std::string secret = opt.mode == Options::kHttp ? env("VESPREL_HTTP_SECRET") : env("VESPREL_SERVE_TOKEN");
+  if (secret.empty()) {
+    if (opt.mode == Options::kHttp) stop("--http needs the environment variable VESPREL_HTTP_SECRET", 2);
+    secret = random_secret();
+  }
+  HttpServer server;
+  server.secret = secret;
+  try {
+    http_listen(server, opt.port);
+  } catch (const std::exception& e) {
+    stop(std::string("error while running Vesprel Corvane: ") + e.what(), kStopStatus);
+  }
+  setup_database_hook(shell);
+  std::string address = "http://127.0.0.1:" + std::to_string(server.port) + "/";
+  if (opt.mode == Options::kHttp)
+    std::cerr << "Listening on " << address << std::endl;
+  else
+    std::cerr << "Serving on " << address << "?token=" << secret << std::endl;
+  std::thread serving([&] { http_serve(server, shell); });
+
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  int got = 0;
+  sigwait(&signals, &got);
+  // Requests in progress (a last autosave) finish before the process ends.
+  http_stop(server, 5000);
+  serving.join();
+  std::cout.flush();
+  std::_Exit(0);
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  Options opt = parse_options(argc, argv);
+  if (opt.mode != Options::kWindow) {
+    // Every thread started from here on inherits the mask, so only sigwait sees them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  }
+
+  AppContext context;
+  build_context(context);
+  App app;
+  if (opt.mode != Options::kWindow) {
+    Shell shell{app, context, {}, http_stand_in_host(opt.export_dir)};
+    return run_http(shell, opt);
+  }
+#ifdef VESPREL_WITH_WINDOW
+  Shell shell{app, context, {}, {}};
+  std::string error;
+  int status = run_window(
+      shell, [&shell] { setup_database_hook(shell); }, error);
+  if (!error.empty()) stop("error while running Vesprel Corvane: " + error, kStopStatus);
+  std::cout.flush();
+  std::_Exit(status);
+#else
+  stop("error while running Vesprel Corvane: this build has no window; start it with --http PORT", kStopStatus);
+#endif
 }
 
 }  // namespace vc

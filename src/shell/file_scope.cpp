@@ -1,0 +1,158 @@
+#include "shell/file_scope.h"
+
+#include <stdexcept>
+#include <system_error>
+
+#include "shell/url.h"
+
+namespace fs = std::filesystem;
+
+namespace vc {
+namespace {
+
+std::vector<std::string> components(const fs::path& p) {
+  std::vector<std::string> out;
+  for (const auto& c : p)
+    if (c != "/" && !c.empty()) out.push_back(c.string());
+  return out;
+}
+
+// "*" and "?" within one component.
+bool component_matches(std::string_view pat, std::string_view text) {
+  if (pat.empty()) return text.empty();
+  if (pat[0] == '*') {
+    for (size_t i = 0; i <= text.size(); ++i)
+      if (component_matches(pat.substr(1), text.substr(i))) return true;
+    return false;
+  }
+  if (text.empty()) return false;
+  if (pat[0] != '?' && pat[0] != text[0]) return false;
+  return component_matches(pat.substr(1), text.substr(1));
+}
+
+// "**" matches any number of components; a trailing "**" at least one, so
+// "$APPDATA/**" covers what lies below the folder and not the folder itself.
+bool components_match(const std::vector<std::string>& pat, size_t pi, const std::vector<std::string>& path, size_t xi) {
+  if (pi == pat.size()) return xi == path.size();
+  if (pat[pi] == "**") {
+    size_t least = pi + 1 == pat.size() ? 1 : 0;
+    for (size_t skip = least; xi + skip <= path.size(); ++skip)
+      if (components_match(pat, pi + 1, path, xi + skip)) return true;
+    return false;
+  }
+  if (xi == path.size() || !component_matches(pat[pi], path[xi])) return false;
+  return components_match(pat, pi + 1, path, xi + 1);
+}
+
+bool has_parent_step(const fs::path& p) {
+  for (const auto& c : p)
+    if (c == "..") return true;
+  return false;
+}
+
+fs::path to_path(std::string_view text) {
+  std::string s(text);
+  if (s.rfind("file://", 0) == 0) s = percent_decode(s.substr(7), false);
+  return fs::path(s);
+}
+
+fs::path resolved_data_dir(const FileScope& scope) {
+  try {
+    return resolve_links(scope.data_dir);
+  } catch (const std::exception&) {
+    return scope.data_dir.lexically_normal();
+  }
+}
+
+bool in_scope(FileScope& scope, const Scope& patterns, const fs::path& resolved) {
+  fs::path data_dir = resolved_data_dir(scope);
+  for (const auto& d : patterns.deny)
+    if (scope_pattern_matches(d.path, data_dir, resolved)) return false;
+  for (const auto& a : patterns.allow)
+    if (scope_pattern_matches(a.path, data_dir, resolved)) return true;
+  std::lock_guard lock(scope.mutex);
+  for (const auto& f : scope.allowed_files)
+    if (f == resolved) return true;
+  return false;
+}
+
+PathCheck check(FileScope& scope, const Scope& patterns, std::string_view text) {
+  PathCheck r;
+  fs::path p = to_path(text);
+  if (has_parent_step(p)) {
+    r.error = kTraverseRefusal;
+    return r;
+  }
+  if (p.empty() || !p.is_absolute()) p = scope.data_dir / p;
+  std::string forbidden = "forbidden path: " + p.string();
+  try {
+    r.resolved = resolve_links(p);
+  } catch (const std::exception&) {
+    r.error = forbidden;
+    return r;
+  }
+  if (!in_scope(scope, patterns, r.resolved)) {
+    r.error = forbidden;
+    return r;
+  }
+  r.ok = true;
+  return r;
+}
+
+}  // namespace
+
+fs::path resolve_links(const fs::path& path) {
+  fs::path p = path.is_absolute() ? path : fs::absolute(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    fs::path done = "/";
+    std::vector<std::string> parts = components(p);
+    bool followed = false;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const std::string& c = parts[i];
+      if (c == ".") continue;
+      if (c == "..") {
+        done = done.parent_path();  // `done` holds no links, so its parent is its real parent
+        continue;
+      }
+      fs::path next = done / c;
+      std::error_code ec;
+      auto st = fs::symlink_status(next, ec);
+      if (!ec && fs::is_symlink(st)) {
+        fs::path target = fs::read_symlink(next, ec);
+        if (ec) throw std::runtime_error("unreadable link");
+        fs::path rest;
+        for (size_t j = i + 1; j < parts.size(); ++j) rest /= parts[j];
+        p = (target.is_absolute() ? target : done / target) / rest;
+        followed = true;
+        break;
+      }
+      done = next;
+    }
+    if (!followed) return done;
+  }
+  throw std::runtime_error("too many levels of symbolic links");
+}
+
+bool scope_pattern_matches(std::string_view pattern, const fs::path& data_dir, const fs::path& path) {
+  std::vector<std::string> pat;
+  std::string_view rest = pattern;
+  if (rest.rfind("$APPDATA", 0) == 0) {
+    pat = components(data_dir);
+    rest.remove_prefix(8);
+  }
+  for (auto& c : components(fs::path(std::string(rest)))) pat.push_back(c);
+  // Trailing separators in the path name the same folder.
+  return components_match(pat, 0, components(path), 0);
+}
+
+PathCheck check_file_path(FileScope& scope, std::string_view text) { return check(scope, scope.files, text); }
+
+PathCheck check_asset_path(FileScope& scope, std::string_view text) { return check(scope, scope.assets, text); }
+
+void allow_file(FileScope& scope, const fs::path& path) {
+  fs::path resolved = resolve_links(path);
+  std::lock_guard lock(scope.mutex);
+  scope.allowed_files.push_back(resolved);
+}
+
+}  // namespace vc

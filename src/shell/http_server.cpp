@@ -1,0 +1,320 @@
+#include "shell/http_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/rand.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <map>
+#include <stdexcept>
+#include <thread>
+
+#include "shell/url.h"
+
+namespace vc {
+namespace {
+
+struct HttpRequest {
+  std::string method, target, version;
+  std::map<std::string, std::string> headers;  // names lower-cased; repeated headers joined by ", "
+  std::string body;
+};
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string trim(std::string_view s) {
+  size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
+  return a == std::string_view::npos ? "" : std::string(s.substr(a, b - a + 1));
+}
+
+bool same_secret(std::string_view a, std::string_view b) {
+  if (a.size() != b.size() || a.empty()) return false;
+  unsigned char diff = 0;
+  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+std::string cookie_value(const std::string& header, std::string_view name) {
+  size_t pos = 0;
+  while (pos < header.size()) {
+    size_t semi = header.find(';', pos);
+    std::string pair =
+        trim(std::string_view(header).substr(pos, semi == std::string::npos ? std::string::npos : semi - pos));
+    size_t eq = pair.find('=');
+    if (eq != std::string::npos && pair.substr(0, eq) == name) return pair.substr(eq + 1);
+    if (semi == std::string::npos) break;
+    pos = semi + 1;
+  }
+  return "";
+}
+
+const char* reason(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 303: return "See Other";
+    case 400: return "Bad Request";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
+    case 411: return "Length Required";
+    case 413: return "Payload Too Large";
+    case 431: return "Request Header Fields Too Large";
+    case 501: return "Not Implemented";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+  }
+}
+
+bool send_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool send_response(int fd, const Response& r, bool head_only, bool keep_alive) {
+  std::string out = "HTTP/1.1 " + std::to_string(r.status) + " " + reason(r.status) + "\r\n";
+  if (!r.content_type.empty()) out += "Content-Type: " + r.content_type + "\r\n";
+  out += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
+  for (const auto& [k, v] : r.headers) out += k + ": " + v + "\r\n";
+  out += keep_alive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+  if (!head_only) out += r.body;
+  return send_all(fd, out);
+}
+
+Response plain(int status, std::string text) { return {status, "text/plain; charset=utf-8", std::move(text), {}}; }
+
+// Reads one request into `req`; `buffer` keeps bytes of the next one. Returns 0 on
+// success, -1 when the connection is done, or the status of a refusal.
+int read_request(int fd, std::string& buffer, HttpRequest& req) {
+  size_t head_end;
+  while ((head_end = buffer.find("\r\n\r\n")) == std::string::npos) {
+    if (buffer.size() > kMaxHeaderBytes) return 431;
+    char chunk[16384];
+    ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return -1;
+    buffer.append(chunk, static_cast<size_t>(n));
+  }
+  if (head_end > kMaxHeaderBytes) return 431;
+  std::string_view head(buffer.data(), head_end);
+  size_t line_end = head.find("\r\n");
+  std::string_view line = head.substr(0, line_end);
+  size_t s1 = line.find(' '), s2 = line.rfind(' ');
+  if (s1 == std::string_view::npos || s2 == s1) return 400;
+  req.method = std::string(line.substr(0, s1));
+  req.target = std::string(line.substr(s1 + 1, s2 - s1 - 1));
+  req.version = std::string(line.substr(s2 + 1));
+  if (req.version != "HTTP/1.1" && req.version != "HTTP/1.0") return 400;
+  size_t pos = line_end == std::string_view::npos ? head.size() : line_end + 2;
+  while (pos < head.size()) {
+    size_t e = head.find("\r\n", pos);
+    if (e == std::string_view::npos) e = head.size();
+    std::string_view h = head.substr(pos, e - pos);
+    size_t colon = h.find(':');
+    if (colon == std::string_view::npos || colon == 0) return 400;
+    std::string name = lower(std::string(h.substr(0, colon)));
+    std::string value = trim(h.substr(colon + 1));
+    auto [it, fresh] = req.headers.emplace(name, value);
+    if (!fresh) {
+      if (name == "content-length" || name == "host") return 400;  // ambiguous framing or target
+      it->second += ", " + value;
+    }
+    pos = e + 2;
+  }
+  buffer.erase(0, head_end + 4);
+  if (req.headers.count("transfer-encoding")) return 411;
+  size_t length = 0;
+  if (auto it = req.headers.find("content-length"); it != req.headers.end()) {
+    const std::string& v = it->second;
+    if (v.empty() || v.size() > 12 || v.find_first_not_of("0123456789") != std::string::npos) return 400;
+    length = std::stoull(v);
+    if (length > kMaxBodyBytes) return 413;
+  }
+  while (buffer.size() < length) {
+    char chunk[65536];
+    ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return -1;
+    buffer.append(chunk, static_cast<size_t>(n));
+  }
+  req.body = buffer.substr(0, length);
+  buffer.erase(0, length);
+  return 0;
+}
+
+// Own-page checks: the sender names this server and knows the run's secret.
+// Nothing when the request may go on, else the refusal.
+std::optional<Response> refuse_sender(HttpServer& server, const HttpRequest& req, const std::string& path,
+                                      const std::string& query) {
+  std::string port = std::to_string(server.port);
+  auto host = req.headers.find("host");
+  if (host == req.headers.end() || (host->second != "127.0.0.1:" + port && host->second != "localhost:" + port))
+    return plain(403, "forbidden: unknown Host");
+  if (auto origin = req.headers.find("origin"); origin != req.headers.end() &&
+                                                origin->second != "http://127.0.0.1:" + port &&
+                                                origin->second != "http://localhost:" + port)
+    return plain(403, "forbidden: foreign Origin");
+  if (req.method == "GET" && path == "/" && !query.empty()) {
+    std::string token = query_value(query, "token");
+    if (!token.empty()) {
+      if (!same_secret(token, server.secret)) return plain(403, "forbidden: wrong token");
+      return Response{303,
+                      "text/plain; charset=utf-8",
+                      "",
+                      {{"Location", "/"},
+                       {"Set-Cookie", "vesprel_secret=" + server.secret + "; Path=/; HttpOnly; SameSite=Strict"}}};
+    }
+  }
+  std::string given;
+  if (auto c = req.headers.find("cookie"); c != req.headers.end()) given = cookie_value(c->second, "vesprel_secret");
+  if (given.empty())
+    if (auto t = req.headers.find("x-vesprel-token"); t != req.headers.end()) given = t->second;
+  if (!same_secret(given, server.secret)) return plain(403, "forbidden: missing or wrong secret");
+  return std::nullopt;
+}
+
+void serve_connection(HttpServer& server, Shell& shell, int fd) {
+  timeval tv{30, 0};  // an idle or stalled client frees its thread
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  std::string buffer;
+  while (!server.stopping) {
+    HttpRequest req;
+    int status = read_request(fd, buffer, req);
+    if (status < 0) break;
+    {
+      std::lock_guard lock(server.mutex);
+      ++server.busy;
+    }
+    bool keep_alive = status == 0 && req.version == "HTTP/1.1" && lower(req.headers["connection"]) != "close";
+    Response response;
+    if (status > 0) {
+      response = plain(status, reason(status));
+      keep_alive = false;
+    } else {
+      size_t q = req.target.find('?');
+      std::string path = req.target.substr(0, q);
+      std::string query = q == std::string::npos ? "" : req.target.substr(q + 1);
+      if (path.empty() || path[0] != '/') {
+        response = plain(400, "bad request target");
+      } else if (auto refusal = refuse_sender(server, req, path, query)) {
+        response = std::move(*refusal);
+      } else {
+        std::promise<Response> done;
+        auto answer = done.get_future();
+        Request r{req.method == "HEAD" ? "GET" : req.method, path, query, std::move(req.body), "main", true};
+        auto slot = std::make_shared<std::promise<Response>>(std::move(done));
+        handle_request(shell, std::move(r), [slot](Response resp) { slot->set_value(std::move(resp)); });
+        response = answer.get();
+      }
+    }
+    bool sent = send_response(fd, response, req.method == "HEAD", keep_alive && !server.stopping);
+    {
+      std::lock_guard lock(server.mutex);
+      --server.busy;
+    }
+    server.idle.notify_all();
+    if (!sent || !keep_alive) break;
+  }
+  std::lock_guard lock(server.mutex);
+  server.clients.erase(fd);
+  ::close(fd);
+  server.idle.notify_all();
+}
+
+}  // namespace
+
+ShellHost http_stand_in_host(std::string export_dir) {
+  ShellHost host;
+  host.save_dialog = [export_dir](const SaveDialogOptions& opt, std::function<void(SaveChoice)> answer) {
+    if (export_dir.empty()) return answer({});
+    std::string name = std::filesystem::path(opt.default_path).filename().string();
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+      return answer({std::nullopt, "save dialog: no usable file name in " + opt.default_path});
+    answer({std::filesystem::absolute(export_dir) / name, ""});
+  };
+  host.open_url = [](const std::string&) {};
+  return host;
+}
+
+std::string random_secret() {
+  unsigned char bytes[24];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random source");
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
+void http_listen(HttpServer& server, uint16_t port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
+  int one = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(port);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0) {
+    int err = errno;
+    ::close(fd);
+    throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(err));
+  }
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  server.listen_fd = fd;
+  server.port = ntohs(addr.sin_port);
+}
+
+void http_serve(HttpServer& server, Shell& shell) {
+  while (!server.stopping) {
+    pollfd p{server.listen_fd, POLLIN, 0};
+    int ready = ::poll(&p, 1, 200);  // wakes now and then to notice a stop
+    if (ready <= 0) continue;
+    int fd = ::accept4(server.listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    std::unique_lock lock(server.mutex);
+    if (server.stopping || server.clients.size() >= kMaxConnections) {
+      lock.unlock();
+      send_response(fd, plain(503, "busy"), false, false);
+      ::close(fd);
+      continue;
+    }
+    server.clients.insert(fd);
+    lock.unlock();
+    std::thread([&server, &shell, fd] { serve_connection(server, shell, fd); }).detach();
+  }
+  ::close(server.listen_fd);
+  server.listen_fd = -1;
+}
+
+void http_stop(HttpServer& server, int grace_ms) {
+  server.stopping = true;
+  std::unique_lock lock(server.mutex);
+  server.idle.wait_for(lock, std::chrono::milliseconds(grace_ms), [&] { return server.busy == 0; });
+  for (int fd : server.clients) ::shutdown(fd, SHUT_RDWR);
+  // A request whose command never answers keeps its thread; the process ends anyway.
+  server.idle.wait_for(lock, std::chrono::milliseconds(grace_ms), [&] { return server.clients.empty(); });
+}
+
+}  // namespace vc

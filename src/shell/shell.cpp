@@ -1,0 +1,260 @@
+#include "shell/shell.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "lib/dispatch.h"
+#include "lib/json_out.h"
+#include "shell/mime.h"
+#include "shell/url.h"
+
+namespace fs = std::filesystem;
+
+namespace vc {
+namespace {
+
+Response json_response(std::string json) { return {200, "application/json", std::move(json), {}}; }
+
+Response text_response(int status, std::string text) {
+  return {status, "text/plain; charset=utf-8", std::move(text), {}};
+}
+
+std::string json_text(std::string_view text) {
+  std::string out;
+  append_json_string(out, text);
+  return out;
+}
+
+std::string system_error_text(int err) { return std::strerror(err); }
+
+// The shell services the page may call, each with the permission it needs.
+struct Service {
+  std::string_view name;
+  std::string_view operation;
+};
+constexpr Service kServices[] = {
+    {"app_data_dir", "path:resolve_directory"},
+    {"join_path", "path:join"},
+    {"mkdir", "fs:mkdir"},
+    {"write_file", "fs:write_file"},
+    {"save_dialog", "dialog:save"},
+    {"open_url", "opener:open_url"},
+};
+
+std::string invalid_args(std::string_view key, std::string_view service, std::string_view reason) {
+  return "invalid args `" + std::string(key) + "` for command `" + std::string(service) + "`: " + std::string(reason);
+}
+
+// Writes the whole file or leaves what was there untouched: the bytes go to a
+// temporary file beside it, reach the disk, and only then replace the target.
+std::string write_whole_file(const fs::path& target, const std::string& bytes) {
+  std::random_device rd;
+  fs::path temp = target.parent_path() / ("." + target.filename().string() + ".part-" + std::to_string(rd()));
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return "failed to write file " + target.string() + ": " + system_error_text(errno);
+  struct stat old_file;
+  if (::stat(target.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode))
+    ::fchmod(fd, old_file.st_mode & 07777);  // a replaced file keeps its permissions
+  size_t done = 0;
+  int err = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (!err && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && !err) err = errno;
+  if (!err) {
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      err = EISDIR;
+    else if (::rename(temp.c_str(), target.c_str()) != 0)
+      err = errno;
+  }
+  if (err) {
+    ::unlink(temp.c_str());
+    return "failed to write file " + target.string() + ": " + system_error_text(err);
+  }
+  return "";
+}
+
+void run_service(Shell& shell, std::string_view service, const Request& req, Respond& respond) {
+  nlohmann::json args;
+  if (service != "write_file") {
+    args = nlohmann::json::parse(req.body.empty() ? std::string("{}") : req.body, nullptr, false);
+    if (!args.is_object()) args = nlohmann::json::object();
+  }
+  auto text_arg = [&](const char* key, bool required, std::string& out) -> bool {
+    auto it = args.find(key);
+    if (it == args.end() || it->is_null()) {
+      if (!required) return true;
+      respond(error_response(invalid_args(key, service, "missing required key " + std::string(key))));
+      return false;
+    }
+    if (!it->is_string()) {
+      respond(error_response(invalid_args(key, service, "expected a string")));
+      return false;
+    }
+    out = it->get<std::string>();
+    return true;
+  };
+
+  if (service == "app_data_dir") {
+    respond(json_response(json_text(shell.scope.data_dir.string())));
+  } else if (service == "join_path") {
+    auto it = args.find("parts");
+    if (it == args.end() || !it->is_array())
+      return respond(error_response(invalid_args("parts", service, "expected a list of texts")));
+    fs::path joined;
+    for (const auto& part : *it) {
+      if (!part.is_string()) return respond(error_response(invalid_args("parts", service, "expected a list of texts")));
+      std::string s = part.get<std::string>();
+      if (!s.empty()) joined /= s;
+    }
+    respond(json_response(json_text(joined.string())));
+  } else if (service == "mkdir") {
+    std::string path;
+    if (!text_arg("path", true, path)) return;
+    auto flag = args.find("recursive");
+    bool recursive = flag != args.end() && flag->is_boolean() && flag->get<bool>();
+    PathCheck c = check_file_path(shell.scope, path);
+    if (!c.ok) return respond(error_response(c.error));
+    std::error_code ec;
+    if (recursive)
+      fs::create_directories(c.resolved, ec);
+    else if (!fs::create_directory(c.resolved, ec) && !ec)
+      ec = std::make_error_code(std::errc::file_exists);
+    if (ec) return respond(error_response("failed to create folder " + c.resolved.string() + ": " + ec.message()));
+    respond(json_response("null"));
+  } else if (service == "write_file") {
+    std::string path = query_value(req.query, "path");
+    if (path.empty()) return respond(error_response(invalid_args("path", service, "missing required key path")));
+    PathCheck c = check_file_path(shell.scope, path);
+    if (!c.ok) return respond(error_response(c.error));
+    std::string failure = write_whole_file(c.resolved, req.body);
+    if (!failure.empty()) return respond(error_response(failure));
+    respond(json_response("null"));
+  } else if (service == "save_dialog") {
+    SaveDialogOptions opt;
+    if (!text_arg("defaultPath", false, opt.default_path) || !text_arg("title", false, opt.title)) return;
+    if (auto f = args.find("filters"); f != args.end() && f->is_array())
+      for (const auto& item : *f) {
+        if (!item.is_object()) continue;
+        FileFilter filter;
+        if (item.contains("name") && item["name"].is_string()) filter.name = item["name"].get<std::string>();
+        if (item.contains("extensions") && item["extensions"].is_array())
+          for (const auto& e : item["extensions"])
+            if (e.is_string()) filter.extensions.push_back(e.get<std::string>());
+        opt.filters.push_back(std::move(filter));
+      }
+    Shell* s = &shell;
+    shell.host.save_dialog(opt, [s, respond](SaveChoice choice) {
+      if (!choice.error.empty()) return respond(error_response(choice.error));
+      if (!choice.path) return respond(json_response("null"));
+      // Granted before the page hears of it, so its write that follows is allowed.
+      allow_file(s->scope, *choice.path);
+      respond(json_response(json_text(choice.path->string())));
+    });
+  } else if (service == "open_url") {
+    std::string url;
+    if (!text_arg("url", true, url)) return;
+    std::string lower = url.substr(0, 8);
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0 && lower.rfind("mailto:", 0) != 0)
+      return respond(error_response("only http, https and mailto addresses can be opened: " + url));
+    shell.host.open_url(url);
+    respond(json_response("null"));
+  }
+}
+
+void serve_shell(Shell& shell, std::string_view service, const Request& req, Respond& respond) {
+  const Service* found = nullptr;
+  for (const auto& s : kServices)
+    if (s.name == service) found = &s;
+  if (!found || !permits(shell.context.config.permissions, found->operation, req.window_label, req.local))
+    return respond(error_response("Command " + std::string(service) + " not allowed by ACL"));
+  if (req.method != "POST") return respond(text_response(405, "method not allowed"));
+  run_service(shell, service, req, respond);
+}
+
+void serve_asset(Shell& shell, std::string_view encoded, const Request& req, Respond& respond) {
+  if (req.method != "GET" && req.method != "HEAD") return respond(text_response(405, "method not allowed"));
+  std::string path = percent_decode(encoded, false);
+  if (path.empty() || path[0] != '/') return respond(text_response(403, "forbidden path: " + path));
+  PathCheck c = check_asset_path(shell.scope, path);
+  if (!c.ok) return respond(text_response(403, c.error));
+  int fd = ::open(c.resolved.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    return respond(text_response(404, "file not found: " + path));
+  }
+  Response r{200, std::string(mime_for_path(c.resolved.string())), {}, {}};
+  r.body.resize(static_cast<size_t>(st.st_size));
+  size_t done = 0;
+  while (done < r.body.size()) {
+    ssize_t n = ::read(fd, r.body.data() + done, r.body.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  r.body.resize(done);
+  // An uploaded file is shown, never run: an SVG with script stays inert.
+  r.headers = {{"X-Content-Type-Options", "nosniff"},
+               {"Content-Security-Policy", "sandbox; default-src 'none'; img-src data:; style-src 'unsafe-inline'"},
+               {"Cache-Control", "no-cache"}};
+  respond(std::move(r));
+}
+
+void serve_page(Shell& shell, const Request& req, Respond& respond) {
+  if (req.method != "GET" && req.method != "HEAD") return respond(text_response(405, "method not allowed"));
+  std::string path = percent_decode(req.path, false);
+  while (!path.empty() && path[0] == '/') path.erase(0, 1);
+  if (path.empty()) path = shell.context.config.window.page;
+  std::string_view mime;
+  auto content = read_page_file(shell.context.pages, path, &mime);
+  if (!content) return respond(text_response(404, "not found: /" + path));
+  Response r{200, std::string(mime), std::move(*content), {{"Cache-Control", "no-cache"}}};
+  respond(std::move(r));
+}
+
+}  // namespace
+
+Response error_response(std::string_view text) { return {400, "application/json", json_text(text), {}}; }
+
+void init_shell_scope(Shell& shell) {
+  shell.scope.data_dir = shell.app.data_dir;
+  shell.scope.files = shell.context.config.permissions.file_scope;
+  shell.scope.assets = shell.context.config.security.asset_scope;
+}
+
+void handle_request(Shell& shell, Request req, Respond respond) {
+  std::string_view path = req.path;
+  if (path.rfind("/ipc/", 0) == 0) {
+    if (req.method != "POST") return respond(text_response(405, "method not allowed"));
+    std::string name = percent_decode(path.substr(5), false);
+    std::string body = req.body.empty() ? std::string("{}") : std::move(req.body);
+    dispatch(shell.app, name, std::move(body), [respond](bool ok, std::string text) {
+      respond(ok ? json_response(std::move(text)) : error_response(text));
+    });
+  } else if (path.rfind("/shell/", 0) == 0) {
+    serve_shell(shell, percent_decode(path.substr(7), false), req, respond);
+  } else if (path.rfind("/asset/", 0) == 0) {
+    serve_asset(shell, path.substr(7), req, respond);
+  } else {
+    serve_page(shell, req, respond);
+  }
+}
+
+}  // namespace vc

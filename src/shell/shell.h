@@ -1,0 +1,89 @@
+// The platform layer's one interface: a request of the page (a page file, a
+// command, a shell service or an asset) in, one response out. The window's
+// scheme handler and the loopback HTTP server both feed it, so the two modes
+// answer alike; only the save dialog and opening an address differ, and those
+// come in as a ShellHost.
+//
+// Routes:
+//   GET  /, /<page file>         the stored page files
+//   POST /ipc/<command>          body: JSON arguments; 200 + answer, or 400 + error text as JSON string
+//   POST /shell/<service>        app_data_dir, join_path, mkdir, write_file (?path=), save_dialog, open_url
+//   GET  /asset/<encoded path>   a file below <app data>/uploads, or one confirmed in the save dialog
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config/app_context.h"
+#include "lib/app.h"
+#include "shell/file_scope.h"
+
+namespace vc {
+
+struct Request {
+  std::string method;  // "GET", "POST", ...
+  std::string path;    // the target's path, still percent-encoded: "/ipc/list_projects"
+  std::string query;   // after "?", without it
+  std::string body;
+  std::string window_label = "main";  // the window the page runs in
+  bool local = true;                  // the sender passed the transport's own-page checks
+};
+
+struct Response {
+  int status = 200;
+  std::string content_type;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+using Respond = std::function<void(Response)>;
+
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> extensions;
+};
+
+struct SaveDialogOptions {
+  std::string default_path;
+  std::string title;
+  std::vector<FileFilter> filters;
+};
+
+// The chosen file, nothing when cancelled, or a refusal text.
+struct SaveChoice {
+  std::optional<std::filesystem::path> path;
+  std::string error;
+};
+
+// What the two modes do differently. `save_dialog` may answer later, from the
+// thread it was asked on.
+struct ShellHost {
+  std::function<void(const SaveDialogOptions&, std::function<void(SaveChoice)>)> save_dialog;
+  std::function<void(const std::string& url)> open_url;
+};
+
+struct Shell {
+  App& app;
+  const AppContext& context;
+  FileScope scope;
+  ShellHost host;
+};
+
+// The largest request body accepted (an exported book with its images fits).
+inline constexpr size_t kMaxBodyBytes = 256u << 20;
+
+// Builds the scope of the application-data folder `app.data_dir` from the context.
+void init_shell_scope(Shell& shell);
+
+// Answers one request. `respond` is called exactly once, possibly on another
+// thread (commands answer from the worker threads).
+void handle_request(Shell& shell, Request request, Respond respond);
+
+// The 400 answer whose body is `text` as a JSON string.
+Response error_response(std::string_view text);
+
+}  // namespace vc

@@ -1,0 +1,364 @@
+#include "shell/window.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace vc {
+namespace {
+
+constexpr const char* kScheme = "vesprel";
+constexpr const char* kPageOrigin = "vesprel://app/";
+constexpr guint kHookWaitMs = 3000;       // the page's close hook
+constexpr gint64 kDrainWaitUs = 5000000;  // commands still running at close
+
+struct Window {
+  Shell* shell = nullptr;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  std::function<void()> setup;
+  std::atomic<int> in_flight{0};
+  bool hook_started = false;
+  bool hook_done = false;
+  bool gone = false;  // the view was destroyed: late answers are dropped
+  gint64 drain_deadline = 0;
+};
+
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// Where WebKit keeps the page's local storage and caches: beside the
+// application-data folder, never inside it (the file scope covers all of that
+// folder, and the page must not reach the web view's own files).
+std::string webview_dir(const char* xdg_var, const char* home_suffix) {
+  const char* xdg = std::getenv(xdg_var);
+  if (xdg && *xdg && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "com.vesprel.corvane-webview").string();
+  const char* home = std::getenv("HOME");
+  if (home && *home && fs::path(home).is_absolute())
+    return (fs::path(home) / home_suffix / "com.vesprel.corvane-webview").string();
+  return "";
+}
+
+// ---- Requests of the page --------------------------------------------------------
+
+struct Finish {
+  Window* w;
+  WebKitURISchemeRequest* request;
+  Response response;
+};
+
+gboolean finish_request(gpointer data) {
+  auto* f = static_cast<Finish*>(data);
+  if (!f->w->gone) {
+    Response& r = f->response;
+    GBytes* bytes = g_bytes_new(r.body.data(), r.body.size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    WebKitURISchemeResponse* resp = webkit_uri_scheme_response_new(stream, static_cast<gint64>(r.body.size()));
+    webkit_uri_scheme_response_set_status(resp, static_cast<guint>(r.status), nullptr);
+    std::string mime = r.content_type.substr(0, r.content_type.find(';'));
+    webkit_uri_scheme_response_set_content_type(resp, mime.empty() ? "application/octet-stream" : mime.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    if (!r.content_type.empty()) soup_message_headers_replace(headers, "Content-Type", r.content_type.c_str());
+    for (const auto& [k, v] : r.headers) soup_message_headers_append(headers, k.c_str(), v.c_str());
+    webkit_uri_scheme_response_set_http_headers(resp, headers);
+    webkit_uri_scheme_request_finish_with_response(f->request, resp);
+    g_object_unref(resp);
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+  }
+  g_object_unref(f->request);
+  f->w->in_flight--;
+  delete f;
+  return G_SOURCE_REMOVE;
+}
+
+bool read_body(WebKitURISchemeRequest* request, std::string& body) {
+  GInputStream* in = webkit_uri_scheme_request_get_http_body(request);
+  if (!in) return true;
+  char chunk[65536];
+  bool ok = true;
+  for (;;) {
+    gssize n = g_input_stream_read(in, chunk, sizeof chunk, nullptr, nullptr);
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    if (body.size() + static_cast<size_t>(n) > kMaxBodyBytes) {
+      ok = false;
+      break;
+    }
+    body.append(chunk, static_cast<size_t>(n));
+  }
+  g_object_unref(in);
+  return ok;
+}
+
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+  auto* w = static_cast<Window*>(data);
+  Request req;
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  req.method = method ? method : "GET";
+  GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
+  if (uri) {
+    const char* host = g_uri_get_host(uri);
+    req.path = g_uri_get_path(uri);
+    if (const char* q = g_uri_get_query(uri)) req.query = q;
+    if (!host || std::string_view(host) != "app") req.local = false;
+    g_uri_unref(uri);
+  } else {
+    req.local = false;
+  }
+  if (req.path.empty()) req.path = "/";
+  // Only our own view, showing our own page, speaks for the application.
+  const char* shown = webkit_web_view_get_uri(w->view);
+  if (webkit_uri_scheme_request_get_web_view(request) != w->view || !shown || !starts_with(shown, kPageOrigin))
+    req.local = false;
+  req.window_label = w->shell->context.config.window.label;
+
+  g_object_ref(request);
+  w->in_flight++;
+  if (!read_body(request, req.body)) {
+    finish_request(
+        new Finish{w, request, {413, "text/plain; charset=utf-8", "request body unreadable or too large", {}}});
+    return;
+  }
+  if (!req.local && !starts_with(req.path, "/shell/")) {
+    finish_request(
+        new Finish{w, request, {403, "text/plain; charset=utf-8", "forbidden: not the application's page", {}}});
+    return;
+  }
+  handle_request(*w->shell, std::move(req), [w, request](Response r) {
+    // Commands answer on worker threads; WebKit is touched on the main thread only.
+    // Always queued (never run in place), so a request is finished only from the loop.
+    g_idle_add(finish_request, new Finish{w, request, std::move(r)});
+  });
+}
+
+// ---- Navigation, permissions, links ---------------------------------------------
+
+bool is_external_link(std::string_view uri) {
+  return starts_with(uri, "http://") || starts_with(uri, "https://") || starts_with(uri, "mailto:");
+}
+
+void open_in_browser(Window* w, const std::string& uri) {
+  GError* error = nullptr;
+  if (!gtk_show_uri_on_window(GTK_WINDOW(w->window), uri.c_str(), GDK_CURRENT_TIME, &error)) g_clear_error(&error);
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+  auto* w = static_cast<Window*>(data);
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  bool own = starts_with(uri, kPageOrigin) || uri == "about:blank" || uri == "about:srcdoc" ||
+             starts_with(uri, std::string("blob:") + kPageOrigin);
+  if (own && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  if (is_external_link(uri) &&
+      (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || webkit_navigation_action_is_user_gesture(action)))
+    open_in_browser(w, uri);
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+  webkit_permission_request_deny(request);
+  return TRUE;
+}
+
+// ---- The save dialog ------------------------------------------------------------
+
+struct SaveJob {
+  std::function<void(SaveChoice)> answer;
+};
+
+void on_save_response(GtkNativeDialog* dialog, gint response, gpointer data) {
+  auto* job = static_cast<SaveJob*>(data);
+  SaveChoice choice;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    if (char* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
+      choice.path = fs::path(name);
+      g_free(name);
+    }
+  }
+  job->answer(std::move(choice));
+  delete job;
+  g_object_unref(dialog);
+}
+
+void show_save_dialog(Window* w, const SaveDialogOptions& opt, std::function<void(SaveChoice)> answer) {
+  GtkFileChooserNative* dialog =
+      gtk_file_chooser_native_new(opt.title.empty() ? "Save" : opt.title.c_str(), GTK_WINDOW(w->window),
+                                  GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  fs::path suggested(opt.default_path);
+  if (!suggested.filename().empty()) gtk_file_chooser_set_current_name(chooser, suggested.filename().c_str());
+  std::error_code ec;
+  if (suggested.is_absolute() && fs::is_directory(suggested.parent_path(), ec))
+    gtk_file_chooser_set_current_folder(chooser, suggested.parent_path().c_str());
+  for (const FileFilter& f : opt.filters) {
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, f.name.c_str());
+    for (const std::string& ext : f.extensions) gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
+    gtk_file_chooser_add_filter(chooser, filter);
+  }
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+  g_signal_connect(dialog, "response", G_CALLBACK(on_save_response), new SaveJob{std::move(answer)});
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+// ---- Closing --------------------------------------------------------------------
+
+gboolean drain_commands(gpointer data) {
+  auto* w = static_cast<Window*>(data);
+  if (w->in_flight.load() > 0 && g_get_monotonic_time() < w->drain_deadline) return G_SOURCE_CONTINUE;
+  gtk_main_quit();
+  return G_SOURCE_REMOVE;
+}
+
+void on_view_close(WebKitWebView*, gpointer data) {
+  auto* w = static_cast<Window*>(data);
+  if (w->gone) return;
+  gtk_widget_destroy(w->window);
+}
+
+void on_window_destroy(GtkWidget*, gpointer data) {
+  auto* w = static_cast<Window*>(data);
+  w->gone = true;
+  w->drain_deadline = g_get_monotonic_time() + kDrainWaitUs;
+  g_timeout_add(20, drain_commands, w);
+}
+
+void hook_finished(Window* w) {
+  if (w->hook_done || w->gone) return;
+  w->hook_done = true;
+  // The page's unload handlers run; WebKit then asks us to close through "close".
+  webkit_web_view_try_close(w->view);
+}
+
+void on_hook_answer(GObject*, GAsyncResult* result, gpointer data) {
+  auto* w = static_cast<Window*>(data);
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(w->view), result, &error);
+  if (value) g_object_unref(value);
+  g_clear_error(&error);
+  hook_finished(w);
+}
+
+gboolean on_hook_timeout(gpointer data) {
+  hook_finished(static_cast<Window*>(data));
+  return G_SOURCE_REMOVE;
+}
+
+gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* w = static_cast<Window*>(data);
+  if (w->hook_done) {
+    // Asked again after the page had its say: the page did not let go; close anyway.
+    gtk_widget_destroy(w->window);
+    return TRUE;
+  }
+  if (w->hook_started) return TRUE;
+  w->hook_started = true;
+  std::string body = std::string("const hook = window.") + kCloseHookName +
+                     ";\nif (typeof hook === 'function') await hook();\nreturn true;";
+  webkit_web_view_call_async_javascript_function(w->view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                                 on_hook_answer, w);
+  g_timeout_add(kHookWaitMs, on_hook_timeout, w);
+  return TRUE;
+}
+
+// ---- Start ----------------------------------------------------------------------
+
+gboolean on_loop_ready(gpointer data) {
+  auto* w = static_cast<Window*>(data);
+  const AppConfig& config = w->shell->context.config;
+  std::string data_dir = webview_dir("XDG_DATA_HOME", ".local/share");
+  std::string cache_dir = webview_dir("XDG_CACHE_HOME", ".cache");
+  WebKitWebsiteDataManager* manager =
+      data_dir.empty() ? webkit_website_data_manager_new_ephemeral()
+                       : webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
+                                                         "base-cache-directory", cache_dir.c_str(), nullptr);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  webkit_web_context_register_uri_scheme(context, kScheme, on_scheme_request, w, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+
+  w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
+  g_object_unref(context);
+  WebKitSettings* settings = webkit_web_view_get_settings(w->view);
+  webkit_settings_set_enable_javascript(settings, TRUE);
+#ifdef NDEBUG
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+#else
+  webkit_settings_set_enable_developer_extras(settings, TRUE);
+#endif
+  g_signal_connect(w->view, "decide-policy", G_CALLBACK(on_decide_policy), w);
+  g_signal_connect(w->view, "permission-request", G_CALLBACK(on_permission_request), w);
+  g_signal_connect(w->view, "close", G_CALLBACK(on_view_close), w);
+
+  w->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(w->window);
+  std::string title(config.window.title);
+  gtk_window_set_title(window, title.c_str());
+  gtk_window_set_default_size(window, config.window.width, config.window.height);
+  gtk_window_set_resizable(window, config.window.resizable);
+  gtk_window_set_decorated(window, config.window.decorations);
+  gtk_widget_set_size_request(GTK_WIDGET(w->view), config.window.min_width, config.window.min_height);
+  GdkGeometry hints{};
+  hints.min_width = config.window.min_width;
+  hints.min_height = config.window.min_height;
+  gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  const auto& icon = config.window_icon_rgba;
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.data(), GDK_COLORSPACE_RGB, TRUE, 8, kIconSize, kIconSize,
+                                               kIconSize * 4, nullptr, nullptr);
+  gtk_window_set_icon(window, pixbuf);
+  g_object_unref(pixbuf);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(w->view));
+  g_signal_connect(w->window, "delete-event", G_CALLBACK(on_delete_event), w);
+  g_signal_connect(w->window, "destroy", G_CALLBACK(on_window_destroy), w);
+  gtk_widget_show_all(w->window);
+
+  std::string page = std::string(kPageOrigin) + std::string(config.window.page);
+  webkit_web_view_load_uri(w->view, page.c_str());
+  // Blocks the loop: the page's first request is served after the database is ready.
+  w->setup();
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+int run_window(Shell& shell, const std::function<void()>& setup, std::string& error) {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    error = "cannot open the display";
+    return 1;
+  }
+  // Lives to the end of the process: late answers of commands may still name it.
+  auto* w = new Window;
+  w->shell = &shell;
+  w->setup = setup;
+  shell.host.save_dialog = [w](const SaveDialogOptions& opt, std::function<void(SaveChoice)> answer) {
+    if (w->gone) return answer({});
+    show_save_dialog(w, opt, std::move(answer));
+  };
+  shell.host.open_url = [w](const std::string& url) {
+    if (!w->gone) open_in_browser(w, url);
+  };
+  g_idle_add(on_loop_ready, w);
+  gtk_main();
+  return 0;
+}
+
+}  // namespace vc

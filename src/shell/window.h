@@ -1,0 +1,23 @@
+// The desktop window: GTK 3 with a WebKitGTK view that shows the stored page
+// through the custom scheme vesprel://app/ and hands every request to the shell.
+//
+// Closing: when the user closes the window, the page gets a last word: the shell
+// calls `window.__vesprelBeforeClose()` if the page defines it (it may return a
+// promise; its result is ignored) and waits for it up to 3 s, then lets WebKit
+// close the view (the page's unload handlers run), then waits up to 5 s for
+// commands still running, so the last autosave lands before the process ends.
+#pragma once
+#include <functional>
+
+#include "shell/shell.h"
+
+namespace vc {
+
+inline constexpr const char* kCloseHookName = "__vesprelBeforeClose";
+
+// Starts GTK, creates the window "main" on the page, runs `setup` once before any
+// request is served, and runs the event loop until the window has closed.
+// Returns the exit status; `error` receives the reason when GTK cannot start.
+int run_window(Shell& shell, const std::function<void()>& setup, std::string& error);
+
+}  // namespace vc

@@ -1,0 +1,404 @@
+// The loopback HTTP mode through real sockets: the sender checks, the bridge, the
+// shell services with their permission and file scope, the asset address.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
+
+#include "config/app_context.h"
+#include "http_client.h"
+#include "shell/http_server.h"
+#include "shell/mime.h"
+#include "shell/shell.h"
+#include "test_app.h"
+
+namespace fs = std::filesystem;
+
+namespace vc::testing {
+namespace {
+
+const std::string kSecret = "s3cret-for-tests";
+
+std::string encode(std::string_view text) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct ShellHttp : ::testing::Test {
+  TestApp t;
+  fs::path outside = make_temp_dir();  // a folder the page must not reach
+  fs::path exports = make_temp_dir();  // the save dialog's folder
+  AppContext context = build_app_context(embedded_page_files());
+  Shell shell{t.app, context, {}, http_stand_in_host(exports.string())};
+  HttpServer server;
+  std::thread serving;
+
+  void SetUp() override {
+    init_shell_scope(shell);
+    server.secret = kSecret;
+    http_listen(server, 0);
+    serving = std::thread([this] { http_serve(server, shell); });
+  }
+  void TearDown() override {
+    http_stop(server, 2000);
+    serving.join();
+    fs::remove_all(outside);
+    fs::remove_all(exports);
+  }
+
+  HttpReply post(const std::string& target, const std::string& body, std::vector<std::string> extra = {}) {
+    extra.push_back("Cookie: theme=dark; vesprel_secret=" + kSecret);
+    return http(server.port, "POST", target, body, extra);
+  }
+  HttpReply get(const std::string& target) {
+    return http(server.port, "GET", target, "", {"Cookie: vesprel_secret=" + kSecret});
+  }
+  std::string origin() const { return "http://127.0.0.1:" + std::to_string(server.port); }
+};
+
+TEST_F(ShellHttp, SenderChecks) {
+  std::string port = std::to_string(server.port);
+  struct Case {
+    const char* name;
+    std::vector<std::string> headers;
+    int status;
+  } cases[] = {
+      {"no secret", {}, 403},
+      {"wrong secret", {"Cookie: vesprel_secret=nope"}, 403},
+      {"secret as header", {"X-Vesprel-Token: " + kSecret}, 200},
+      {"secret cookie", {"Cookie: vesprel_secret=" + kSecret}, 200},
+      {"own origin", {"Cookie: vesprel_secret=" + kSecret, "Origin: http://127.0.0.1:" + port}, 200},
+      {"localhost origin and host",
+       {"Cookie: vesprel_secret=" + kSecret, "Origin: http://localhost:" + port, "Host: localhost:" + port},
+       200},
+      {"foreign origin", {"Cookie: vesprel_secret=" + kSecret, "Origin: http://evil.example"}, 403},
+      {"null origin", {"Cookie: vesprel_secret=" + kSecret, "Origin: null"}, 403},
+      {"other port origin", {"Cookie: vesprel_secret=" + kSecret, "Origin: http://127.0.0.1:1"}, 403},
+      {"foreign host", {"Cookie: vesprel_secret=" + kSecret, "Host: evil.example:" + port}, 403},
+      {"no host", {"Cookie: vesprel_secret=" + kSecret, "Host:"}, 403},
+  };
+  for (const auto& c : cases) {
+    HttpReply r = http(server.port, "POST", "/ipc/list_projects", "{}", c.headers);
+    EXPECT_EQ(r.status, c.status) << c.name << ": " << r.body;
+    if (c.status == 403) EXPECT_NE(r.body.find("forbidden"), std::string::npos) << c.name;
+  }
+  // A refused request runs nothing: neither page files nor shell services answer.
+  EXPECT_EQ(http(server.port, "GET", "/", "", {}).status, 403);
+  EXPECT_EQ(http(server.port, "POST", "/shell/app_data_dir", "{}", {}).status, 403);
+}
+
+TEST_F(ShellHttp, TokenAddressSetsCookie) {
+  HttpReply r = http(server.port, "GET", "/?token=" + kSecret, "", {});
+  EXPECT_EQ(r.status, 303);
+  EXPECT_EQ(r.headers["location"], "/");
+  const std::string& cookie = r.headers["set-cookie"];
+  EXPECT_EQ(cookie.find("vesprel_secret=" + kSecret), 0u);
+  EXPECT_NE(cookie.find("HttpOnly"), std::string::npos);
+  EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos);
+  EXPECT_EQ(http(server.port, "GET", "/?token=wrong", "", {}).status, 403);
+}
+
+TEST_F(ShellHttp, Bridge) {
+  HttpReply ok = post("/ipc/list_projects", "{}", {"Origin: " + origin()});
+  EXPECT_EQ(ok.status, 200);
+  EXPECT_EQ(ok.headers["content-type"], "application/json");
+  EXPECT_EQ(ok.body, "[]");
+
+  HttpReply empty_body = post("/ipc/list_projects", "");
+  EXPECT_EQ(empty_body.status, 200);
+
+  HttpReply unknown = post("/ipc/getBook", "{}");
+  EXPECT_EQ(unknown.status, 400);
+  EXPECT_EQ(unknown.body, "\"Command getBook not found\"");
+
+  HttpReply failing = post("/ipc/fetch_canvas_data", "{\"projectId\":5}");
+  EXPECT_EQ(failing.status, 400);
+  EXPECT_EQ(failing.body,
+            "\"invalid args `projectId` for command `fetch_canvas_data`: invalid type: integer `5`, expected a "
+            "string\"");
+
+  EXPECT_EQ(get("/ipc/list_projects").status, 405);
+}
+
+TEST_F(ShellHttp, PageFiles) {
+  HttpReply index = get("/");
+  EXPECT_EQ(index.status, 200);
+  EXPECT_EQ(index.headers["content-type"], "text/html; charset=utf-8");
+  EXPECT_NE(index.body.find("<html"), std::string::npos);
+  EXPECT_EQ(get("/index.html").body, index.body);
+  EXPECT_EQ(get("/no-such-file.js").status, 404);
+  HttpReply head = send_raw(server.port, "HEAD / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port) +
+                                             "\r\nCookie: vesprel_secret=" + kSecret + "\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(head.status, 200);
+}
+
+TEST_F(ShellHttp, KeepAliveServesSeveralRequests) {
+  std::string one = "POST /ipc/list_projects HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port) +
+                    "\r\nCookie: vesprel_secret=" + kSecret + "\r\nContent-Length: 2\r\n\r\n{}";
+  std::string last = one;
+  last.insert(last.find("Content-Length"), "Connection: close\r\n");
+  // Two pipelined requests: the reply to the second ends the connection.
+  HttpReply r = send_raw(server.port, one + last);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "[]");
+}
+
+TEST_F(ShellHttp, ServesConnectionsConcurrently) {
+  // A client stalled in the middle of its body holds only its own connection.
+  int stalled = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(server.port);
+  ASSERT_EQ(::connect(stalled, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  std::string partial = "POST /ipc/list_projects HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port) +
+                        "\r\nContent-Length: 100\r\n\r\n{";
+  ASSERT_EQ(::send(stalled, partial.data(), partial.size(), 0), static_cast<ssize_t>(partial.size()));
+  EXPECT_EQ(post("/ipc/list_projects", "{}").status, 200);
+  ::close(stalled);
+}
+
+TEST_F(ShellHttp, BoundedRequests) {
+  std::string host = "Host: 127.0.0.1:" + std::to_string(server.port) + "\r\n";
+  std::string cookie = "Cookie: vesprel_secret=" + kSecret + "\r\n";
+  HttpReply big = send_raw(server.port, "POST /ipc/list_projects HTTP/1.1\r\n" + host + cookie +
+                                            "Content-Length: " + std::to_string(kMaxBodyBytes + 1) + "\r\n\r\n");
+  EXPECT_EQ(big.status, 413);
+  HttpReply huge_head = send_raw(
+      server.port, "GET / HTTP/1.1\r\n" + host + "X-Pad: " + std::string(kMaxHeaderBytes + 10, 'a') + "\r\n\r\n");
+  EXPECT_EQ(huge_head.status, 431);
+  HttpReply chunked = send_raw(server.port, "POST /ipc/list_projects HTTP/1.1\r\n" + host + cookie +
+                                                "Transfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n");
+  EXPECT_EQ(chunked.status, 411);
+  EXPECT_EQ(send_raw(server.port, "nonsense\r\n\r\n").status, 400);
+  HttpReply bad_length =
+      send_raw(server.port, "POST /ipc/list_projects HTTP/1.1\r\n" + host + cookie + "Content-Length: -1\r\n\r\n");
+  EXPECT_EQ(bad_length.status, 400);
+}
+
+TEST_F(ShellHttp, PathServices) {
+  HttpReply dir = post("/shell/app_data_dir", "{}");
+  EXPECT_EQ(dir.status, 200);
+  EXPECT_EQ(dir.body, "\"" + t.dir.string() + "\"");
+  HttpReply joined = post("/shell/join_path", R"({"parts":["/a/b","uploads","","p1"]})");
+  EXPECT_EQ(joined.body, "\"/a/b/uploads/p1\"");
+  EXPECT_EQ(post("/shell/join_path", R"({"parts":[1]})").status, 400);
+}
+
+TEST_F(ShellHttp, FileServicesStayInTheFolder) {
+  fs::path uploads = t.dir / "uploads" / "p1";
+  HttpReply made = post("/shell/mkdir", R"({"path":")" + uploads.string() + R"(","recursive":true})");
+  EXPECT_EQ(made.status, 200) << made.body;
+  EXPECT_EQ(made.body, "null");
+  EXPECT_TRUE(fs::is_directory(uploads));
+
+  std::string png("\x89PNG\r\n\x1a\n\0\0binary", 16);
+  fs::path image = uploads / "a.png";
+  HttpReply wrote = post("/shell/write_file?path=" + encode(image.string()), png);
+  EXPECT_EQ(wrote.status, 200) << wrote.body;
+  EXPECT_EQ(read_file(image), png);
+  // A relative path is taken below the application-data folder.
+  EXPECT_EQ(post("/shell/write_file?path=" + encode("uploads/p1/b.png"), "b").status, 200);
+  EXPECT_EQ(read_file(uploads / "b.png"), "b");
+
+  fs::create_symlink(outside, t.dir / "link-out");
+  fs::create_symlink(outside / "made-by-link", t.dir / "dangling-out");
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string error;
+  } refused[] = {
+      {"outside", (outside / "x.txt").string(), "\"forbidden path: " + (outside / "x.txt").string() + "\""},
+      {"parent of the folder", t.dir.parent_path().string() + "/x.txt",
+       "\"forbidden path: " + t.dir.parent_path().string() + "/x.txt\""},
+      {"parent step", (uploads / ".." / "x.txt").string(),
+       "\"cannot traverse directory, rewrite the path without the use of `../`\""},
+      {"relative parent step", "uploads/../../x.txt",
+       "\"cannot traverse directory, rewrite the path without the use of `../`\""},
+      {"link out of the folder", (t.dir / "link-out" / "x.txt").string(),
+       "\"forbidden path: " + (t.dir / "link-out" / "x.txt").string() + "\""},
+      {"dangling link out of the folder", (t.dir / "dangling-out").string(),
+       "\"forbidden path: " + (t.dir / "dangling-out").string() + "\""},
+      {"other letter case", "/TMP/x.txt", "\"forbidden path: /TMP/x.txt\""},
+  };
+  for (const auto& c : refused) {
+    HttpReply w = post("/shell/write_file?path=" + encode(c.path), "data");
+    EXPECT_EQ(w.status, 400) << c.name;
+    EXPECT_EQ(w.body, c.error) << c.name;
+    HttpReply m = post("/shell/mkdir", R"({"path":")" + c.path + R"(","recursive":true})");
+    EXPECT_EQ(m.status, 400) << c.name;
+    EXPECT_EQ(m.body, c.error) << c.name;
+  }
+  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_FALSE(fs::exists(outside / "made-by-link"));
+
+  // The folder itself may be named (created), its contents too.
+  EXPECT_EQ(post("/shell/mkdir", R"({"path":")" + t.dir.string() + R"(","recursive":true})").status, 200);
+  HttpReply exists = post("/shell/mkdir", R"({"path":")" + uploads.string() + R"(","recursive":false})");
+  EXPECT_EQ(exists.status, 400);
+  EXPECT_NE(exists.body.find("failed to create folder"), std::string::npos);
+  HttpReply no_path = post("/shell/write_file", "x");
+  EXPECT_EQ(no_path.status, 400);
+}
+
+TEST_F(ShellHttp, FailedWriteKeepsTheOldFile) {
+  fs::path target = t.dir / "keep.txt";
+  std::ofstream(target) << "old";
+  fs::create_directory(t.dir / "dir.txt");
+  HttpReply onto_dir = post("/shell/write_file?path=" + encode((t.dir / "dir.txt").string()), "new");
+  EXPECT_EQ(onto_dir.status, 400);
+  EXPECT_NE(onto_dir.body.find("failed to write file"), std::string::npos);
+  HttpReply missing_parent = post("/shell/write_file?path=" + encode((t.dir / "nope" / "x").string()), "new");
+  EXPECT_EQ(missing_parent.status, 400);
+  EXPECT_EQ(read_file(target), "old");
+  // No temporary file is left behind.
+  size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(t.dir)) entries += e.path().filename().string()[0] == '.';
+  EXPECT_EQ(entries, 0u);
+}
+
+TEST_F(ShellHttp, SaveDialogGrantsOneFile) {
+  HttpReply chosen =
+      post("/shell/save_dialog",
+           R"({"defaultPath":"My Book.epub","title":"Export","filters":[{"name":"EPUB","extensions":["epub"]}]})");
+  EXPECT_EQ(chosen.status, 200);
+  fs::path file = exports / "My Book.epub";
+  EXPECT_EQ(chosen.body, "\"" + file.string() + "\"");
+  EXPECT_EQ(post("/shell/write_file?path=" + encode(file.string()), "epub").status, 200);
+  EXPECT_EQ(read_file(file), "epub");
+  // Only that file: its neighbour stays refused; the asset address shows it.
+  EXPECT_EQ(post("/shell/write_file?path=" + encode((exports / "other.epub").string()), "x").status, 400);
+  EXPECT_EQ(get("/asset/" + encode(file.string())).status, 200);
+  EXPECT_EQ(post("/shell/save_dialog", R"({"defaultPath":".."})").status, 400);
+}
+
+TEST_F(ShellHttp, RefusedServices) {
+  for (std::string name : {"remove", "read_file", "execute", "sql_execute", ""}) {
+    HttpReply r = post("/shell/" + name, "{}");
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.body, "\"Command " + name + " not allowed by ACL\"");
+  }
+  HttpReply ftp = post("/shell/open_url", R"({"url":"ftp://example.org/"})");
+  EXPECT_EQ(ftp.status, 400);
+  EXPECT_EQ(post("/shell/open_url", R"({"url":"https://example.org/"})").status, 200);
+  EXPECT_EQ(post("/shell/open_url", R"({"url":"mailto:a@example.org"})").status, 200);
+}
+
+TEST_F(ShellHttp, AssetsOnlyBelowUploads) {
+  fs::path uploads = t.dir / "uploads" / "p1";
+  fs::create_directories(uploads);
+  std::ofstream(uploads / "pic.PNG") << "png-bytes";
+  std::ofstream(uploads / "evil.svg") << "<svg onload='alert(1)'/>";
+  std::ofstream(outside / "secret.txt") << "secret";
+  fs::create_symlink(outside / "secret.txt", uploads / "link.png");
+
+  HttpReply pic = get("/asset/" + encode((uploads / "pic.PNG").string()));
+  EXPECT_EQ(pic.status, 200);
+  EXPECT_EQ(pic.body, "png-bytes");
+  EXPECT_EQ(pic.headers["content-type"], "image/png");
+  EXPECT_EQ(pic.headers["x-content-type-options"], "nosniff");
+  EXPECT_EQ(pic.headers["content-security-policy"].rfind("sandbox", 0), 0u);
+  EXPECT_EQ(get("/asset/" + encode((uploads / "evil.svg").string())).headers["content-type"], "image/svg+xml");
+
+  struct Case {
+    const char* name;
+    std::string path;
+    int status;
+  } cases[] = {
+      {"database file", (t.dir / "vesprel.db").string(), 403},
+      {"uploads folder itself", (t.dir / "uploads").string(), 403},
+      {"outside", (outside / "secret.txt").string(), 403},
+      {"parent step", (uploads / ".." / ".." / "vesprel.db").string(), 403},
+      {"link out of uploads", (uploads / "link.png").string(), 403},
+      {"relative", "uploads/p1/pic.PNG", 403},
+      {"missing file", (uploads / "gone.png").string(), 404},
+      {"a folder", uploads.string(), 404},
+  };
+  for (const auto& c : cases) {
+    HttpReply r = get("/asset/" + encode(c.path));
+    EXPECT_EQ(r.status, c.status) << c.name << ": " << r.body;
+    EXPECT_NE(r.body, "secret") << c.name;
+  }
+}
+
+TEST(FileScope, PatternsMatchWholePathsExactly) {
+  fs::path data = "/home/a/.local/share/com.vesprel.corvane";
+  struct Case {
+    const char* pattern;
+    const char* path;
+    bool match;
+  } cases[] = {
+      {"$APPDATA", "/home/a/.local/share/com.vesprel.corvane", true},
+      {"$APPDATA/**", "/home/a/.local/share/com.vesprel.corvane", false},
+      {"$APPDATA/**", "/home/a/.local/share/com.vesprel.corvane/vesprel.db", true},
+      {"$APPDATA/**", "/home/a/.local/share/com.vesprel.corvane/uploads/p/x/y.png", true},
+      {"$APPDATA/**", "/home/a/.local/share/com.vesprel.corvane-webview/x", false},
+      {"$APPDATA/**", "/home/a/.local/share/COM.VESPREL.CORVANE/x", false},
+      {"$APPDATA/uploads/**", "/home/a/.local/share/com.vesprel.corvane/uploads/p/a.png", true},
+      {"$APPDATA/uploads/**", "/home/a/.local/share/com.vesprel.corvane/vesprel.db", false},
+      {"$APPDATA/*.db", "/home/a/.local/share/com.vesprel.corvane/vesprel.db", true},
+      {"$APPDATA/*.db", "/home/a/.local/share/com.vesprel.corvane/x/vesprel.db", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(scope_pattern_matches(c.pattern, data, c.path), c.match) << c.pattern << " " << c.path;
+}
+
+TEST(FileScope, ResolvesLinksOnTheWay) {
+  fs::path dir = make_temp_dir();
+  fs::create_directories(dir / "real" / "sub");
+  fs::create_symlink("real", dir / "rel");
+  fs::create_symlink(dir / "loop", dir / "loop");
+  fs::create_symlink("../real/sub/nowhere", dir / "real" / "dangling");
+  fs::path base = resolve_links(dir);
+  EXPECT_EQ(resolve_links(dir / "rel" / "sub" / "new.txt"), base / "real" / "sub" / "new.txt");
+  EXPECT_EQ(resolve_links(dir / "real" / "dangling" / "x"), base / "real" / "sub" / "nowhere" / "x");
+  EXPECT_THROW(resolve_links(dir / "loop" / "x"), std::runtime_error);
+  fs::remove_all(dir);
+}
+
+TEST(Mime, CommonTypes) {
+  EXPECT_EQ(mime_for_path("index.html"), "text/html; charset=utf-8");
+  EXPECT_EQ(mime_for_path("assets/app-1a2b.js"), "text/javascript; charset=utf-8");
+  EXPECT_EQ(mime_for_path("assets/app.CSS"), "text/css; charset=utf-8");
+  EXPECT_EQ(mime_for_path("a/photo.JPEG"), "image/jpeg");
+  EXPECT_EQ(mime_for_path("fonts/x.woff2"), "font/woff2");
+  EXPECT_EQ(mime_for_path("icon.svg"), "image/svg+xml");
+  EXPECT_EQ(mime_for_path("dir.v2/README"), "application/octet-stream");
+}
+
+TEST(Permissions, OnlyTheMainWindowsOwnPage) {
+  AppConfig c = build_app_config();
+  EXPECT_TRUE(permits(c.permissions, "fs:write_file", "main", true));
+  EXPECT_TRUE(permits(c.permissions, "dialog:save", "main", true));
+  EXPECT_FALSE(permits(c.permissions, "fs:write_file", "other", true));
+  EXPECT_FALSE(permits(c.permissions, "fs:write_file", "main", false));
+  EXPECT_FALSE(permits(c.permissions, "fs:size", "main", true));
+  EXPECT_FALSE(permits(c.permissions, "sql:execute", "main", true));
+  EXPECT_FALSE(permits(c.permissions, "window:set_title", "main", true));
+  EXPECT_EQ(c.identity.product_name, "Vesprel Corvane");
+  EXPECT_EQ(c.identity.identifier, "com.vesprel.corvane");
+  EXPECT_EQ(c.window.width, 1280);
+  EXPECT_EQ(c.window.min_height, 600);
+}
+
+}  // namespace
+}  // namespace vc::testing

@@ -1,0 +1,109 @@
+// The program's start as a user meets it: the one line on standard output, the
+// stop messages, and the loopback mode's start line, run as a child process.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+
+#include "http_client.h"
+#include "test_app.h"
+
+namespace fs = std::filesystem;
+
+namespace vc::testing {
+namespace {
+
+struct ProgramRun {
+  int status;
+  std::string out, err;
+};
+
+std::vector<std::string> base_env() { return {"PATH=/usr/bin:/bin", "VESPREL_HTTP_SECRET=start-test"}; }
+
+// Starts the program in the loopback mode, waits until it serves, stops it with
+// SIGTERM and reports what it wrote.
+ProgramRun serve_and_stop(std::vector<std::string> env) {
+  Child c = spawn_child({VESPREL_PROGRAM, "--http", "0"}, env);
+  bool served = read_until(c, "Listening on http://127.0.0.1:", 20000);
+  if (served) {
+    // Give it a moment to write anything it should not.
+    read_until(c, "\n\n", 300);
+    ::kill(c.pid, SIGTERM);
+  }
+  int status = wait_child(c, 20000);
+  return {served ? status : -2, c.out, c.err};
+}
+
+std::string quoted(const std::string& s) {
+  std::string r = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') r += '\\';
+    r += c;
+  }
+  return r + "\"";
+}
+
+TEST(Startup, FirstAndSecondStartWriteOneQuotedLine) {
+  fs::path base = make_temp_dir();
+  fs::path xdg = base / "with \"quote\" and \\ backslash";
+  fs::create_directories(xdg);
+  auto env = base_env();
+  env.push_back("XDG_DATA_HOME=" + xdg.string());
+  fs::path db = xdg / "com.vesprel.corvane" / "vesprel.db";
+  std::string expected = "Database initialized at " + quoted(db.string()) + "\n";
+  for (int start = 0; start < 2; ++start) {
+    ProgramRun r = serve_and_stop(env);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected) << "start " << start;
+    EXPECT_NE(r.err.find("Listening on http://127.0.0.1:"), std::string::npos);
+    EXPECT_TRUE(fs::exists(db));
+  }
+  fs::remove_all(base);
+}
+
+TEST(Startup, StopsWithItsMessages) {
+  fs::path base = make_temp_dir();
+  std::ofstream(base / "com.vesprel.corvane") << "a file where the folder belongs";
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+    std::string message;
+  } cases[] = {
+      {"file in place of the folder", {"XDG_DATA_HOME=" + base.string()}, "Failed to initialize database: "},
+      {"no usable folder", {"XDG_DATA_HOME=relative/path"}, "failed to resolve app data dir: "},
+      {"no secret for --http", {"XDG_DATA_HOME=" + base.string(), "VESPREL_HTTP_SECRET="}, "VESPREL_HTTP_SECRET"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
+    bool has_secret = false;
+    for (const auto& e : c.env) has_secret |= e.rfind("VESPREL_HTTP_SECRET", 0) == 0;
+    if (!has_secret) env.push_back("VESPREL_HTTP_SECRET=x");
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    Child child = spawn_child({VESPREL_PROGRAM, "--http", "0"}, env);
+    int status = wait_child(child, 20000);
+    EXPECT_NE(status, 0) << c.name;
+    EXPECT_NE(status, -1) << c.name << ": did not stop";
+    EXPECT_NE(child.err.find(c.message), std::string::npos) << c.name << ": " << child.err;
+    EXPECT_EQ(child.out, "") << c.name;
+  }
+  fs::remove_all(base);
+}
+
+TEST(Startup, ServeModePrintsItsTokenAddress) {
+  fs::path base = make_temp_dir();
+  Child c = spawn_child({VESPREL_PROGRAM, "--serve", "0"},
+                        {"PATH=/usr/bin:/bin", "XDG_DATA_HOME=" + base.string(), "VESPREL_SERVE_TOKEN=tok123"});
+  ASSERT_TRUE(read_until(c, "?token=tok123\n", 20000)) << c.err;
+  size_t at = c.err.find("Serving on http://127.0.0.1:");
+  ASSERT_NE(at, std::string::npos);
+  uint16_t port = static_cast<uint16_t>(std::stoi(c.err.substr(at + 28)));
+  HttpReply r = http(port, "POST", "/ipc/list_projects", "{}", {"X-Vesprel-Token: tok123"});
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "[]");
+  ::kill(c.pid, SIGTERM);
+  EXPECT_EQ(wait_child(c, 20000), 0);
+  fs::remove_all(base);
+}
+
+}  // namespace
+}  // namespace vc::testing

@@ -1,0 +1,91 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { Link, MemoryRouter, Route, Routes } from 'react-router-dom';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import * as bridge from './bridge';
+import { ProjectPage } from './ProjectPage';
+import type { CanvasData } from './records';
+
+vi.mock('./bridge', () => ({ invoke: vi.fn() }));
+const invoke = vi.mocked(bridge.invoke);
+
+const empty: CanvasData = {
+  books: [],
+  chapters: [],
+  scenes: [],
+  characters: [],
+  places: [],
+  notes: [],
+  frames: [],
+  positions: [],
+  connections: [],
+  scene_characters: [],
+  scene_places: [],
+  perspectives: [],
+  perspective_characters: [],
+  perspective_places: [],
+};
+
+function renderAt(path: string) {
+  return render(
+    <MemoryRouter initialEntries={[path]}>
+      <Link to="/projects/p2">to the second project</Link>
+      <Routes>
+        <Route path="/projects/:projectId" element={<ProjectPage />} />
+      </Routes>
+    </MemoryRouter>,
+  );
+}
+
+beforeEach(() => {
+  invoke.mockReset();
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+});
+afterEach(cleanup);
+
+describe('ProjectPage', () => {
+  it('asks for the project list, then the project, and shows the found title', async () => {
+    invoke.mockImplementation(async (command: string) =>
+      command === 'list_projects' ? [{ id: 'p1', title: 'Salt Road' }] : empty,
+    );
+    renderAt('/projects/p1');
+    expect(screen.getByText('Loading project...')).toBeTruthy();
+    await screen.findByRole('heading', { name: 'Salt Road' });
+    expect(invoke.mock.calls).toEqual([
+      ['list_projects'],
+      ['fetch_canvas_data', { projectId: 'p1' }],
+    ]);
+  });
+
+  it('stays loading and sends nothing more when the list fails', async () => {
+    invoke.mockRejectedValueOnce('pool timed out while waiting for an open connection');
+    renderAt('/projects/p1');
+    await act(async () => {});
+    expect(screen.getByText('Loading project...')).toBeTruthy();
+    expect(invoke).toHaveBeenCalledTimes(1);
+    expect(console.error).toHaveBeenCalledWith(
+      'Failed to load project:',
+      'pool timed out while waiting for an open connection',
+    );
+  });
+
+  it('drops a late answer for a project the page has left', async () => {
+    const pending: Record<string, (data: CanvasData) => void> = {};
+    invoke.mockImplementation((command: string, args?: Record<string, unknown>) => {
+      if (command === 'list_projects') {
+        return Promise.resolve([
+          { id: 'p1', title: 'First' },
+          { id: 'p2', title: 'Second' },
+        ]);
+      }
+      return new Promise((resolve) => (pending[args!.projectId as string] = resolve));
+    });
+    renderAt('/projects/p1');
+    await act(async () => {});
+    fireEvent.click(screen.getByText('to the second project'));
+    await act(async () => {});
+    await act(async () => pending.p2({ ...empty, books: [] }));
+    await screen.findByRole('heading', { name: 'Second' });
+    await act(async () => pending.p1(empty));
+    expect(screen.getByRole('heading', { level: 1 }).textContent).toBe('Second');
+  });
+});

@@ -1,0 +1,106 @@
+// The frame of one open project: owns the project context, shows the top bar and
+// the three mode panels. The mode lives in the `mode` query value so a reload
+// returns to it; each panel is mounted the first time its mode is shown and from
+// then on only hidden, so it keeps its state while another mode is shown.
+import { useCallback, useMemo, useState, type ComponentType } from 'react';
+import { ErrorBoundary } from './ErrorBoundary';
+import { ModeContext, type ModeContextValue } from './ModeContext';
+import { modeFromQuery, modes, type Mode } from './modes';
+import { ProjectTopBar } from './ProjectTopBar';
+import type { CanvasData } from './records';
+import { useAppRouter } from './useAppRouter';
+import { useQueryParams } from './useQueryParams';
+import { PlanPanel } from './placeholders';
+import { WriteWorkspace } from './placeholders';
+import { FinalizeWorkspace } from './placeholders';
+import { ExportBookDialog } from './placeholders';
+
+const panels: Record<Mode, ComponentType> = {
+  plan: PlanPanel,
+  write: WriteWorkspace,
+  finalize: FinalizeWorkspace,
+};
+
+export interface ProjectWorkspaceProps {
+  projectId: string;
+  projectTitle: string;
+  initialCanvasData: CanvasData;
+  onOpenSettings: () => void;
+}
+
+export function ProjectWorkspace({
+  projectId,
+  projectTitle,
+  initialCanvasData,
+  onOpenSettings,
+}: ProjectWorkspaceProps) {
+  const query = useQueryParams();
+  const router = useAppRouter();
+  const activeMode = modeFromQuery(query.get('mode'));
+  const [canvasData, setCanvasData] = useState(initialCanvasData);
+  const [pendingSceneId, setPendingSceneId] = useState<string | null>(() => query.get('scene'));
+  const [visited, setVisited] = useState<ReadonlySet<Mode>>(() => new Set([activeMode]));
+  const [exportOpen, setExportOpen] = useState(false);
+
+  // Adjusting state while rendering: the newly shown mode joins the set before
+  // anything is committed, and nothing ever leaves it.
+  if (!visited.has(activeMode)) setVisited(new Set(visited).add(activeMode));
+
+  const setActiveMode = useCallback(
+    (mode: string) => {
+      const next = new URLSearchParams(query.toString());
+      next.set('mode', mode);
+      router.replace(`?${next.toString()}`);
+    },
+    [query, router],
+  );
+
+  const context = useMemo<ModeContextValue>(
+    () => ({
+      activeMode,
+      setActiveMode,
+      projectId,
+      projectTitle,
+      canvasData,
+      setCanvasData,
+      pendingSceneId,
+      setPendingSceneId,
+    }),
+    [activeMode, setActiveMode, projectId, projectTitle, canvasData, pendingSceneId],
+  );
+
+  return (
+    <ModeContext.Provider value={context}>
+      <div className="project-workspace">
+        <ProjectTopBar onOpenSettings={onOpenSettings} onOpenExport={() => setExportOpen(true)} />
+        <main className="mode-area">
+          {modes
+            .filter((mode) => visited.has(mode))
+            .map((mode) => {
+              const Panel = panels[mode];
+              return (
+                <div
+                  key={mode}
+                  className="mode-layer"
+                  data-mode={mode}
+                  hidden={mode !== activeMode}
+                >
+                  <ErrorBoundary>
+                    <Panel />
+                  </ErrorBoundary>
+                </div>
+              );
+            })}
+        </main>
+        {exportOpen && (
+          <ExportBookDialog
+            open
+            projectId={projectId}
+            books={canvasData.books}
+            onClose={() => setExportOpen(false)}
+          />
+        )}
+      </div>
+    </ModeContext.Provider>
+  );
+}

@@ -1,0 +1,100 @@
+// The page's only way to the native side: requests to the page's own origin.
+// Commands go to POST /ipc/<name> and shell services to POST /shell/<service>;
+// an answer of status 200 carries the JSON result, a refusal (status 400) carries
+// the error text as a JSON string. Every failure rejects with one plain text, so
+// views can show what they caught without unpacking it.
+
+export type CommandArgs = Record<string, unknown>;
+
+export interface SaveDialogFilter {
+  name: string;
+  extensions: string[];
+}
+
+export interface SaveDialogOptions {
+  defaultPath?: string;
+  title?: string;
+  filters?: SaveDialogFilter[];
+}
+
+async function post(address: string, body: BodyInit, contentType: string): Promise<unknown> {
+  let response: Response;
+  try {
+    response = await fetch(address, {
+      method: 'POST',
+      headers: { 'Content-Type': contentType },
+      body,
+    });
+  } catch (error) {
+    throw `Request to ${address} failed: ${error instanceof Error ? error.message : String(error)}`;
+  }
+  const text = await response.text();
+  if (!response.ok) throw refusalText(response.status, text);
+  if (text === '') return null;
+  try {
+    return JSON.parse(text);
+  } catch {
+    throw `Unreadable answer from ${address}: ${text.slice(0, 200)}`;
+  }
+}
+
+// A refusal's body is the error as a JSON string; anything else (a proxy page, an
+// empty 403) is passed on as text with the status, never as an empty rejection.
+function refusalText(status: number, body: string): string {
+  try {
+    const parsed: unknown = JSON.parse(body);
+    if (typeof parsed === 'string') return parsed;
+  } catch {
+    // not JSON: fall through
+  }
+  return body.trim() !== '' ? body : `Request failed with status ${status}`;
+}
+
+function postJson(address: string, value: unknown): Promise<unknown> {
+  return post(address, JSON.stringify(value), 'application/json');
+}
+
+/** Sends one named command with its arguments and resolves with its answer. */
+export function invoke<T = unknown>(command: string, args: CommandArgs = {}): Promise<T> {
+  return postJson(`/ipc/${encodeURIComponent(command)}`, args) as Promise<T>;
+}
+
+/** The absolute path of the application-data folder. */
+export function appDataDir(): Promise<string> {
+  return postJson('/shell/app_data_dir', {}) as Promise<string>;
+}
+
+/** Joins path pieces with the platform's separator. */
+export function joinPath(...parts: string[]): Promise<string> {
+  return postJson('/shell/join_path', { parts }) as Promise<string>;
+}
+
+/** Creates a folder (with its parents when recursive); an existing one is no error. */
+export async function mkdir(path: string, options: { recursive?: boolean } = {}): Promise<void> {
+  await postJson('/shell/mkdir', { path, recursive: options.recursive ?? false });
+}
+
+/** Writes the bytes to the file at the absolute path, replacing it. */
+export async function writeFile(path: string, bytes: Uint8Array | ArrayBuffer): Promise<void> {
+  const body = bytes instanceof Uint8Array ? new Uint8Array(bytes) : bytes;
+  await post(
+    `/shell/write_file?path=${encodeURIComponent(path)}`,
+    new Blob([body]),
+    'application/octet-stream',
+  );
+}
+
+/** Asks the author where to save; resolves with the chosen path, or null when cancelled. */
+export function saveDialog(options: SaveDialogOptions = {}): Promise<string | null> {
+  return postJson('/shell/save_dialog', options) as Promise<string | null>;
+}
+
+/** Opens an http, https or mailto address in the system's default application. */
+export async function openUrl(url: string): Promise<void> {
+  await postJson('/shell/open_url', { url });
+}
+
+/** The address under which the page shows a stored file (an uploaded image). */
+export function convertFileSrc(path: string): string {
+  return `/asset/${encodeURIComponent(path)}`;
+}

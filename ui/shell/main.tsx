@@ -1,0 +1,20 @@
+// Start of the page script.
+import { StrictMode } from 'react';
+import { createRoot } from 'react-dom/client';
+import '../assets/styles.css';
+import { App } from './App';
+import { installBeforeCloseHook } from './beforeClose';
+
+// Only the web view's own menu is suppressed: the listener bubbles and does not
+// stop the event, so the page's own context menus (canvas nodes) still open.
+document.addEventListener('contextmenu', (event) => event.preventDefault());
+installBeforeCloseHook(window);
+
+const root = document.getElementById('root');
+if (root) {
+  createRoot(root).render(
+    <StrictMode>
+      <App />
+    </StrictMode>,
+  );
+}

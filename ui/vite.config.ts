@@ -1,0 +1,23 @@
+// Builds the page into dist/: index.html, one entry script, the on-demand export
+// scripts, one stylesheet and the icons. Asset addresses are root-absolute so the
+// same files work under the window's custom scheme and the loopback test server.
+import { defineConfig } from 'vitest/config';
+import react from '@vitejs/plugin-react';
+
+export default defineConfig({
+  base: '/',
+  plugins: [react()],
+  publicDir: 'assets/public',
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    assetsDir: 'assets',
+    cssCodeSplit: false,
+    chunkSizeWarningLimit: 4096,
+  },
+  test: {
+    environment: 'jsdom',
+    include: ['**/*.test.{ts,tsx}'],
+    exclude: ['node_modules/**', 'dist/**', 'e2e/**'],
+  },
+});
