@@ -373,6 +373,26 @@ TEST(Pool, FileLockedByAnotherProcessIsWaitedForUpToTheBusyTimeOut) {
   EXPECT_EQ(query_scalar<int64_t>(c, "SELECT save_count FROM writing_sessions"), 1);
 }
 
+TEST(Pool, TransactionOpenedByHandIsOneWriterTurnFromBeginToCommit) {
+  TempDir dir;
+  PoolSettings settings;
+  settings.busy_timeout_ms = 3000;
+  auto pool = open_pool(dir.path / "vesprel.db", settings);
+  apply_schema(*pool);
+  Connection c = acquire(*pool);
+  exec_script(c, "BEGIN IMMEDIATE");
+  exec(c, "INSERT INTO projects (id, title) VALUES ('a', 'A')");
+  auto other = std::async(std::launch::async, [&] {
+    Connection d = acquire(*pool);
+    return exec(d, "INSERT INTO projects (id, title) VALUES ('b', 'B')");
+  });
+  EXPECT_EQ(other.wait_for(100ms), std::future_status::timeout) << "a second writer ran inside the transaction";
+  exec_script(c, "COMMIT");
+  // The turn is free at COMMIT, while this command still holds its connection.
+  EXPECT_EQ(other.get(), 1);
+  EXPECT_EQ(query_scalar<int64_t>(c, "SELECT COUNT(*) FROM projects"), 2);
+}
+
 // Many commands at once on one file: writers (single statements and transactions)
 // beside readers through the dispatcher. None may see "database is locked".
 TEST(Pool, ConcurrentWritesAndReadsOnOneFileAllSucceed) {
