@@ -223,23 +223,23 @@ TEST(Pool, SixthAcquireWaitsForTheFirstFreeConnectionInArrivalOrder) {
   std::mutex order_mutex;
   std::vector<int> order;
   std::vector<std::thread> waiters;
-  std::atomic<int> started{0};
+  auto arrivals = [&] {
+    std::lock_guard lock(pool->mutex);
+    return pool->next_ticket;
+  };
+  const uint64_t before = arrivals();
   for (int i = 0; i < 3; ++i) {
     waiters.emplace_back([&, i] {
-      // Arrive strictly one after another so the expected order is known.
-      while (started.load() != i) std::this_thread::yield();
-      auto arrive = std::async(std::launch::async, [&] { return acquire(*pool); });
-      std::this_thread::sleep_for(30ms);
-      started.store(i + 1);
-      Connection c = arrive.get();
+      Connection c = acquire(*pool);
       {
         std::lock_guard lock(order_mutex);
         order.push_back(i);
       }
       std::this_thread::sleep_for(20ms);
     });
+    // The next waiter starts only once this one is in the queue.
+    while (arrivals() != before + static_cast<uint64_t>(i) + 1) std::this_thread::yield();
   }
-  while (started.load() != 3) std::this_thread::yield();
   std::this_thread::sleep_for(50ms);
   {
     std::lock_guard lock(order_mutex);
@@ -310,17 +310,21 @@ TEST(Pool, WriterWaitsForAnotherWritersTransactionAndFailsPastTheBusyTimeOut) {
   settings.busy_timeout_ms = 100;
   auto pool = open_pool(dir.path / "vesprel.db", settings);
   apply_schema(*pool);
+  // A transaction that holds the writer turn for `hold`; answers once it has begun.
   auto slow_transaction = [&](std::chrono::milliseconds hold) {
-    return std::async(std::launch::async, [&pool, hold] {
+    auto begun = std::make_shared<std::promise<void>>();
+    auto done = std::async(std::launch::async, [&pool, hold, begun] {
       Connection c = acquire(*pool);
       with_transaction(c, [&] {
         add_session_words(c, 1, 0);
+        begun->set_value();
         std::this_thread::sleep_for(hold);
       });
     });
+    begun->get_future().wait_for(10s);
+    return done;
   };
   auto first = slow_transaction(400ms);
-  std::this_thread::sleep_for(50ms);
   {
     Connection c = acquire(*pool);
     try {
@@ -336,7 +340,6 @@ TEST(Pool, WriterWaitsForAnotherWritersTransactionAndFailsPastTheBusyTimeOut) {
   auto patient = open_pool(dir.path / "vesprel.db", settings);
   pool.swap(patient);
   auto second = slow_transaction(100ms);
-  std::this_thread::sleep_for(30ms);
   Connection c = acquire(*pool);
   EXPECT_EQ(exec(c, "INSERT INTO projects (id, title) VALUES ('p', 'P')"), 1);
   second.get();
