@@ -8,7 +8,7 @@ namespace vc {
 
 // The project select head, shared by the list and by every read-back of a project.
 extern const char* const kProjectSelect =
-    "SELECT p.id, p.title, p.genres, p.premise, p.status, p.created_at, p.updated_at, "
+    "SELECT p.id, p.title, p.genres, p.premise, p.status, p.created_at, p.updated_at, p.target_word_count, "
     "COALESCE((SELECT SUM(s.word_count) FROM scenes s JOIN chapters c ON s.chapter_id = c.id "
     "JOIN books b ON c.book_id = b.id WHERE b.project_id = p.id), 0) AS total_words FROM projects p";
 

@@ -18,6 +18,9 @@ struct ProjectSummary {
   std::string status;
   int64_t total_words = 0;
   std::string created_at, updated_at;
+  // Last, so readers that know only the listed keys see them where they were;
+  // the projects home shows progress against it.
+  std::optional<int64_t> target_word_count;
   static constexpr auto fields() {
     using R = ProjectSummary;
     return std::tuple{field("id", &R::id),
@@ -27,7 +30,8 @@ struct ProjectSummary {
                       field("status", &R::status),
                       field("total_words", &R::total_words),
                       field("created_at", &R::created_at),
-                      field("updated_at", &R::updated_at)};
+                      field("updated_at", &R::updated_at),
+                      field("target_word_count", &R::target_word_count)};
   }
 };
 

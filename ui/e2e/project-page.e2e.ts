@@ -53,13 +53,13 @@ test('a project created through the bridge opens on its page', async () => {
 test('switching modes keeps the mode in the address, replaces history, and survives a reload', async () => {
   const project = seedNovel();
   const page = await app.open('/');
-  await page.getByText('The projects home is not built yet.').waitFor();
+  await page.getByText('Welcome back, Author!').waitFor();
   await page.evaluate((id) => (window.location.hash = `/projects/${id}`), project.id);
   await page.getByRole('heading', { name: 'The Salt Road' }).waitFor();
   const historyLength = await page.evaluate(() => history.length);
 
   await tab(page, 'Write').click();
-  await page.getByText('The write workspace is not built yet.').waitFor();
+  await page.locator('[data-mode=write] .write-workspace').waitFor();
   expect(modeOf(page)).toBe('write');
   await app.screenshot(page, 'write');
   await tab(page, 'Finalize').click();
@@ -74,28 +74,35 @@ test('switching modes keeps the mode in the address, replaces history, and survi
   await page.getByText('The finalize workspace is not built yet.').waitFor();
 
   await page.goBack();
-  await page.getByText('The projects home is not built yet.').waitFor();
+  await page.getByText('Welcome back, Author!').waitFor();
 });
 
 test('a panel is mounted when first shown and then only hidden', async () => {
   const project = seedNovel();
   const page = await app.open(`/projects/${project.id}?mode=write`);
-  await page.getByText('The write workspace is not built yet.').waitFor();
+  await page.locator('[data-mode=write] .write-workspace').waitFor();
   // Opened in Write: Plan has not been created.
   expect(await page.locator('[data-mode=plan]').count()).toBe(0);
 
   await page.evaluate(() => {
-    (document.querySelector('[data-mode=write] section') as HTMLElement & { mark?: number }).mark =
-      42;
+    (
+      document.querySelector('[data-mode=write] .write-workspace') as HTMLElement & {
+        mark?: number;
+      }
+    ).mark = 42;
   });
   await tab(page, 'Plan').click();
   await page.getByText('The plan canvas is not built yet.').waitFor();
   expect(await page.locator('[data-mode=write]').isHidden()).toBe(true);
   await tab(page, 'Write').click();
-  await page.getByText('The write workspace is not built yet.').waitFor();
+  await page.locator('[data-mode=write] .write-workspace').waitFor();
   const mark = await page.evaluate(
     () =>
-      (document.querySelector('[data-mode=write] section') as HTMLElement & { mark?: number }).mark,
+      (
+        document.querySelector('[data-mode=write] .write-workspace') as HTMLElement & {
+          mark?: number;
+        }
+      ).mark,
   );
   expect(mark).toBe(42);
 });
@@ -118,8 +125,8 @@ test('a scene in the address is handed to Write and stays in the query across mo
   const project = seedNovel();
   const scene = project.sceneIds[1];
   const page = await app.open(`/projects/${project.id}?mode=write&scene=${scene}`);
-  await page.getByTestId('pending-scene').waitFor();
-  expect(await page.getByTestId('pending-scene').textContent()).toBe(`Scene to open: ${scene}`);
+  const title = page.getByRole('textbox', { name: 'Scene title' });
+  await expect.poll(() => title.inputValue()).toBe('Inn');
   await tab(page, 'Plan').click();
   await page.getByText('The plan canvas is not built yet.').waitFor();
   expect(routeOf(page)).toContain(`scene=${scene}`);
@@ -133,19 +140,19 @@ test('the top bar: back through /dashboard, export dialog, settings', async () =
 
   await page.getByRole('button', { name: 'Export book' }).click();
   await page.getByRole('dialog', { name: 'Export book' }).waitFor();
-  expect(await page.getByRole('dialog').textContent()).toContain('Books in this project: Book One');
+  expect(await page.getByRole('dialog').getByRole('combobox').textContent()).toContain('Book One');
   await app.screenshot(page, 'export-dialog');
   await page.getByRole('button', { name: 'Close' }).click();
   expect(await page.getByRole('dialog').count()).toBe(0);
 
   await page.getByRole('button', { name: 'Dashboard' }).click();
-  await page.getByText('The projects home is not built yet.').waitFor();
+  await page.getByText('Welcome back, Author!').waitFor();
   expect(routeOf(page)).toBe('/');
   await page.goBack();
   await page.getByRole('heading', { name: 'The Salt Road' }).waitFor();
 
   await page.getByRole('button', { name: 'Settings', exact: true }).click();
-  await page.getByText('The settings page is not built yet.').waitFor();
+  await page.getByRole('heading', { name: 'Settings' }).waitFor();
   await page.goBack();
   await page.getByRole('heading', { name: 'The Salt Road' }).waitFor();
 });
@@ -182,7 +189,7 @@ test('an unknown project still opens, as an untitled and empty one', async () =>
 
 test('the window close hook answers a promise', async () => {
   const page = await app.open('/');
-  await page.getByText('The projects home is not built yet.').waitFor();
+  await page.getByText('Welcome back, Author!').waitFor();
   expect(await page.evaluate(() => typeof window.__vesprelBeforeClose)).toBe('function');
   await page.evaluate(() => window.__vesprelBeforeClose!());
 });

@@ -1,10 +1,15 @@
 // The application root: the whole-page error boundary, the router over the
 // address fragment, and the route table.
+import { lazy, Suspense } from 'react';
 import { HashRouter, Navigate, Route, Routes } from 'react-router-dom';
 import { AppErrorBoundary } from './AppErrorBoundary';
 import { ProjectPage } from './ProjectPage';
-import { ProjectsHome } from './placeholders';
-import { SettingsPage } from './placeholders';
+import { ProjectsHome } from '../projects/ProjectsHome';
+import { SettingsPage } from '../settings/SettingsPage';
+
+// The browser tests' stand-in host of the story tree, editors and lists; its own
+// chunk, loaded only when that address is opened (see ui/harness/).
+const ViewsHarnessRoute = lazy(() => import('../harness/ViewsHarnessRoute'));
 
 export function App() {
   return (
@@ -15,6 +20,14 @@ export function App() {
           <Route path="/dashboard" element={<Navigate to="/" replace />} />
           <Route path="/projects/:projectId" element={<ProjectPage />} />
           <Route path="/settings" element={<SettingsPage />} />
+          <Route
+            path="/__views"
+            element={
+              <Suspense fallback={null}>
+                <ViewsHarnessRoute />
+              </Suspense>
+            }
+          />
           <Route path="*" element={<Navigate to="/" replace />} />
         </Routes>
       </HashRouter>

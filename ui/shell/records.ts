@@ -12,6 +12,8 @@ export interface ProjectSummary {
   total_words: number;
   created_at: string;
   updated_at: string;
+  /** The project's target, null when none is set. */
+  target_word_count: number | null;
 }
 
 export interface Book {

@@ -1,0 +1,420 @@
+// The "Story Tree" panel: the project's books, chapters and scenes as a tree.
+// It keeps view state only; every change goes to the host through a callback.
+import { useMemo, useState, type DragEvent, type MouseEvent as ReactMouseEvent } from 'react';
+import { AppImage } from '../shell/AppImage';
+import { InlineCreateInput } from './InlineCreateInput';
+import { writeEntityDragPayload } from './entityDragPayload';
+import {
+  dropOnBookRow,
+  dropOnChapterEnd,
+  dropOnChapterRow,
+  dropOnSceneRow,
+  filterStoryTree,
+  groupStoryTree,
+  isExpanded,
+  isShown,
+  nodeKey,
+  reorderedSceneIds,
+  statusBadge,
+  toggleCreateInput,
+  toggleExpanded,
+  type CreateInputKey,
+  type DragItem,
+  type RowDrop,
+  type StoryTreeData,
+  type TreeBook,
+  type TreeChapter,
+  type TreeNodeType,
+  type TreeScene,
+} from './storyTreeModel';
+import { useLongPress, type Point } from './useLongPress';
+import './storyTree.css';
+
+export type CreateKind = 'books' | 'chapters' | 'scenes';
+
+export interface StoryTreeProps {
+  data: StoryTreeData;
+  search: string;
+  onCreateEntity: (kind: CreateKind, title: string, parentId?: string) => void;
+  onContextMenu: (point: Point, key: string, type: TreeNodeType) => void;
+  onReparent: (movedKey: string, type: 'scene' | 'chapter', targetKey: string) => void;
+  onReorderScenes: (chapterId: string, sceneIds: string[]) => void;
+  onOpenInEditor: (sceneId: string) => void;
+  onOpenBookModal: (bookId: string) => void;
+  onOpenChapterModal: (bookId: string, chapterId: string) => void;
+  onOpenSceneModal: (bookId: string, chapterId: string, sceneId: string) => void;
+  onOpenCharacterModal?: (id?: string) => void;
+  onOpenPlaceModal?: (id?: string) => void;
+}
+
+interface SceneDropIndicator {
+  chapterId: string;
+  insertBeforeSceneId: string | null;
+}
+
+function PencilIcon() {
+  return (
+    <svg
+      width="12"
+      height="12"
+      viewBox="0 0 24 24"
+      fill="none"
+      stroke="currentColor"
+      strokeWidth="2"
+      aria-hidden="true"
+    >
+      <path d="M12 20h9" />
+      <path d="M16.5 3.5a2.1 2.1 0 0 1 3 3L7 19l-4 1 1-4z" />
+    </svg>
+  );
+}
+
+function Chevron({ open }: { open: boolean }) {
+  return (
+    <span
+      className={open ? 'vc-tree-chevron vc-tree-chevron-open' : 'vc-tree-chevron'}
+      aria-hidden="true"
+    >
+      ›
+    </span>
+  );
+}
+
+export function StoryTree(props: StoryTreeProps) {
+  const { data, search } = props;
+  const [expandedByKey, setExpandedByKey] = useState<Record<string, boolean>>({});
+  const [openCreateInput, setOpenCreateInput] = useState<CreateInputKey | null>(null);
+  const [dragItem, setDragItem] = useState<DragItem | null>(null);
+  const [dropTargetKey, setDropTargetKey] = useState<string | null>(null);
+  const [sceneDropIndicator, setSceneDropIndicator] = useState<SceneDropIndicator | null>(null);
+  const bindLongPress = useLongPress();
+
+  const groups = useMemo(
+    () => groupStoryTree(data),
+    // Regroup only when the lists themselves change.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [data.books, data.chapters, data.scenes],
+  );
+  const filter = useMemo(() => filterStoryTree(groups, search), [groups, search]);
+  const searchEmpty = search === '';
+
+  const shownChapters = (bookId: string) =>
+    (groups.chaptersByBook.get(bookId) ?? []).filter((c) =>
+      isShown(filter, nodeKey('chapter', c.id)),
+    );
+  const shownScenes = (chapterId: string) =>
+    (groups.scenesByChapter.get(chapterId) ?? []).filter((s) =>
+      isShown(filter, nodeKey('scene', s.id)),
+    );
+  const shownBooks = groups.books.filter((b) => isShown(filter, nodeKey('book', b.id)));
+
+  const clearDrag = () => {
+    setDragItem(null);
+    setDropTargetKey(null);
+    setSceneDropIndicator(null);
+  };
+
+  const toggle = (key: string) => setExpandedByKey((flags) => toggleExpanded(flags, key));
+  const toggleInput = (which: CreateInputKey) =>
+    setOpenCreateInput((open) => toggleCreateInput(open, which));
+
+  const create = (kind: CreateKind, parentId?: string) => (title: string) => {
+    props.onCreateEntity(kind, title, parentId);
+    setOpenCreateInput(null);
+  };
+
+  const rowHandlers = (type: TreeNodeType, id: string) => {
+    const key = nodeKey(type, id);
+    return {
+      draggable: true,
+      onDragStart: (e: DragEvent) => {
+        e.stopPropagation();
+        writeEntityDragPayload(e.dataTransfer, type, id);
+        setDragItem({ entityType: type, entityId: id });
+      },
+      onDragEnd: clearDrag,
+      onContextMenu: (e: ReactMouseEvent) => {
+        e.preventDefault();
+        props.onContextMenu(e, key, type);
+      },
+      ...bindLongPress((start) => props.onContextMenu(start, key, type)),
+    };
+  };
+
+  // Applies a row's answer to a drag over it: accept and mark, or refuse.
+  const showDrop = (e: DragEvent, drop: RowDrop) => {
+    if (drop.kind === 'none') return;
+    e.preventDefault();
+    e.stopPropagation();
+    e.dataTransfer.dropEffect = 'move';
+    if (drop.kind === 'reparent') {
+      setDropTargetKey(drop.targetKey);
+      setSceneDropIndicator(null);
+    } else {
+      setDropTargetKey(null);
+      setSceneDropIndicator({
+        chapterId: drop.chapterId,
+        insertBeforeSceneId: drop.insertBeforeSceneId,
+      });
+    }
+  };
+
+  const applyDrop = (e: DragEvent, drop: RowDrop) => {
+    if (drop.kind === 'none' || !dragItem) return;
+    e.preventDefault();
+    e.stopPropagation();
+    const movedKey = nodeKey(dragItem.entityType, dragItem.entityId);
+    if (drop.kind === 'reparent') {
+      props.onReparent(movedKey, dragItem.entityType as 'scene' | 'chapter', drop.targetKey);
+    } else {
+      const scenes = groups.scenesByChapter.get(drop.chapterId) ?? [];
+      const order = reorderedSceneIds(scenes, dragItem.entityId, drop.insertBeforeSceneId);
+      if (order) props.onReorderScenes(drop.chapterId, order);
+    }
+    clearDrag();
+  };
+
+  const leave = (key: string) => (e: DragEvent) => {
+    if (e.currentTarget.contains(e.relatedTarget as Node | null)) return;
+    setDropTargetKey((current) => (current === key ? null : current));
+  };
+
+  const sceneDrop = (e: DragEvent, scene: TreeScene) => {
+    const rect = e.currentTarget.getBoundingClientRect();
+    return dropOnSceneRow(dragItem, groups, scene, e.clientY, rect.top, rect.height);
+  };
+
+  const insertionLine = (key: string) => (
+    <div key={key} className="vc-tree-insert-line" data-testid="insertion-line" />
+  );
+
+  const renderScene = (book: TreeBook, chapter: TreeChapter, scene: TreeScene) => {
+    const badge = statusBadge(scene.status);
+    return (
+      <div
+        key={scene.id}
+        className="vc-tree-row vc-tree-scene"
+        data-node-key={nodeKey('scene', scene.id)}
+        {...rowHandlers('scene', scene.id)}
+        onDoubleClick={() => props.onOpenInEditor(scene.id)}
+        onDragOver={(e) => showDrop(e, sceneDrop(e, scene))}
+        onDragLeave={leave(nodeKey('chapter', chapter.id))}
+        onDrop={(e) => applyDrop(e, sceneDrop(e, scene))}
+      >
+        <AppImage src="/icons/vesprel-icon-scenes.svg" alt="" width={12} height={12} />
+        <span className="vc-tree-title">{scene.title}</span>
+        {badge && <span className="vc-tree-badge">{badge}</span>}
+        <button
+          type="button"
+          className="vc-tree-action vc-tree-pencil"
+          title="Edit scene"
+          aria-label="Edit scene"
+          onClick={(e) => {
+            e.stopPropagation();
+            props.onOpenSceneModal(book.id, chapter.id, scene.id);
+          }}
+        >
+          <PencilIcon />
+        </button>
+      </div>
+    );
+  };
+
+  const renderChapter = (book: TreeBook, chapter: TreeChapter) => {
+    const key = nodeKey('chapter', chapter.id);
+    const open = isExpanded(filter, expandedByKey, key);
+    const scenes = shownScenes(chapter.id);
+    const inputKey: CreateInputKey = `sc:${chapter.id}`;
+    const indicator = sceneDropIndicator?.chapterId === chapter.id ? sceneDropIndicator : null;
+    return (
+      <div key={chapter.id} className="vc-tree-chapter-block">
+        <div
+          className={
+            dropTargetKey === key
+              ? 'vc-tree-row vc-tree-chapter vc-tree-drop-target'
+              : 'vc-tree-row vc-tree-chapter'
+          }
+          data-node-key={key}
+          {...rowHandlers('chapter', chapter.id)}
+          onClick={() => toggle(key)}
+          onDragOver={(e) => showDrop(e, dropOnChapterRow(dragItem, chapter.id))}
+          onDragLeave={leave(key)}
+          onDrop={(e) => applyDrop(e, dropOnChapterRow(dragItem, chapter.id))}
+        >
+          <Chevron open={open} />
+          <AppImage src="/icons/vesprel-icon-chapters.svg" alt="" width={14} height={14} />
+          <span className="vc-tree-title">{chapter.title}</span>
+          <span className="vc-tree-count">{scenes.length}</span>
+          <button
+            type="button"
+            className="vc-tree-action vc-tree-pencil"
+            title="Edit chapter"
+            aria-label="Edit chapter"
+            onClick={(e) => {
+              e.stopPropagation();
+              props.onOpenChapterModal(book.id, chapter.id);
+            }}
+          >
+            <PencilIcon />
+          </button>
+          <button
+            type="button"
+            className="vc-tree-action"
+            title="Add scene"
+            aria-label="Add scene"
+            onClick={(e) => {
+              e.stopPropagation();
+              toggleInput(inputKey);
+            }}
+          >
+            +
+          </button>
+        </div>
+        {openCreateInput === inputKey && (
+          <div className="vc-tree-indent-2">
+            <InlineCreateInput
+              placeholder="New scene..."
+              onSubmit={create('scenes', chapter.id)}
+              onCancel={() => setOpenCreateInput(null)}
+            />
+          </div>
+        )}
+        {open && (
+          <div className="vc-tree-children">
+            {scenes.map((scene) => [
+              indicator && indicator.insertBeforeSceneId === scene.id
+                ? insertionLine(`line-${scene.id}`)
+                : null,
+              renderScene(book, chapter, scene),
+            ])}
+            {indicator && indicator.insertBeforeSceneId === null && insertionLine('line-end')}
+            {scenes.length > 0 && (
+              <div
+                className="vc-tree-end-strip"
+                data-testid={`chapter-end-${chapter.id}`}
+                onDragOver={(e) => showDrop(e, dropOnChapterEnd(dragItem, groups, chapter.id))}
+                onDrop={(e) => applyDrop(e, dropOnChapterEnd(dragItem, groups, chapter.id))}
+              />
+            )}
+            {scenes.length === 0 && searchEmpty && (
+              <button
+                type="button"
+                className="vc-tree-dashed"
+                onClick={() => toggleInput(inputKey)}
+              >
+                <span>+</span> Add scene
+              </button>
+            )}
+          </div>
+        )}
+      </div>
+    );
+  };
+
+  const renderBook = (book: TreeBook) => {
+    const key = nodeKey('book', book.id);
+    const open = isExpanded(filter, expandedByKey, key);
+    const chapters = shownChapters(book.id);
+    const inputKey: CreateInputKey = `ch:${book.id}`;
+    return (
+      <div key={book.id} className="vc-tree-book-block">
+        <div
+          className={
+            dropTargetKey === key
+              ? 'vc-tree-row vc-tree-book vc-tree-drop-target'
+              : 'vc-tree-row vc-tree-book'
+          }
+          data-node-key={key}
+          {...rowHandlers('book', book.id)}
+          onClick={() => toggle(key)}
+          onDragOver={(e) => showDrop(e, dropOnBookRow(dragItem, book.id))}
+          onDragLeave={leave(key)}
+          onDrop={(e) => applyDrop(e, dropOnBookRow(dragItem, book.id))}
+        >
+          <Chevron open={open} />
+          <AppImage src="/icons/vesprel-icon-books.svg" alt="" width={14} height={14} />
+          <span className="vc-tree-title">{book.title}</span>
+          <span className="vc-tree-count">{chapters.length}</span>
+          <button
+            type="button"
+            className="vc-tree-action vc-tree-pencil"
+            title="Edit book"
+            aria-label="Edit book"
+            onClick={(e) => {
+              e.stopPropagation();
+              props.onOpenBookModal(book.id);
+            }}
+          >
+            <PencilIcon />
+          </button>
+          <button
+            type="button"
+            className="vc-tree-action"
+            title="Add chapter"
+            aria-label="Add chapter"
+            onClick={(e) => {
+              e.stopPropagation();
+              toggleInput(inputKey);
+            }}
+          >
+            +
+          </button>
+        </div>
+        {openCreateInput === inputKey && (
+          <div className="vc-tree-indent-1">
+            <InlineCreateInput
+              placeholder="New chapter..."
+              onSubmit={create('chapters', book.id)}
+              onCancel={() => setOpenCreateInput(null)}
+            />
+          </div>
+        )}
+        {open && (
+          <div className="vc-tree-children">
+            {chapters.map((chapter) => renderChapter(book, chapter))}
+            {chapters.length === 0 && searchEmpty && (
+              <button
+                type="button"
+                className="vc-tree-dashed"
+                onClick={() => toggleInput(inputKey)}
+              >
+                <span>+</span> Add chapter
+              </button>
+            )}
+          </div>
+        )}
+      </div>
+    );
+  };
+
+  return (
+    <div className="vc-story-tree" data-testid="story-tree">
+      <div className="vc-tree-header">
+        <span className="vc-tree-heading">Story</span>
+        <button
+          type="button"
+          className="vc-tree-action vc-tree-action-visible"
+          title="Add book"
+          aria-label="Add book"
+          onClick={() => toggleInput('book')}
+        >
+          +
+        </button>
+      </div>
+      {openCreateInput === 'book' && (
+        <InlineCreateInput
+          placeholder="New book..."
+          onSubmit={create('books')}
+          onCancel={() => setOpenCreateInput(null)}
+        />
+      )}
+      {shownBooks.length === 0 && searchEmpty && openCreateInput !== 'book' && (
+        <button type="button" className="vc-tree-dashed" onClick={() => toggleInput('book')}>
+          <span>+</span> Add your first book
+        </button>
+      )}
+      {shownBooks.map(renderBook)}
+      {shownBooks.length === 0 && !searchEmpty && <p className="vc-tree-no-matches">No matches</p>}
+    </div>
+  );
+}
