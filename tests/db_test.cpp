@@ -365,11 +365,15 @@ TEST(Pool, FileLockedByAnotherProcessIsWaitedForUpToTheBusyTimeOut) {
       EXPECT_EQ(f.text, "error returned from database: (code: 5) database is locked");
     }
   }
+  // Within the time-out (a roomy one: the other side's COMMIT syncs the disk) the
+  // write waits for the lock and goes through.
+  settings.busy_timeout_ms = 3000;
+  auto patient = open_pool(path, settings);
   auto release = std::async(std::launch::async, [other] {
     std::this_thread::sleep_for(40ms);
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
   });
-  Connection c = acquire(*pool);
+  Connection c = acquire(*patient);
   add_session_words(c, 1, 0);
   release.get();
   sqlite3_close(other);
