@@ -223,23 +223,23 @@ TEST(Pool, SixthAcquireWaitsForTheFirstFreeConnectionInArrivalOrder) {
   std::mutex order_mutex;
   std::vector<int> order;
   std::vector<std::thread> waiters;
-  std::atomic<int> started{0};
+  auto arrivals = [&] {
+    std::lock_guard lock(pool->mutex);
+    return pool->next_ticket;
+  };
+  const uint64_t before = arrivals();
   for (int i = 0; i < 3; ++i) {
     waiters.emplace_back([&, i] {
-      // Arrive strictly one after another so the expected order is known.
-      while (started.load() != i) std::this_thread::yield();
-      auto arrive = std::async(std::launch::async, [&] { return acquire(*pool); });
-      std::this_thread::sleep_for(30ms);
-      started.store(i + 1);
-      Connection c = arrive.get();
+      Connection c = acquire(*pool);
       {
         std::lock_guard lock(order_mutex);
         order.push_back(i);
       }
       std::this_thread::sleep_for(20ms);
     });
+    // The next waiter starts only once this one is in the queue.
+    while (arrivals() != before + static_cast<uint64_t>(i) + 1) std::this_thread::yield();
   }
-  while (started.load() != 3) std::this_thread::yield();
   std::this_thread::sleep_for(50ms);
   {
     std::lock_guard lock(order_mutex);
@@ -310,17 +310,21 @@ TEST(Pool, WriterWaitsForAnotherWritersTransactionAndFailsPastTheBusyTimeOut) {
   settings.busy_timeout_ms = 100;
   auto pool = open_pool(dir.path / "vesprel.db", settings);
   apply_schema(*pool);
+  // A transaction that holds the writer turn for `hold`; answers once it has begun.
   auto slow_transaction = [&](std::chrono::milliseconds hold) {
-    return std::async(std::launch::async, [&pool, hold] {
+    auto begun = std::make_shared<std::promise<void>>();
+    auto done = std::async(std::launch::async, [&pool, hold, begun] {
       Connection c = acquire(*pool);
       with_transaction(c, [&] {
         add_session_words(c, 1, 0);
+        begun->set_value();
         std::this_thread::sleep_for(hold);
       });
     });
+    begun->get_future().wait_for(10s);
+    return done;
   };
   auto first = slow_transaction(400ms);
-  std::this_thread::sleep_for(50ms);
   {
     Connection c = acquire(*pool);
     try {
@@ -336,7 +340,6 @@ TEST(Pool, WriterWaitsForAnotherWritersTransactionAndFailsPastTheBusyTimeOut) {
   auto patient = open_pool(dir.path / "vesprel.db", settings);
   pool.swap(patient);
   auto second = slow_transaction(100ms);
-  std::this_thread::sleep_for(30ms);
   Connection c = acquire(*pool);
   EXPECT_EQ(exec(c, "INSERT INTO projects (id, title) VALUES ('p', 'P')"), 1);
   second.get();
@@ -362,15 +365,39 @@ TEST(Pool, FileLockedByAnotherProcessIsWaitedForUpToTheBusyTimeOut) {
       EXPECT_EQ(f.text, "error returned from database: (code: 5) database is locked");
     }
   }
+  // Within the time-out (a roomy one: the other side's COMMIT syncs the disk) the
+  // write waits for the lock and goes through.
+  settings.busy_timeout_ms = 3000;
+  auto patient = open_pool(path, settings);
   auto release = std::async(std::launch::async, [other] {
     std::this_thread::sleep_for(40ms);
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
   });
-  Connection c = acquire(*pool);
+  Connection c = acquire(*patient);
   add_session_words(c, 1, 0);
   release.get();
   sqlite3_close(other);
   EXPECT_EQ(query_scalar<int64_t>(c, "SELECT save_count FROM writing_sessions"), 1);
+}
+
+TEST(Pool, TransactionOpenedByHandIsOneWriterTurnFromBeginToCommit) {
+  TempDir dir;
+  PoolSettings settings;
+  settings.busy_timeout_ms = 3000;
+  auto pool = open_pool(dir.path / "vesprel.db", settings);
+  apply_schema(*pool);
+  Connection c = acquire(*pool);
+  exec_script(c, "BEGIN IMMEDIATE");
+  exec(c, "INSERT INTO projects (id, title) VALUES ('a', 'A')");
+  auto other = std::async(std::launch::async, [&] {
+    Connection d = acquire(*pool);
+    return exec(d, "INSERT INTO projects (id, title) VALUES ('b', 'B')");
+  });
+  EXPECT_EQ(other.wait_for(100ms), std::future_status::timeout) << "a second writer ran inside the transaction";
+  exec_script(c, "COMMIT");
+  // The turn is free at COMMIT, while this command still holds its connection.
+  EXPECT_EQ(other.get(), 1);
+  EXPECT_EQ(query_scalar<int64_t>(c, "SELECT COUNT(*) FROM projects"), 2);
 }
 
 // Many commands at once on one file: writers (single statements and transactions)

@@ -1,6 +1,7 @@
 #include "commands/full_canvas.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "commands/scenes.h"
 #include "commands/writing_stats.h"
@@ -14,74 +15,78 @@ namespace vc {
 std::string fetch_canvas_data(App& app, const Args& args) {
   std::string project_id = args.text("projectId");
   Connection c = acquire(*app.pool);
-  // Every list is read before anything is written, so a failing statement answers
-  // its error alone and never a partial project.
-  auto books = query_all<Book>(c, "SELECT * FROM books WHERE project_id = ? ORDER BY sequence", project_id);
-  auto chapters = query_all<Chapter>(
-      c,
+  // The answer is written as the rows are read; a failing statement throws and the
+  // partly written answer is dropped, so only its error text is ever answered.
+  std::string out;
+  // Room for the whole answer up front, so a large project is not copied again at
+  // every doubling: the project's rows are part of the file, and a reservation
+  // costs address space only until it is written.
+  std::error_code no_size;
+  uintmax_t file_size = std::filesystem::file_size(app.pool->path, no_size);
+  out.reserve(no_size ? size_t{1} << 16
+                      : static_cast<size_t>(std::min<uintmax_t>(file_size + file_size / 8, 256u << 20)));
+  out += "{\"books\":";
+  append_query_json<Book>(c, out, "SELECT * FROM books WHERE project_id = ? ORDER BY sequence", project_id);
+  out += ",\"chapters\":";
+  append_query_json<Chapter>(
+      c, out,
       "SELECT c.id, c.book_id, c.title, c.summary, c.sequence, c.image_url, b.title as book_title, c.created_at, "
       "c.updated_at FROM chapters c JOIN books b ON c.book_id = b.id WHERE b.project_id = ? ORDER BY c.sequence",
       project_id);
-  auto scenes = query_all<SceneWithTitles>(
-      c,
+  out += ",\"scenes\":";
+  append_query_json<SceneWithTitles>(
+      c, out,
       "SELECT s.id, s.chapter_id, s.title, s.content, s.sequence, s.pov_character_id, s.time_of_day, s.mood, "
       "s.word_count, s.status, s.image_url, s.ai_summary, c.title as chapter_title, b.title as book_title, b.id as "
       "book_id, s.created_at, s.updated_at FROM scenes s JOIN chapters c ON s.chapter_id = c.id JOIN books b ON "
       "c.book_id = b.id WHERE b.project_id = ? ORDER BY s.sequence",
       project_id);
-  auto characters = query_all<Character>(c, "SELECT * FROM characters WHERE project_id = ? ORDER BY name", project_id);
-  auto places = query_all<Place>(c, "SELECT * FROM places WHERE project_id = ? ORDER BY name", project_id);
-  auto notes = query_all<Note>(c, "SELECT * FROM notes WHERE project_id = ?", project_id);
-  auto frames = query_all<Frame>(c, "SELECT * FROM frames WHERE project_id = ?", project_id);
-  auto positions = query_all<CanvasPosition>(
-      c, "SELECT * FROM canvas_positions WHERE project_id = ? AND view_mode = 'default'", project_id);
-  auto connections =
-      query_all<CanvasConnection>(c, "SELECT * FROM canvas_connections WHERE project_id = ?", project_id);
-  auto scene_characters = query_all<SceneCharacterLink>(
-      c,
+  out += ",\"characters\":";
+  append_query_json<Character>(c, out, "SELECT * FROM characters WHERE project_id = ? ORDER BY name", project_id);
+  out += ",\"places\":";
+  append_query_json<Place>(c, out, "SELECT * FROM places WHERE project_id = ? ORDER BY name", project_id);
+  out += ",\"notes\":";
+  append_query_json<Note>(c, out, "SELECT * FROM notes WHERE project_id = ?", project_id);
+  out += ",\"frames\":";
+  append_query_json<Frame>(c, out, "SELECT * FROM frames WHERE project_id = ?", project_id);
+  out += ",\"positions\":";
+  append_query_json<CanvasPosition>(
+      c, out, "SELECT * FROM canvas_positions WHERE project_id = ? AND view_mode = 'default'", project_id);
+  out += ",\"connections\":";
+  append_query_json<CanvasConnection>(c, out, "SELECT * FROM canvas_connections WHERE project_id = ?", project_id);
+  out += ",\"scene_characters\":";
+  append_query_json<SceneCharacterLink>(
+      c, out,
       "SELECT sc.* FROM scene_characters sc JOIN scenes s ON sc.scene_id = s.id JOIN chapters c ON s.chapter_id = "
       "c.id JOIN books b ON c.book_id = b.id WHERE b.project_id = ?",
       project_id);
-  auto scene_places = query_all<ScenePlaceLink>(
-      c,
+  out += ",\"scene_places\":";
+  append_query_json<ScenePlaceLink>(
+      c, out,
       "SELECT sp.* FROM scene_places sp JOIN scenes s ON sp.scene_id = s.id JOIN chapters c ON s.chapter_id = c.id "
       "JOIN books b ON c.book_id = b.id WHERE b.project_id = ?",
       project_id);
-  auto perspectives = query_all<ScenePerspective>(
-      c,
+  out += ",\"perspectives\":";
+  append_query_json<ScenePerspective>(
+      c, out,
       "SELECT p.id, p.scene_id, p.book_id, p.chapter_id, p.title, p.ai_summary, p.pov_character_id, p.time_of_day, "
       "p.mood, p.status, p.sequence, p.word_count, p.created_at, p.updated_at, b.title AS book_title, c.title AS "
       "chapter_title FROM scene_perspectives p JOIN books b ON p.book_id = b.id JOIN chapters c ON p.chapter_id = "
       "c.id WHERE b.project_id = ? ORDER BY p.sequence",
       project_id);
-  auto perspective_characters = query_all<PerspectiveCharacterLink>(
-      c,
+  out += ",\"perspective_characters\":";
+  append_query_json<PerspectiveCharacterLink>(
+      c, out,
       "SELECT pc.* FROM perspective_characters pc JOIN scene_perspectives p ON pc.perspective_id = p.id JOIN books b "
       "ON p.book_id = b.id WHERE b.project_id = ?",
       project_id);
-  auto perspective_places = query_all<PerspectivePlaceLink>(
-      c,
+  out += ",\"perspective_places\":";
+  append_query_json<PerspectivePlaceLink>(
+      c, out,
       "SELECT pp.* FROM perspective_places pp JOIN scene_perspectives p ON pp.perspective_id = p.id JOIN books b ON "
       "p.book_id = b.id WHERE b.project_id = ?",
       project_id);
-
-  std::string out;
-  ObjectWriter(out)
-      .field("books", books)
-      .field("chapters", chapters)
-      .field("scenes", scenes)
-      .field("characters", characters)
-      .field("places", places)
-      .field("notes", notes)
-      .field("frames", frames)
-      .field("positions", positions)
-      .field("connections", connections)
-      .field("scene_characters", scene_characters)
-      .field("scene_places", scene_places)
-      .field("perspectives", perspectives)
-      .field("perspective_characters", perspective_characters)
-      .field("perspective_places", perspective_places)
-      .end();
+  out += '}';
   return out;
 }
 

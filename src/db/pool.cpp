@@ -164,8 +164,10 @@ WriteTurn::WriteTurn(Connection& c, bool writes) : conn(&c) {
   took = true;
 }
 
+// Also gives back a turn that an earlier step took and a COMMIT or ROLLBACK in this
+// one has made free.
 WriteTurn::~WriteTurn() {
-  if (took) release_write_turn_if_done(*conn);
+  if (conn) release_write_turn_if_done(*conn);
 }
 
 void release_write_turn_if_done(Connection& c) {

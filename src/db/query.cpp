@@ -1,5 +1,6 @@
 #include "db/query.h"
 
+#include <array>
 #include <cstring>
 
 namespace vc {
@@ -54,36 +55,72 @@ const char* storage_class(int type) {
   decode_error(name, std::string("mismatched types; expected ") + expected + ", found " + storage_class(found));
 }
 
-// Position of the first byte that breaks UTF-8, or npos.
+// Length of the UTF-8 sequence a lead byte starts; 0 for bytes that start none
+// (continuation bytes, C0, C1 and F5..FF).
+constexpr std::array<uint8_t, 256> kSequenceLength = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 0x80; ++c) t[c] = 1;
+  for (int c = 0xc2; c <= 0xdf; ++c) t[c] = 2;
+  for (int c = 0xe0; c <= 0xef; ++c) t[c] = 3;
+  for (int c = 0xf0; c <= 0xf4; ++c) t[c] = 4;
+  return t;
+}();
+
+// Position of the first byte that breaks UTF-8 (overlong forms, surrogates and
+// values beyond U+10FFFF included), or npos.
 size_t invalid_utf8_at(const unsigned char* p, size_t n) {
   size_t i = 0;
   while (i < n) {
+    // Runs of ASCII, eight bytes at a time.
+    while (i + 8 <= n) {
+      uint64_t x;
+      std::memcpy(&x, p + i, 8);
+      if (x & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= n) break;
     unsigned char c = p[i];
     if (c < 0x80) {
       ++i;
       continue;
     }
-    size_t len = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    size_t len = kSequenceLength[c];
     if (len == 0 || i + len > n) return i;
-    for (size_t k = 1; k < len; ++k)
+    // The second byte's range rules out overlong forms, surrogates and > U+10FFFF.
+    unsigned char lo = 0x80, hi = 0xbf;
+    if (c == 0xe0)
+      lo = 0xa0;
+    else if (c == 0xed)
+      hi = 0x9f;
+    else if (c == 0xf0)
+      lo = 0x90;
+    else if (c == 0xf4)
+      hi = 0x8f;
+    if (p[i + 1] < lo || p[i + 1] > hi) return i;
+    for (size_t k = 2; k < len; ++k)
       if ((p[i + k] & 0xc0) != 0x80) return i;
-    uint32_t cp = len == 2 ? (c & 0x1f) : len == 3 ? (c & 0x0f) : (c & 0x07);
-    for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (p[i + k] & 0x3f);
-    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10ffff)) ||
-        (cp >= 0xd800 && cp <= 0xdfff))
-      return i;
     i += len;
   }
   return std::string::npos;
 }
 
-void read_text(sqlite3_stmt* s, int i, const char* name, std::string& out) {
+// The column's text, checked to be UTF-8; valid until the statement moves on.
+std::string_view checked_text(sqlite3_stmt* s, int i, const char* name) {
   const unsigned char* p = sqlite3_column_text(s, i);
   size_t n = static_cast<size_t>(sqlite3_column_bytes(s, i));
   if (size_t bad = invalid_utf8_at(p, n); bad != std::string::npos)
     decode_error(name, "invalid utf-8 sequence at byte " + std::to_string(bad));
-  out.assign(reinterpret_cast<const char*>(p), n);
+  return {reinterpret_cast<const char*>(p), n};
 }
+
+void write_checked_text(sqlite3_stmt* s, int i, const char* name, std::string& out) {
+  const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+  size_t n = static_cast<size_t>(sqlite3_column_bytes(s, i));
+  if (size_t bad = append_json_string_checked(out, {p, n}); bad != std::string_view::npos)
+    decode_error(name, "invalid utf-8 sequence at byte " + std::to_string(bad));
+}
+
+void read_text(sqlite3_stmt* s, int i, const char* name, std::string& out) { out.assign(checked_text(s, i, name)); }
 
 }  // namespace
 
@@ -152,6 +189,58 @@ void read_column(sqlite3_stmt* s, int i, const char* name, TextList& out) {
   std::string text;
   read_column(s, i, name, text);
   out = parse_text_list(text);
+}
+
+void write_column(sqlite3_stmt* s, int i, const char* name, std::type_identity<std::string>, std::string& out) {
+  int type = sqlite3_column_type(s, i);
+  if (type == SQLITE_NULL) {
+    out += "\"\"";
+    return;
+  }
+  if (type != SQLITE_TEXT) mismatch(name, "TEXT", type);
+  write_checked_text(s, i, name, out);
+}
+
+void write_column(sqlite3_stmt* s, int i, const char* name, std::type_identity<std::optional<std::string>>,
+                  std::string& out) {
+  int type = sqlite3_column_type(s, i);
+  if (type == SQLITE_NULL) {
+    out += "null";
+    return;
+  }
+  if (type != SQLITE_TEXT) mismatch(name, "TEXT", type);
+  write_checked_text(s, i, name, out);
+}
+
+void write_column(sqlite3_stmt* s, int i, const char* name, std::type_identity<int64_t>, std::string& out) {
+  int64_t v = 0;
+  read_column(s, i, name, v);
+  append_json_int(out, v);
+}
+
+void write_column(sqlite3_stmt* s, int i, const char* name, std::type_identity<std::optional<int64_t>>,
+                  std::string& out) {
+  std::optional<int64_t> v;
+  read_column(s, i, name, v);
+  append_value(out, v);
+}
+
+void write_column(sqlite3_stmt* s, int i, const char* name, std::type_identity<double>, std::string& out) {
+  double v = 0;
+  read_column(s, i, name, v);
+  append_json_real(out, v);
+}
+
+void write_column(sqlite3_stmt* s, int i, const char* name, std::type_identity<bool>, std::string& out) {
+  bool v = false;
+  read_column(s, i, name, v);
+  out += v ? "true" : "false";
+}
+
+void write_column(sqlite3_stmt* s, int i, const char* name, std::type_identity<TextList>, std::string& out) {
+  TextList v;
+  read_column(s, i, name, v);
+  append_value(out, v);
 }
 
 void exec_script(Connection& c, const char* sql) {

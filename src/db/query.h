@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -92,6 +93,53 @@ struct RecordReader {
   }
 };
 
+// Writes a column straight into an answer as the JSON value of a field of type T,
+// with exactly the rules of read_column (NULL reads, decoding errors) but without
+// building the record: the bulk reads of the project loader.
+void write_column(sqlite3_stmt* s, int i, const char* name, std::type_identity<std::string>, std::string& out);
+void write_column(sqlite3_stmt* s, int i, const char* name, std::type_identity<std::optional<std::string>>,
+                  std::string& out);
+void write_column(sqlite3_stmt* s, int i, const char* name, std::type_identity<int64_t>, std::string& out);
+void write_column(sqlite3_stmt* s, int i, const char* name, std::type_identity<std::optional<int64_t>>,
+                  std::string& out);
+void write_column(sqlite3_stmt* s, int i, const char* name, std::type_identity<double>, std::string& out);
+void write_column(sqlite3_stmt* s, int i, const char* name, std::type_identity<bool>, std::string& out);
+void write_column(sqlite3_stmt* s, int i, const char* name, std::type_identity<TextList>, std::string& out);
+
+template <class Record, class T>
+constexpr std::type_identity<T> field_type(const Field<Record, T>&) {
+  return {};
+}
+
+// Writes rows of a statement as JSON objects of record R (the same keys, order and
+// values as to_json of the record read by RecordReader).
+template <StoredRecord R>
+struct RecordWriter {
+  static constexpr size_t kFields = std::tuple_size_v<decltype(R::fields())>;
+  std::array<int, kFields> index{};
+  bool resolved = false;
+
+  void write(sqlite3_stmt* s, std::string& out) {
+    constexpr auto fs = R::fields();
+    if (!resolved) {
+      Row row{s};
+      size_t k = 0;
+      std::apply([&](const auto&... f) { ((index[k++] = row.column_index(f.name)), ...); }, fs);
+      resolved = true;
+    }
+    out += '{';
+    size_t k = 0;
+    auto member = [&](const auto& f) {
+      if (k) out += ',';
+      append_json_string(out, f.name);
+      out += ':';
+      write_column(s, index[k++], f.name.data(), field_type(f), out);
+    };
+    std::apply([&](const auto&... f) { (member(f), ...); }, fs);
+    out += '}';
+  }
+};
+
 // Prepares (from the connection's cache) and binds one statement; resets it when done.
 struct Statement {
   sqlite3_stmt* stmt;
@@ -129,6 +177,22 @@ std::vector<R> query_all(Connection& c, std::string_view sql, const P&... params
   std::vector<R> rows;
   while (st.step()) rows.push_back(reader.read(st.stmt));
   return rows;
+}
+
+// Appends the rows of a query to `out` as a JSON array of R, without building the
+// records; the first row that cannot be read fails the whole read.
+template <StoredRecord R, class... P>
+void append_query_json(Connection& c, std::string& out, std::string_view sql, const P&... params) {
+  Statement st(c, sql, params...);
+  RecordWriter<R> writer;
+  out += '[';
+  bool first = true;
+  while (st.step()) {
+    if (!first) out += ',';
+    first = false;
+    writer.write(st.stmt, out);
+  }
+  out += ']';
 }
 
 template <StoredRecord R, class... P>

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "lib/failure.h"
 
@@ -44,10 +45,18 @@ std::string plain_float(double v) {
   return out;
 }
 
-// A string in double quotes with quotes, backslashes and control characters escaped.
+// A string in double quotes with quotes, backslashes and control characters
+// (C0, DEL and the C1 range U+0080..U+009F) escaped as \0, \t, \u{1f}, ...
 std::string quoted(const std::string& s) {
   std::string out = "\"";
-  for (unsigned char c : s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == 0xc2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) <= 0x9f) {
+      char buf[12];
+      std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned char>(s[++i]));
+      out += buf;
+      continue;
+    }
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;

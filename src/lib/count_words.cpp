@@ -1,5 +1,8 @@
 #include "lib/count_words.h"
 
+#include <array>
+#include <cstring>
+
 namespace vc {
 
 size_t white_space_at(const unsigned char* p, const unsigned char* end) {
@@ -52,36 +55,54 @@ std::string_view trim_white_space(std::string_view text) {
   return text.substr(static_cast<size_t>(first - begin), static_cast<size_t>(last - first));
 }
 
-// One pass in place of the two the rule describes: a tag counts as a blank, text
-// inside a tag is skipped, and a stray ">" is dropped (it joins its neighbours).
+namespace {
+
+enum ByteClass : uint8_t { kWord, kBlank, kJoin, kMaybeBlank };
+
+// What a byte outside a tag can be: part of a word, an ASCII blank, a ">" (dropped,
+// so it neither starts nor ends a word), or the lead byte of a multi-byte character
+// that may be a White_Space character.
+constexpr std::array<uint8_t, 256> kClasses = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0x09; c <= 0x0d; ++c) t[c] = kBlank;
+  t[' '] = kBlank;
+  t['>'] = kJoin;
+  t[0xc2] = t[0xe1] = t[0xe2] = t[0xe3] = kMaybeBlank;
+  return t;
+}();
+
+}  // namespace
+
+// One pass in place of the two the rule describes: the text between tags is
+// counted without branching on every byte, and each tag, found with memchr, stands
+// for one blank (its "<") with everything up to its ">" skipped.
 int64_t count_words(std::string_view html) {
   const auto* p = reinterpret_cast<const unsigned char*>(html.data());
   const auto* end = p + html.size();
   int64_t words = 0;
   bool in_word = false;
   while (p < end) {
-    unsigned char c = *p;
-    if (c == '<') {
-      in_word = false;
-      while (p < end && *p != '>') ++p;
-      if (p == end) break;
-      ++p;
-      continue;
+    const auto* tag = static_cast<const unsigned char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+    const auto* text_end = tag ? tag : end;
+    for (; p < text_end; ++p) {
+      uint8_t cls = kClasses[*p];
+      if (cls == kMaybeBlank) [[unlikely]] {
+        if (size_t ws = white_space_at(p, end)) {
+          in_word = false;
+          p += ws - 1;
+          continue;
+        }
+        cls = kWord;
+      }
+      bool word = cls == kWord;
+      words += word & !in_word;
+      in_word = word | (in_word & (cls == kJoin));
     }
-    if (c == '>') {
-      ++p;
-      continue;
-    }
-    if (size_t ws = white_space_at(p, end)) {
-      in_word = false;
-      p += ws;
-      continue;
-    }
-    if (!in_word) {
-      ++words;
-      in_word = true;
-    }
-    ++p;
+    if (!tag) break;
+    in_word = false;
+    const auto* close = static_cast<const unsigned char*>(std::memchr(tag, '>', static_cast<size_t>(end - tag)));
+    if (!close) break;  // a tag never closed drops the rest of the text
+    p = close + 1;
   }
   return words;
 }

@@ -6,32 +6,120 @@
 
 namespace vc {
 
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+
+// Whether any of eight bytes is a control character, '"' or '\\' (those escaped).
+inline uint64_t needs_escape(uint64_t x) {
+  uint64_t q = x ^ (kOnes * '"'), b = x ^ (kOnes * '\\');
+  return ((x - kOnes * 0x20) & ~x & kHigh) | ((q - kOnes) & ~q & kHigh) | ((b - kOnes) & ~b & kHigh);
+}
+
+inline void append_escape(std::string& out, unsigned char c) {
+  switch (c) {
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    case '\b': out += "\\b"; break;
+    case '\t': out += "\\t"; break;
+    case '\n': out += "\\n"; break;
+    case '\f': out += "\\f"; break;
+    case '\r': out += "\\r"; break;
+    default:
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+  }
+}
+
+// Length of the valid UTF-8 sequence at p[0] (a byte of 0x80 or more), or 0:
+// overlong forms, surrogates and values beyond U+10FFFF are not valid.
+inline size_t utf8_sequence(const unsigned char* p, size_t left) {
+  unsigned char c = p[0];
+  size_t len = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+  if (len == 0 || len > left) return 0;
+  unsigned char lo = 0x80, hi = 0xbf;
+  if (c == 0xe0)
+    lo = 0xa0;
+  else if (c == 0xed)
+    hi = 0x9f;
+  else if (c == 0xf0)
+    lo = 0x90;
+  else if (c == 0xf4)
+    hi = 0x8f;
+  if (p[1] < lo || p[1] > hi) return 0;
+  for (size_t k = 2; k < len; ++k)
+    if ((p[k] & 0xc0) != 0x80) return 0;
+  return len;
+}
+
+}  // namespace
+
 void append_json_string(std::string& out, std::string_view text) {
-  static const char hex[] = "0123456789abcdef";
   out.reserve(out.size() + text.size() + 2);
   out += '"';
   size_t run = 0;  // start of the pending run of characters that need no escape
   for (size_t i = 0; i < text.size(); ++i) {
+    while (i + 8 <= text.size()) {
+      uint64_t x;
+      std::memcpy(&x, text.data() + i, 8);
+      if (uint64_t special = needs_escape(x)) {
+        i += static_cast<size_t>(__builtin_ctzll(special)) / 8;
+        break;
+      }
+      i += 8;
+    }
+    if (i >= text.size()) break;
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
     out.append(text.data() + run, i - run);
     run = i + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        out += "\\u00";
-        out += hex[c >> 4];
-        out += hex[c & 0xf];
-    }
+    append_escape(out, c);
   }
   out.append(text.data() + run, text.size() - run);
   out += '"';
+}
+
+size_t append_json_string_checked(std::string& out, std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  out.reserve(out.size() + n + 2);
+  out += '"';
+  size_t run = 0;
+  size_t i = 0;
+  while (i < n) {
+    // Plain ASCII that needs no escape, eight bytes at a time; then straight to the
+    // first byte that does not (the lowest flag marks it exactly: borrows only
+    // carry towards later bytes).
+    while (i + 8 <= n) {
+      uint64_t x;
+      std::memcpy(&x, p + i, 8);
+      if (uint64_t special = (x & kHigh) | needs_escape(x)) {
+        i += static_cast<size_t>(__builtin_ctzll(special)) / 8;
+        break;
+      }
+      i += 8;
+    }
+    if (i >= n) break;
+    unsigned char c = p[i];
+    if (c >= 0x80) {
+      size_t len = utf8_sequence(p + i, n - i);
+      if (len == 0) return i;
+      i += len;
+      continue;
+    }
+    if (c >= 0x20 && c != '"' && c != '\\') {
+      ++i;
+      continue;
+    }
+    out.append(text.data() + run, i - run);
+    append_escape(out, c);
+    run = ++i;
+  }
+  out.append(text.data() + run, n - run);
+  out += '"';
+  return std::string_view::npos;
 }
 
 void append_json_int(std::string& out, int64_t value) {

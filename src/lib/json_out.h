@@ -15,6 +15,10 @@ struct RawJson {
 };
 
 void append_json_string(std::string& out, std::string_view text);
+// The same, for text that is not known to be UTF-8: checks it while writing and
+// answers the position of the first byte that breaks UTF-8 (npos when none; after
+// a break `out` holds a partial string and is to be dropped).
+size_t append_json_string_checked(std::string& out, std::string_view text);
 void append_json_int(std::string& out, int64_t value);
 void append_json_real(std::string& out, double value);
 

@@ -16,7 +16,11 @@ void start_workers(TaskPool& pool, size_t count) {
         std::function<void()> task;
         {
           std::unique_lock lock(pool.mutex);
-          pool.ready.wait(lock, [&] { return pool.stopping || !pool.queue.empty(); });
+          if (pool.queue.empty() && !pool.stopping) {
+            ++pool.idle_workers;
+            pool.ready.wait(lock, [&] { return pool.stopping || !pool.queue.empty(); });
+            --pool.idle_workers;
+          }
           if (pool.queue.empty()) return;
           task = std::move(pool.queue.front());
           pool.queue.pop_front();
@@ -28,11 +32,15 @@ void start_workers(TaskPool& pool, size_t count) {
 }
 
 void spawn(TaskPool& pool, std::function<void()> task) {
+  bool wake;
   {
     std::lock_guard lock(pool.mutex);
     pool.queue.push_back(std::move(task));
+    // A worker that is not asleep looks at the queue before it sleeps, so only a
+    // sleeping one needs the (costly) wake-up.
+    wake = pool.idle_workers > 0;
   }
-  pool.ready.notify_one();
+  if (wake) pool.ready.notify_one();
 }
 
 namespace {

@@ -19,6 +19,7 @@ struct TaskPool {
   bool stopping = false;
   std::list<std::thread> own_threads;         // tasks on threads of their own (network work)
   std::vector<std::thread::id> own_finished;  // of those, the ones whose task has ended
+  size_t idle_workers = 0;                    // workers asleep on `ready`: a spawn wakes one only then
 };
 
 size_t default_worker_count();  // at least 8, or the processor count if larger

@@ -1,0 +1,219 @@
+// fetch_canvas_data on a large generated project (2,000 scenes of 800 words of
+// HTML, 200 characters, 100 places, 3,000 positions, 2,000 connections), beside
+// the same 14 result sets read with the raw SQLite C API and discarded.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "commands/full_canvas.h"
+#include "db/query.h"
+#include "db/schema.h"
+#include "lib/app.h"
+#include "lib/args.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const kStatements[] = {
+    "SELECT * FROM books WHERE project_id = ? ORDER BY sequence",
+    "SELECT c.id, c.book_id, c.title, c.summary, c.sequence, c.image_url, b.title as book_title, c.created_at, "
+    "c.updated_at FROM chapters c JOIN books b ON c.book_id = b.id WHERE b.project_id = ? ORDER BY c.sequence",
+    "SELECT s.id, s.chapter_id, s.title, s.content, s.sequence, s.pov_character_id, s.time_of_day, s.mood, "
+    "s.word_count, s.status, s.image_url, s.ai_summary, c.title as chapter_title, b.title as book_title, b.id as "
+    "book_id, s.created_at, s.updated_at FROM scenes s JOIN chapters c ON s.chapter_id = c.id JOIN books b ON "
+    "c.book_id = b.id WHERE b.project_id = ? ORDER BY s.sequence",
+    "SELECT * FROM characters WHERE project_id = ? ORDER BY name",
+    "SELECT * FROM places WHERE project_id = ? ORDER BY name",
+    "SELECT * FROM notes WHERE project_id = ?",
+    "SELECT * FROM frames WHERE project_id = ?",
+    "SELECT * FROM canvas_positions WHERE project_id = ? AND view_mode = 'default'",
+    "SELECT * FROM canvas_connections WHERE project_id = ?",
+    "SELECT sc.* FROM scene_characters sc JOIN scenes s ON sc.scene_id = s.id JOIN chapters c ON s.chapter_id = "
+    "c.id JOIN books b ON c.book_id = b.id WHERE b.project_id = ?",
+    "SELECT sp.* FROM scene_places sp JOIN scenes s ON sp.scene_id = s.id JOIN chapters c ON s.chapter_id = c.id "
+    "JOIN books b ON c.book_id = b.id WHERE b.project_id = ?",
+    "SELECT p.id, p.scene_id, p.book_id, p.chapter_id, p.title, p.ai_summary, p.pov_character_id, p.time_of_day, "
+    "p.mood, p.status, p.sequence, p.word_count, p.created_at, p.updated_at, b.title AS book_title, c.title AS "
+    "chapter_title FROM scene_perspectives p JOIN books b ON p.book_id = b.id JOIN chapters c ON p.chapter_id = "
+    "c.id WHERE b.project_id = ? ORDER BY p.sequence",
+    "SELECT pc.* FROM perspective_characters pc JOIN scene_perspectives p ON pc.perspective_id = p.id JOIN books b "
+    "ON p.book_id = b.id WHERE b.project_id = ?",
+    "SELECT pp.* FROM perspective_places pp JOIN scene_perspectives p ON pp.perspective_id = p.id JOIN books b ON "
+    "p.book_id = b.id WHERE b.project_id = ?",
+};
+
+std::string scene_html(std::mt19937& rng) {
+  static const char* words[] = {"the", "lantern", "swung",   "over", "água", "and",   "shadows", "gathered",
+                                "she", "said",    "nothing", "café", "wind", "river", "“quiet”", "naïve"};
+  std::string out;
+  for (int w = 0; w < 800; ++w) {
+    if (w % 80 == 0) out += w ? "</p><p>" : "<p>";
+    if (w % 80) out += ' ';
+    out += words[rng() % 16];
+  }
+  return out + "</p>";
+}
+
+// The project, written once into a fresh database file.
+struct Project {
+  std::filesystem::path dir;
+  vc::App app;
+
+  Project() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vesprel-bench-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) std::abort();
+    dir = tmpl;
+    app.data_dir = dir;
+    app.pool = vc::init_database(vc::database_path(dir));
+    std::mt19937 rng(11);
+    vc::Connection c = vc::acquire(*app.pool);
+    const std::string t = "2026-12-15T10:00:00.123+00:00";
+    vc::with_transaction(c, [&] {
+      vc::exec(c, "INSERT INTO projects (id, title, created_at, updated_at) VALUES ('p', 'Big', ?, ?)", t, t);
+      for (int i = 0; i < 200; ++i)
+        vc::exec(c,
+                 "INSERT INTO characters VALUES (?, 'p', ?, 'Supporting', 'Tall and quiet.', NULL, "
+                 "'[\"brave\",\"stubborn\"]', 'Grew up by the river.', NULL, ?, ?)",
+                 "char-" + std::to_string(i), "Name " + std::to_string(rng() % 10000), t, t);
+      for (int i = 0; i < 100; ++i)
+        vc::exec(c, "INSERT INTO places VALUES (?, 'p', ?, 'A place.', 'damp', NULL, ?, ?)",
+                 "place-" + std::to_string(i), "Place " + std::to_string(rng() % 10000), t, t);
+      for (int b = 0; b < 4; ++b) {
+        std::string book = "book-" + std::to_string(b);
+        vc::exec(c, "INSERT INTO books VALUES (?, 'p', ?, 'A book', ?, NULL, ?, ?)", book, "Book " + book, int64_t{b},
+                 t, t);
+        for (int ch = 0; ch < 25; ++ch) {
+          std::string chapter = book + "-ch-" + std::to_string(ch);
+          vc::exec(c, "INSERT INTO chapters VALUES (?, ?, ?, NULL, ?, NULL, ?, ?)", chapter, book, "Chapter " + chapter,
+                   int64_t{ch}, t, t);
+          for (int s = 0; s < 20; ++s) {
+            std::string scene = chapter + "-s-" + std::to_string(s);
+            vc::exec(c,
+                     "INSERT INTO scenes (id, chapter_id, title, content, sequence, pov_character_id, time_of_day, "
+                     "mood, word_count, status, created_at, updated_at, ai_summary) VALUES (?, ?, ?, ?, ?, ?, "
+                     "'dusk', 'tense', 800, 'draft', ?, ?, ?)",
+                     scene, chapter, "Scene " + scene, scene_html(rng), int64_t{s},
+                     "char-" + std::to_string(rng() % 200), t, t,
+                     s % 3 ? std::optional<std::string>() : std::optional<std::string>("A short summary."));
+            vc::exec(c, "INSERT INTO scene_characters VALUES (?, ?)", scene, "char-" + std::to_string(rng() % 200));
+            vc::exec(c, "INSERT INTO scene_places VALUES (?, ?)", scene, "place-" + std::to_string(rng() % 100));
+          }
+        }
+      }
+      for (int i = 0; i < 50; ++i)
+        vc::exec(c, "INSERT INTO notes VALUES (?, 'p', 'Note', 'Remember the lantern.', '[\"todo\"]', 'yellow', ?, ?)",
+                 "note-" + std::to_string(i), t, t);
+      for (int i = 0; i < 3000; ++i)
+        vc::exec(c, "INSERT INTO canvas_positions VALUES (?, 'p', 'scene', ?, ?, ?, 240, 200, ?, 'default')",
+                 "pos-" + std::to_string(i), "entity-" + std::to_string(i), i * 12.5, i * -3.25, int64_t{i % 2});
+      for (int i = 0; i < 2000; ++i)
+        vc::exec(c,
+                 "INSERT INTO canvas_connections VALUES (?, 'p', 'scene', ?, 'scene', ?, 'scene_to_scene', NULL, "
+                 "'right', 'left')",
+                 "conn-" + std::to_string(i), "entity-" + std::to_string(i), "entity-" + std::to_string(i + 1));
+    });
+    vc::start_workers(app.tasks, 1);
+  }
+  ~Project() {
+    vc::stop_workers(app.tasks);
+    app.pool.reset();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+Project& project() {
+  static Project p;
+  return p;
+}
+
+// The floor: the 14 statements stepped to the end with every column fetched in
+// its stored type, nothing kept.
+void raw_read(sqlite3* db, std::vector<sqlite3_stmt*>& statements) {
+  for (auto* st : statements) {
+    sqlite3_bind_text(st, 1, "p", 1, SQLITE_STATIC);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      int n = sqlite3_column_count(st);
+      for (int i = 0; i < n; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+          case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(st, i)); break;
+          case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(st, i)); break;
+          case SQLITE_TEXT:
+            benchmark::DoNotOptimize(sqlite3_column_text(st, i));
+            benchmark::DoNotOptimize(sqlite3_column_bytes(st, i));
+            break;
+          default: break;
+        }
+      }
+    }
+    sqlite3_reset(st);
+  }
+  (void)db;
+}
+
+double raw_seconds_per_read() {
+  static const double s = [] {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((project().dir / "vesprel.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    std::vector<sqlite3_stmt*> statements;
+    for (const char* sql : kStatements) {
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+      statements.push_back(st);
+    }
+    raw_read(db, statements);
+    double best = 1e9;
+    for (int i = 0; i < 30; ++i) {
+      auto start = Clock::now();
+      raw_read(db, statements);
+      best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    for (auto* st : statements) sqlite3_finalize(st);
+    sqlite3_close(db);
+    return best;
+  }();
+  return s;
+}
+
+void BM_FetchCanvasData(benchmark::State& state) {
+  auto& p = project();
+  nlohmann::json json = {{"projectId", "p"}};
+  vc::Args args{json, "fetch_canvas_data"};
+  size_t answer_bytes = 0;
+  double best = 1e9;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    std::string answer = vc::fetch_canvas_data(p.app, args);
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    answer_bytes = answer.size();
+    benchmark::DoNotOptimize(answer);
+  }
+  double raw = raw_seconds_per_read();
+  state.counters["answer_MB"] = static_cast<double>(answer_bytes) / 1e6;
+  state.counters["best_ms"] = best * 1e3;
+  state.counters["raw_ms"] = raw * 1e3;
+  state.counters["x_raw"] = best / raw;  // target: below 1.5
+}
+BENCHMARK(BM_FetchCanvasData)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_RawSqliteRead(benchmark::State& state) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2((project().dir / "vesprel.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  std::vector<sqlite3_stmt*> statements;
+  for (const char* sql : kStatements) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    statements.push_back(st);
+  }
+  for (auto _ : state) raw_read(db, statements);
+  for (auto* st : statements) sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+BENCHMARK(BM_RawSqliteRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

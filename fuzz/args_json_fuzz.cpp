@@ -1,0 +1,218 @@
+// Fuzz target for the argument reader and the JSON writer. Arbitrary bytes are
+// taken as a request's arguments and read with every argument kind; every string
+// and number found is written back with the answer writer, and what it writes must
+// parse as JSON giving the same value (reals bit for bit).
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "lib/args.h"
+#include "lib/count_words.h"
+#include "lib/failure.h"
+#include "lib/json_out.h"
+#include "lib/record.h"
+
+namespace vc {
+
+struct FuzzInput {
+  std::string id;
+  int64_t sequence = 0;
+  double x = 0;
+  bool flag = false;
+  std::optional<std::string> label;
+  std::optional<int64_t> count;
+  static constexpr auto fields() {
+    return std::tuple{field("id", &FuzzInput::id),       field("sequence", &FuzzInput::sequence),
+                      field("x", &FuzzInput::x),         field("flag", &FuzzInput::flag),
+                      field("label", &FuzzInput::label), field("count", &FuzzInput::count)};
+  }
+};
+
+}  // namespace vc
+
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void broken(const char* what, const std::string& detail) {
+  std::fprintf(stderr, "%s: %s\n", what, detail.c_str());
+  std::abort();
+}
+
+template <class F>
+void expect_reader_text(F&& read) {
+  try {
+    read();
+  } catch (const vc::CommandFailure& f) {
+    if (f.text.rfind("invalid args `", 0) != 0) broken("reader failure without the reader's prefix", f.text);
+  }
+}
+
+void check_string(const std::string& s) {
+  std::string out;
+  vc::append_json_string(out, s);
+  json back = json::parse(out, nullptr, false);
+  if (back.is_discarded() || !back.is_string() || back.get<std::string>() != s) broken("string round trip", out);
+}
+
+void check_real(double v) {
+  std::string out;
+  vc::append_json_real(out, v);
+  if (!std::isfinite(v)) {
+    if (out != "null") broken("non-finite real", out);
+    return;
+  }
+  json back = json::parse(out, nullptr, false);
+  if (back.is_discarded() || !back.is_number()) broken("real is not a JSON number", out);
+  double r = back.get<double>();
+  if (std::memcmp(&r, &v, sizeof r) != 0) broken("real round trip", out);
+  bool exponent = out.find('e') != std::string::npos;
+  if (!exponent && out.find('.') == std::string::npos) broken("plain real without a fraction", out);
+}
+
+void walk(const json& v, std::string& record_text, int depth) {
+  if (depth > 64) return;
+  switch (v.type()) {
+    case json::value_t::string: check_string(v.get_ref<const std::string&>()); break;
+    case json::value_t::number_float: check_real(v.get<double>()); break;
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned: check_real(v.get<double>()); break;
+    case json::value_t::object:
+      for (const auto& [key, item] : v.items()) {
+        check_string(key);
+        walk(item, record_text, depth + 1);
+      }
+      break;
+    case json::value_t::array:
+      for (const auto& item : v) walk(item, record_text, depth + 1);
+      break;
+    default: break;
+  }
+  (void)vc::describe_json_value(v);
+}
+
+// Decodes UTF-8 into scalar values; false when the bytes are not valid UTF-8.
+bool decode_utf8(std::string_view s, std::vector<char32_t>& out) {
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    if (!len || i + len > s.size()) return false;
+    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1f) : len == 3 ? (c & 0x0f) : (c & 0x07);
+    for (size_t k = 1; k < len; ++k) {
+      unsigned char d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xc0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3f);
+    }
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10ffff)) ||
+        (cp >= 0xd800 && cp <= 0xdfff))
+      return false;
+    out.push_back(cp);
+    i += len;
+  }
+  return true;
+}
+
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
+}
+
+// The word count done literally: markup removal into a second text, then a split.
+int64_t reference_count_words(const std::vector<char32_t>& text) {
+  std::vector<char32_t> second;
+  bool in_tag = false;
+  for (char32_t c : text) {
+    if (c == '<') {
+      second.push_back(' ');
+      in_tag = true;
+    } else if (c == '>') {
+      in_tag = false;
+    } else if (!in_tag) {
+      second.push_back(c);
+    }
+  }
+  int64_t words = 0;
+  bool in_word = false;
+  for (char32_t c : second) {
+    if (is_white_space(c)) {
+      in_word = false;
+    } else if (!in_word) {
+      ++words;
+      in_word = true;
+    }
+  }
+  return words;
+}
+
+void read_every_kind(const vc::Args& a, std::string_view key) {
+  expect_reader_text([&] { a.text(key); });
+  expect_reader_text([&] { a.optional_text(key); });
+  expect_reader_text([&] { a.nullable_text(key); });
+  expect_reader_text([&] { a.integer(key); });
+  expect_reader_text([&] { a.optional_integer(key); });
+  expect_reader_text([&] { a.nullable_integer(key); });
+  expect_reader_text([&] { a.optional_bool(key); });
+  expect_reader_text([&] { a.text_list(key); });
+  expect_reader_text([&] { a.optional_text_list(key); });
+  expect_reader_text([&] { a.json_value(key); });
+  expect_reader_text([&] {
+    auto records = a.records<vc::FuzzInput>(key, "FuzzInput");
+    // What was read writes back as JSON that parses.
+    std::string out = vc::to_json(records);
+    if (json::parse(out, nullptr, false).is_discarded()) broken("records written as bad JSON", out);
+  });
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  json args = json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  vc::Args a{args, "fuzz_command"};
+  read_every_kind(a, "k");
+  if (args.is_object()) {
+    int keys = 0;
+    for (const auto& [key, value] : args.items()) {
+      if (++keys > 8) break;
+      read_every_kind(a, key);
+    }
+  }
+  if (!args.is_discarded()) {
+    std::string record_text;
+    walk(args, record_text, 0);
+  }
+  std::vector<char32_t> scalars;
+  if (size >= sizeof(double)) {
+    double v;
+    std::memcpy(&v, data, sizeof v);
+    check_real(v);
+  }
+  // Text read from the database is checked while it is written: valid UTF-8 is
+  // written exactly as the plain writer does, anything else is refused.
+  std::string checked, plain;
+  bool valid = decode_utf8(bytes, scalars);
+  size_t bad = vc::append_json_string_checked(checked, bytes);
+  if (valid != (bad == std::string_view::npos)) broken("checked writer disagrees on UTF-8", std::string(bytes));
+  if (valid) {
+    vc::append_json_string(plain, bytes);
+    if (plain != checked) broken("checked writer differs from the plain writer", checked);
+    check_string(std::string(bytes));
+  } else {
+    std::vector<char32_t> prefix;
+    if (!decode_utf8(bytes.substr(0, bad), prefix)) broken("refused after an invalid byte", std::to_string(bad));
+  }
+  scalars.clear();
+
+  // The word counter agrees with the rule done literally on any text, and takes
+  // any bytes at all without reading past them.
+  int64_t words = vc::count_words(bytes);
+  if (decode_utf8(bytes, scalars) && words != reference_count_words(scalars))
+    broken("word count differs from the literal rule", std::string(bytes));
+  (void)vc::parse_text_list(bytes);
+  return 0;
+}
