@@ -133,7 +133,7 @@ test('the top bar: back through /dashboard, export dialog, settings', async () =
 
   await page.getByRole('button', { name: 'Export book' }).click();
   await page.getByRole('dialog', { name: 'Export book' }).waitFor();
-  expect(await page.getByRole('dialog').textContent()).toContain('Books in this project: Book One');
+  expect(await page.getByRole('dialog').getByRole('combobox').textContent()).toContain('Book One');
   await app.screenshot(page, 'export-dialog');
   await page.getByRole('button', { name: 'Close' }).click();
   expect(await page.getByRole('dialog').count()).toBe(0);

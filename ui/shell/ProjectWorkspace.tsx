@@ -13,7 +13,7 @@ import { useQueryParams } from './useQueryParams';
 import { PlanPanel } from './placeholders';
 import { WriteWorkspace } from './placeholders';
 import { FinalizeWorkspace } from './placeholders';
-import { ExportBookDialog } from './placeholders';
+import { ExportBookDialog } from '../export/ExportBookDialog';
 
 const panels: Record<Mode, ComponentType> = {
   plan: PlanPanel,

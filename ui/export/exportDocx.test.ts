@@ -1,0 +1,163 @@
+import JSZip from 'jszip';
+import { describe, expect, test } from 'vitest';
+import { buildDocx, buildDocxSpec, docxParagraphsFromHtml } from './exportDocx';
+import { completeLayout } from './layout';
+import { sampleBook } from './testData';
+
+async function documentParts(bytes: Uint8Array) {
+  const zip = await JSZip.loadAsync(bytes);
+  const read = (name: string) => zip.file(name)?.async('string') ?? Promise.resolve('');
+  return {
+    names: Object.keys(zip.files),
+    document: await read('word/document.xml'),
+    settings: await read('word/settings.xml'),
+    zip,
+  };
+}
+
+describe('docxParagraphsFromHtml', () => {
+  test('one paragraph per top-level block, with formatting flags carried down', () => {
+    const paragraphs = docxParagraphsFromHtml(
+      '<p>A <strong>b<em>c</em></strong> <u>d</u> <del>e</del></p>loose text' +
+        '<h2>Head</h2><blockquote><p>Q</p></blockquote><ul><li>one</li><li>two</li></ul>' +
+        '<p><br></p><div class="scene-separator">*</div><p><sup class="footnote-marker"></sup></p>' +
+        '<div data-page-break="true" class="page-break-node"><span>Page Break</span></div>',
+      'Lora',
+      22,
+      1.5,
+      'justify',
+    );
+    expect(
+      paragraphs.map((p) => (p.pageBreak ? 'BREAK' : p.runs.map((r) => r.text).join(''))),
+    ).toEqual(['A bc d e', 'Head', 'Q', 'onetwo', 'BREAK']);
+    const [first, heading, quote] = paragraphs;
+    expect(first.alignment).toBe('justify');
+    expect(first.spacing).toEqual({ after: 110, line: 360 });
+    expect(
+      first.runs.map((r) => [r.text, !!r.bold, !!r.italics, !!r.underline, !!r.strike]),
+    ).toEqual([
+      ['A ', false, false, false, false],
+      ['b', true, false, false, false],
+      ['c', true, true, false, false],
+      [' ', false, false, false, false],
+      ['d', false, false, true, false],
+      [' ', false, false, false, false],
+      ['e', false, false, false, true],
+    ]);
+    expect(first.runs[0]).toMatchObject({ font: 'Lora', size: 22 });
+    expect(heading.heading).toBe(2);
+    expect(quote.indentLeft).toBe(720);
+  });
+
+  test('alignment styles in the HTML are not read', () => {
+    const [p] = docxParagraphsFromHtml(
+      '<p style="text-align:center">x</p>',
+      'Georgia',
+      24,
+      1.6,
+      'left',
+    );
+    expect(p.alignment).toBe('left');
+  });
+});
+
+describe('buildDocxSpec', () => {
+  test('page setup, chapter sections, separators and page numbers', () => {
+    const spec = buildDocxSpec(
+      sampleBook(),
+      completeLayout({ pageNumberPosition: 'bottom-outer' }),
+    );
+    expect(spec.page).toEqual({
+      width: 8640,
+      height: 12960,
+      margin: { top: 1080, bottom: 1080, left: 1440, right: 900, gutter: 0 },
+    });
+    // front matter, then two chapters; no back matter
+    expect(spec.sections.map((s) => s.type ?? 'none')).toEqual(['none', 'oddPage', 'oddPage']);
+    const chapter = spec.sections[1];
+    expect(chapter.header[0].runs[0]).toMatchObject({ text: 'HARBOUR', color: '999999', size: 16 });
+    expect(chapter.footer[0].alignment).toBe('right');
+    expect(chapter.footer[0].runs[0].pageNumber).toBe(true);
+    const texts = chapter.children.map((p) =>
+      p.pageBreak ? 'BREAK' : p.runs.map((r) => r.text).join(''),
+    );
+    // the empty second scene is skipped; the third gets a page break and the separator
+    expect(texts).toEqual([
+      'Harbour',
+      'BREAK',
+      'The tide was out.',
+      'Gulls & nets.',
+      'BREAK',
+      '⁂',
+      'Noon',
+      'Said she.',
+    ]);
+    expect(chapter.children[0].spacing).toEqual({ before: 3600, after: 720 });
+  });
+
+  test('a half title alone: one title paragraph and one page break; top-outer number alone in the header', () => {
+    const layout = completeLayout({
+      showTitlePage: false,
+      showCopyrightPage: false,
+      showTableOfContents: false,
+      showRunningHeaders: false,
+      pageNumberPosition: 'top-outer',
+      chapterStart: 'any',
+      sectionSeparator: 'blank-line',
+      sceneStartsNewPage: false,
+    });
+    const spec = buildDocxSpec(sampleBook(), layout);
+    const front = spec.sections[0].children;
+    expect(front).toHaveLength(2);
+    expect(front[0]).toMatchObject({ alignment: 'center', spacing: { before: 4320 } });
+    expect(front[0].runs[0]).toMatchObject({ text: 'The Salt Road', size: 44 });
+    expect(front[1].pageBreak).toBe(true);
+    expect(spec.sections[1].type).toBe('nextPage');
+    expect(spec.sections[1].header).toHaveLength(1);
+    expect(spec.sections[1].header[0].runs[0].pageNumber).toBe(true);
+    expect(spec.sections[1].footer).toHaveLength(0);
+    expect(spec.sections[1].children.some((p) => p.runs[0]?.text === '* * *')).toBe(true);
+  });
+
+  test('without front matter the first chapter has no section type; back matter follows in its fixed order', () => {
+    const layout = completeLayout({
+      showHalfTitle: false,
+      showTitlePage: false,
+      showCopyrightPage: false,
+      showTableOfContents: false,
+      showAfterwordPage: true,
+      afterwordText: '<p>After.</p>',
+      showAlsoBy: true,
+      alsoByText: 'Book one\nBook two',
+    });
+    const spec = buildDocxSpec(sampleBook(), layout);
+    expect(spec.sections.map((s) => s.type ?? 'none')).toEqual(['none', 'oddPage', 'nextPage']);
+    const back = spec.sections[2].children.map((p) => (p.pageBreak ? 'BREAK' : p.runs[0].text));
+    expect(back).toEqual(['Also By', 'Book one', 'Book two', 'BREAK', 'Afterword', 'After.']);
+  });
+});
+
+describe('buildDocx', () => {
+  test('the packed file holds the document with its sections, runs and mirrored margins', async () => {
+    const layout = completeLayout({ authorName: 'Ada Lane', chapterHeaderUnderline: true });
+    const { names, document, settings } = await documentParts(
+      await buildDocx(sampleBook(), layout),
+    );
+    expect(names).toEqual(expect.arrayContaining(['[Content_Types].xml', 'word/document.xml']));
+    expect(document).toContain('<w:pgSz w:w="8640" w:h="12960"');
+    expect(document).toMatch(
+      /<w:pgMar w:top="1080" w:right="900" w:bottom="1080" w:left="1440"[^>]*w:gutter="0"/,
+    );
+    expect(document).toContain('w:val="oddPage"');
+    expect(document).toContain('Gulls &amp; nets.');
+    expect(document).toContain('Inland &lt;Road&gt;');
+    expect(document).toContain('<w:br w:type="page"/>');
+    expect(document).toContain('<w:u w:val="single"/>');
+    expect(document).toContain('All rights reserved.');
+    expect(settings).toMatch(/<w:displayBackgroundShape\/><w:mirrorMargins\/>/);
+    // a well-formed part
+    const parsed = new DOMParser().parseFromString(document, 'application/xml');
+    expect(parsed.getElementsByTagName('parsererror')).toHaveLength(0);
+    expect(parsed.getElementsByTagName('w:sectPr').length).toBe(3);
+  });
+});

@@ -1,0 +1,172 @@
+import JSZip from 'jszip';
+import { describe, expect, test } from 'vitest';
+import { buildEpub, buildEpubCss, buildEpubSections } from './exportEpub';
+import { completeLayout } from './layout';
+import { sampleBook } from './testData';
+
+const noImages = new Map<string, string>();
+const titles = (layout: object) =>
+  buildEpubSections(sampleBook(), completeLayout(layout), noImages).map((s) => s.title);
+
+describe('buildEpubSections', () => {
+  test('matter pages in their fixed order; print-only pages are left out', () => {
+    expect(titles({})).toEqual([
+      'Half Title',
+      'Title Page',
+      'Copyright',
+      'Contents',
+      'Harbour',
+      'Inland <Road>',
+    ]);
+    const layout = {
+      showHalfTitle: false,
+      showDedicationPage: true,
+      dedicationText: '<p>For M.</p>',
+      showEpigraphPage: true,
+      epigraphText: '<p>&nbsp;</p>',
+      epigraphAttribution: 'Nobody',
+      showGlossaryPage: true,
+      glossaryText: 'Words',
+      showAboutAuthor: true,
+      aboutAuthorText: 'Me',
+      showCover: true,
+      coverImageUrl: '/asset/cover.png',
+    };
+    expect(titles({ ...layout, matterOutputFlags: { toc: 'print-only' } })).toEqual([
+      'Title Page',
+      'Copyright',
+      'Dedication',
+      'Harbour',
+      'Inland <Road>',
+      'About the Author',
+      'Glossary',
+    ]);
+    expect(titles({ ...layout, matterOutputFlags: { dedication: 'print-only' } })).not.toContain(
+      'Dedication',
+    );
+    expect(titles({ ...layout, matterOutputFlags: { dedication: 'ebook-only' } })).toContain(
+      'Dedication',
+    );
+  });
+
+  test('chapter header, escaping, separators between scenes (an empty scene between two gives two)', () => {
+    const sections = buildEpubSections(
+      sampleBook(),
+      completeLayout({ showChapterLabel: true, sectionSeparator: 'diamond' }),
+      new Map([['separator:diamond', '<img src="data:image/png;base64,AA==" alt="" />']]),
+    );
+    const chapter = sections.find((s) => s.title === 'Harbour')!.html;
+    expect(
+      chapter.startsWith('<div class="chapter-header"><div class="chapter-label">Chapter</div>'),
+    ).toBe(true);
+    expect(chapter.match(/<div class="scene-separator"><img/g)).toHaveLength(2);
+    expect(chapter).toContain('margin:16px auto 0');
+    const second = sections.find((s) => s.title === 'Inland <Road>')!.html;
+    expect(second).toContain('<div class="chapter-title">Inland &lt;Road&gt;</div>');
+  });
+
+  test('custom-image ornament without any image: no picture, the title line shows', () => {
+    const html = buildEpubSections(
+      sampleBook(),
+      completeLayout({ chapterHeaderOrnament: 'custom-image' }),
+      noImages,
+    )[4].html;
+    expect(html).not.toContain('<img');
+    expect(html).toContain('width:48px');
+  });
+
+  test('drop cap marks the first paragraph of the chapter', () => {
+    const html = buildEpubSections(sampleBook(), completeLayout({ showDropCap: true }), noImages)[4]
+      .html;
+    expect(html).toContain('<p class="chapter-first-para">The <strong>tide</strong>');
+    expect(html.match(/chapter-first-para/g)).toHaveLength(1);
+  });
+});
+
+test('style sheet: font imports, page margins, heading styles', () => {
+  const css = buildEpubCss(
+    completeLayout({
+      fontFamily: 'Lora',
+      chapterHeaderFontFamily: 'Lato',
+      chapterHeaderUnderline: true,
+    }),
+  );
+  const lines = css.split('\n');
+  expect(lines[0]).toBe(
+    "@import url('https://fonts.googleapis.com/css2?family=Lora:wght@400;700&display=swap');",
+  );
+  expect(lines[1]).toBe(
+    "@import url('https://fonts.googleapis.com/css2?family=Lato:wght@400;700&display=swap');",
+  );
+  expect(css).toContain('@page { margin: 0.75in 0.625in 0.75in 1in; }');
+  expect(css).toContain("body { font-family: 'Lora', serif; font-size: 11pt;");
+  expect(css).toContain(
+    "font-family: 'Lato', sans-serif; font-size: 18pt; font-weight: bold; text-decoration: underline;",
+  );
+  expect(css).not.toContain('chapter-first-para');
+  expect(buildEpubCss(completeLayout(null))).not.toContain('@import');
+});
+
+describe('buildEpub', () => {
+  test('a well-formed package: mimetype first and stored, container, manifest, spine, nav, sanitised XHTML', async () => {
+    const data = sampleBook();
+    data.chapters[0].scenes[0].content =
+      '<p onclick="steal()">Safe <b>text</b><script>alert(1)</script>&nbsp;here<br></p>' +
+      '<div data-page-break="true" class="page-break-node"><span>Page Break</span></div>' +
+      '<p><img src="data:image/png;base64,iVBORw0KGgo=" alt="x"><sup data-footnote-id="fn-1" class="footnote-marker"></sup></p>';
+    const bytes = await buildEpub(data, completeLayout({ authorName: '' }));
+
+    // The mimetype entry: first local header, stored (method 0), name then content.
+    const view = new DataView(bytes.buffer, bytes.byteOffset);
+    expect(view.getUint32(0, true)).toBe(0x04034b50);
+    expect(view.getUint16(8, true)).toBe(0);
+    const nameLength = view.getUint16(26, true);
+    const extraLength = view.getUint16(28, true);
+    const decoder = new TextDecoder();
+    expect(decoder.decode(bytes.slice(30, 30 + nameLength))).toBe('mimetype');
+    const start = 30 + nameLength + extraLength;
+    expect(decoder.decode(bytes.slice(start, start + 20))).toBe('application/epub+zip');
+
+    const zip = await JSZip.loadAsync(bytes);
+    const read = (name: string) => zip.file(name)!.async('string');
+    expect(await read('META-INF/container.xml')).toContain('full-path="OEBPS/content.opf"');
+    const opf = await read('OEBPS/content.opf');
+    const parse = (xml: string) => {
+      const doc = new DOMParser().parseFromString(xml, 'application/xml');
+      expect(doc.getElementsByTagName('parsererror')).toHaveLength(0);
+      return doc;
+    };
+    const pkg = parse(opf);
+    expect(pkg.getElementsByTagName('dc:creator')[0].textContent).toBe('Vesprel Export');
+    expect(pkg.getElementsByTagName('dc:title')[0].textContent).toBe('The Salt Road');
+    expect(pkg.getElementsByTagName('dc:description')[0].textContent).toBe('A journey & a return');
+    const items = Array.from(pkg.getElementsByTagName('item')).map((i) => i.getAttribute('href')!);
+    const spine = Array.from(pkg.getElementsByTagName('itemref')).map((i) =>
+      i.getAttribute('idref'),
+    );
+    expect(spine).toHaveLength(6);
+    for (const href of items) expect(zip.file(`OEBPS/${href}`), href).not.toBeNull();
+    expect(items).toContain('images/image-1.png');
+
+    const nav = parse(await read('OEBPS/nav.xhtml'));
+    expect(Array.from(nav.getElementsByTagName('a')).map((a) => a.textContent)).toEqual([
+      'Half Title',
+      'Title Page',
+      'Copyright',
+      'Contents',
+      'Harbour',
+      'Inland <Road>',
+    ]);
+    expect(parse(await read('OEBPS/toc.ncx')).getElementsByTagName('navPoint')).toHaveLength(6);
+
+    const chapter = await read('OEBPS/section-0005.xhtml');
+    parse(chapter);
+    expect(chapter).not.toMatch(/script|onclick|Page Break|data-footnote/);
+    expect(chapter).toContain('<div class="page-break"');
+    expect(chapter).toContain('src="images/image-1.png"');
+    expect(chapter).toContain('Safe <b>text</b>\u00a0here<br />');
+    for (const name of Object.keys(zip.files).filter((n) => n.endsWith('.xhtml')))
+      parse(await read(name));
+    expect(await read('OEBPS/section-0006.xhtml')).toContain('Inland &lt;Road&gt;');
+  });
+});

@@ -1,0 +1,161 @@
+import { expect, test, vi } from 'vitest';
+import { buildTxt, exportTxt } from './exportTxt';
+import { completeLayout } from './layout';
+import { sampleBook } from './testData';
+
+vi.mock('./exportUtils', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('./exportUtils')>()),
+  saveBlobToFile: vi.fn(),
+}));
+import { saveBlobToFile } from './exportUtils';
+
+const rule = '-'.repeat(40);
+const year = new Date().getFullYear();
+
+test('default layout: every line in place', () => {
+  const text = buildTxt(sampleBook(), completeLayout({ authorName: 'Ada Lane' }));
+  expect(text.split('\n')).toEqual([
+    '',
+    'The Salt Road',
+    '',
+    '',
+    'THE SALT ROAD',
+    '=============',
+    '',
+    'by Ada Lane',
+    '',
+    '',
+    `Copyright © ${year} Ada Lane`,
+    'All rights reserved.',
+    '',
+    '',
+    'CONTENTS',
+    rule,
+    '  Harbour',
+    '  Inland <Road>',
+    '',
+    '',
+    '',
+    'Chapter 1: Harbour',
+    rule,
+    '',
+    'The tide was out.',
+    'Gulls & nets.',
+    '',
+    'Noon',
+    'Said she.',
+    '',
+    '',
+    'Chapter 2: Inland <Road>',
+    rule,
+    '',
+  ]);
+});
+
+test('matter texts, back matter order and blank rules', () => {
+  const layout = completeLayout({
+    showHalfTitle: false,
+    showTitlePage: false,
+    showCopyrightPage: true,
+    copyrightText: '<p>&nbsp;</p>',
+    showDedicationPage: true,
+    dedicationText: '<p>For <em>M.</em></p>',
+    showEpigraphPage: true,
+    epigraphText: '<p></p>',
+    epigraphAttribution: 'Nobody',
+    showForewordPage: true,
+    forewordText: 'A word first.',
+    showTableOfContents: false,
+    showGlossaryPage: true,
+    glossaryText: '<p>Tide: water.</p>',
+    showAboutAuthor: true,
+    aboutAuthorText: '<p>Lives by the sea.</p>',
+  });
+  const data = sampleBook();
+  data.chapters = [data.chapters[1]];
+  expect(buildTxt(data, layout).split('\n')).toEqual([
+    'THE SALT ROAD',
+    '=============',
+    '',
+    `Copyright © ${year} the author`,
+    'All rights reserved.',
+    '',
+    '',
+    'For M.',
+    '',
+    '',
+    'FOREWORD',
+    rule,
+    '',
+    'A word first.',
+    '',
+    '',
+    '',
+    'Chapter 1: Inland <Road>',
+    rule,
+    '',
+    '',
+    'ABOUT THE AUTHOR',
+    rule,
+    '',
+    'Lives by the sea.',
+    '',
+    '',
+    'GLOSSARY',
+    rule,
+    '',
+    'Tide: water.',
+    '',
+  ]);
+});
+
+test('an empty paragraph scene adds two empty lines; a page break writes no label', () => {
+  const data = sampleBook();
+  data.chapters = [
+    {
+      ...data.chapters[0],
+      scenes: [
+        { id: 'a', title: '', content: '<p></p>', sequence: 0, word_count: 0 },
+        {
+          id: 'b',
+          title: '',
+          content:
+            '<p>Before</p><div data-page-break="true" class="page-break-node"><span>Page Break</span></div><p>After</p>',
+          sequence: 1,
+          word_count: 2,
+        },
+      ],
+    },
+  ];
+  const layout = completeLayout({
+    showHalfTitle: false,
+    showTitlePage: false,
+    showCopyrightPage: false,
+    showTableOfContents: false,
+  });
+  expect(buildTxt(data, layout)).toBe(
+    [
+      'THE SALT ROAD',
+      '=============',
+      '',
+      '',
+      'Chapter 1: Harbour',
+      rule,
+      '',
+      '',
+      '',
+      'Before\nAfter',
+      '',
+    ].join('\n'),
+  );
+});
+
+test('exportTxt saves UTF-8 text without a byte-order mark under the title', async () => {
+  await exportTxt(sampleBook(), completeLayout(null));
+  const [blob, name] = vi.mocked(saveBlobToFile).mock.calls[0];
+  expect(name).toBe('The_Salt_Road.txt');
+  expect(blob.type).toBe('text/plain;charset=utf-8');
+  const bytes = new Uint8Array(await blob.arrayBuffer());
+  expect(Array.from(bytes.slice(0, 3))).not.toEqual([0xef, 0xbb, 0xbf]);
+  expect(new TextDecoder().decode(bytes)).toContain('Copyright ©');
+});
