@@ -69,7 +69,7 @@ test('switching modes keeps the mode in the address, replaces history, and survi
   expect(await page.evaluate(() => history.length)).toBe(historyLength);
 
   await page.reload();
-  await page.getByRole('heading', { name: 'The Salt Road' }).waitFor();
+  await page.getByRole('banner').getByRole('heading', { name: 'The Salt Road' }).waitFor();
   expect(await selectedTab(page)).toBe('Finalize');
   await page.getByTestId('finalize-workspace').waitFor();
 
@@ -109,7 +109,7 @@ test('the mode value: edit opens Write, anything unknown opens Plan', async () =
     ['bogus', 'Plan'],
   ]) {
     const page = await app.open(`/projects/${project.id}?mode=${mode}`);
-    await page.getByRole('heading', { name: 'The Salt Road' }).waitFor();
+    await page.getByRole('banner').getByRole('heading', { name: 'The Salt Road' }).waitFor();
     expect(await selectedTab(page), mode).toBe(label);
   }
 });
