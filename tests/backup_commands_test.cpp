@@ -18,6 +18,7 @@
 #include "commands/backup_crypto.h"
 #include "db/query.h"
 #include "lib/dispatch.h"
+#include "lib/failure.h"
 #include "test_app.h"
 
 namespace vc::testing {
@@ -371,6 +372,11 @@ TEST_F(BackupCommands, BackupIdsAddressExactlyOneBackup) {
   json left = json::parse(t.call("list_backups").text)["backups"];
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0]["id"], "plain");
+  // An empty id is no segment at all: "/backups/" would name the whole collection.
+  service.control("reset");
+  EXPECT_EQ(restore("").text, "Backup not found");
+  EXPECT_EQ(t.call("delete_backup", json{{"backupId", ""}}).text, "Failed to delete backup");
+  EXPECT_TRUE(service.log().empty());
 }
 
 TEST_F(BackupCommands, BackupTakenWhileAScriptSavesIsWhole) {
@@ -481,8 +487,38 @@ TEST_F(BackupCommands, ReadOnlyFolderLeavesTheDatabaseAsItWas) {
   EXPECT_EQ(title(), "Kept");
 }
 
+// The same write step for a test run as root, whom permissions do not bind: a
+// child process that has given up root meets the read-only folder.
+TEST_F(BackupCommands, ReadOnlyFolderLeavesTheDatabaseAsItWasForAnOrdinaryUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "the test above covers it";
+  set_title("Kept");
+  CryptoResult plain = decrypt_backup(service.stored(create()), "secret-1", kDefaultBackupSalt);
+  ASSERT_FALSE(plain.error);
+  const std::string before = read_bytes(db());
+  const uid_t nobody = 65534;
+  EXPECT_EXIT(
+      {
+        for (const auto& e : fs::directory_iterator(t.dir)) chown(e.path().c_str(), nobody, nobody);
+        chown(t.dir.c_str(), nobody, nobody);
+        fs::permissions(t.dir, fs::perms::owner_read | fs::perms::owner_exec);
+        if (setgid(nobody) != 0 || setuid(nobody) != 0) std::_Exit(3);
+        auto pool = open_pool(db());
+        try {
+          install_database(*pool, db(), plain.bytes);
+          std::_Exit(2);
+        } catch (const CommandFailure& f) {
+          bool kept = read_bytes(db()) == before;
+          std::_Exit(f.text == "Failed to write restored database: Permission denied (os error 13)" && kept ? 0 : 1);
+        }
+      },
+      ::testing::ExitedWithCode(0), "");
+  fs::permissions(t.dir, fs::perms::owner_all);
+  EXPECT_TRUE(read_bytes(db()) == before);
+  EXPECT_EQ(title(), "Kept");
+}
+
 TEST_F(BackupCommands, SlowServiceDoesNotHoldUpDatabaseCommands) {
-  service.fault({{"route", "list"}, {"delay", 3}});
+  service.fault({{"route", "list"}, {"delay", 2}});
   std::vector<std::future<Reply>> slow;
   for (int i = 0; i < 12; ++i) slow.push_back(std::async(std::launch::async, [&] { return t.call("list_backups"); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -492,11 +528,25 @@ TEST_F(BackupCommands, SlowServiceDoesNotHoldUpDatabaseCommands) {
   for (auto& f : slow) EXPECT_TRUE(f.get().ok);
 }
 
-TEST_F(BackupCommands, TimeLimitEndsASlowRequest) {
-  service.fault({{"route", "list"}, {"delay", 20}});
+TEST_F(BackupCommands, TimeLimitsEndSlowRequests) {
+  EXPECT_EQ(BackupSettings{}.request_limit, std::chrono::seconds(15));
+  EXPECT_EQ(BackupSettings{}.transfer_limit, std::chrono::seconds(120));
+  t.app.backup.request_limit = std::chrono::seconds(1);
+  t.app.backup.transfer_limit = std::chrono::seconds(30);
+  service.fault({{"route", "list"}, {"delay", 2}});
   Reply r = t.call("list_backups");
   EXPECT_TRUE(starts_with(
       r.text, "Failed to list backups: error sending request for url (" + service.origin() + "/api/v1/backups): "))
+      << r.text;
+  // The upload and the download have the long limit.
+  service.fault({{"route", "upload"}, {"delay", 1.5}});
+  r = t.call("create_backup", json{{"password", "secret-1"}});
+  ASSERT_TRUE(r.ok) << r.text;
+  const std::string id = json::parse(r.text)["id"];
+  t.app.backup.transfer_limit = std::chrono::seconds(1);
+  service.fault({{"route", "download"}, {"delay", 2}});
+  r = restore(id);
+  EXPECT_TRUE(starts_with(r.text, "Download failed: error sending request for url (" + service.origin() + "/files/"))
       << r.text;
 }
 

@@ -36,7 +36,15 @@ TEST(BackupService, ReadsListRepliesStrictly) {
       {R"({"backups":[{"id":"b","size_bytes":1,"size_mb":1}],"count":1})", nullptr},
       {R"({"backups":[{"id":"b","id":"c","size_bytes":1,"size_mb":1,"created_at":"t"}],"count":1})", nullptr},
       {R"({"backups":[],"count":0,"count":0})", nullptr},
-      {R"({"backups":[],"count":0,"x":{"a":1,"a":2}})", nullptr},
+      // Keys beyond the record's are skipped whatever they hold.
+      {R"({"backups":[],"count":0,"x":{"a":1,"a":2},"x":[0]})", R"({"backups":[],"count":0})"},
+      {R"({"backups":[{"id":"b","size_bytes":1,"size_mb":1,"created_at":"t","file_name":"a","file_name":"b"}],)"
+       R"("count":1})",
+       R"({"backups":[{"id":"b","size_bytes":1,"size_mb":1.0,"created_at":"t"}],"count":1})"},
+      {R"({"backups":[],"count":0,"meta":)" + std::string(40, '[') + std::string(40, ']') + "}",
+       R"({"backups":[],"count":0})"},
+      {R"([[{"id":"b","size_bytes":1,"size_mb":1,"created_at":"t","created_at":"u"}],1])", nullptr},
+      {"\xEF\xBB\xBF{\"backups\":[],\"count\":0}", nullptr},
       {R"({"backups":null,"count":0})", nullptr},
       {R"({"backups":[null],"count":1})", nullptr},
       {R"({"backups":[],"count":0} x)", nullptr},
@@ -64,8 +72,9 @@ TEST(BackupService, ReadsEntryAndDownloadReplies) {
   EXPECT_EQ(read_download_resp(R"({"download_url":"https://x/y?sig=1","size":3})").value().download_url,
             "https://x/y?sig=1");
   EXPECT_EQ(read_download_resp(R"(["https://x/y"])").value().download_url, "https://x/y");
-  for (const char* bad : {R"({"download_url":1})", R"({"url":"https://x"})", R"({"download_url":null})",
-                          R"({"download_url":"a","download_url":"b"})", R"(["a","b"])"})
+  for (const char* bad :
+       {R"({"download_url":1})", R"({"url":"https://x"})", R"({"download_url":null})",
+        R"({"download_url":"a","download_url":"b"})", R"(["a","b"])", "\xEF\xBB\xBF{\"download_url\":\"a\"}"})
     EXPECT_FALSE(read_download_resp(bad)) << bad;
 }
 

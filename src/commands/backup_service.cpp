@@ -28,19 +28,63 @@ using nlohmann::json;
 
 struct Unreadable {};
 
-// Parses exactly one JSON value (white space around it allowed). A key given twice
-// in one object or nesting deeper than any record needs makes the reply unreadable.
-std::optional<json> parse_reply(std::string_view body) {
-  std::vector<std::set<std::string>> keys;
-  json::parser_callback_t check = [&keys](int depth, json::parse_event_t event, json& parsed) {
-    if (depth > 16) throw Unreadable{};
+constexpr std::initializer_list<const char*> kEntryFields = {"id", "size_bytes", "size_mb", "created_at"};
+constexpr std::initializer_list<const char*> kListFields = {"backups", "count"};
+constexpr std::initializer_list<const char*> kDownloadFields = {"download_url"};
+
+// Deeper than any reply of the service nests; bounds the reader's memory.
+constexpr size_t kMaxNesting = 128;
+
+// Parses exactly one JSON value (white space around it allowed, nothing else). A
+// field of a record given twice makes the reply unreadable; keys beyond the
+// record's are skipped, whatever they hold. The records are the value itself and,
+// in a list, each element of its `backups`.
+std::optional<json> parse_reply(std::string_view body, std::initializer_list<const char*> fields) {
+  // The parser below would skip a byte-order mark, which is neither JSON nor white space.
+  if (body.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
+  struct Container {
+    bool object = false;
+    std::initializer_list<const char*> fields;  // empty unless this is a record
+    bool entries = false;                       // the `backups` of a list
+    std::set<std::string> seen;
+    std::string key;      // the object's current key
+    size_t elements = 0;  // values finished so far
+  };
+  std::vector<Container> open;
+  const bool list = fields.begin() == kListFields.begin();  // the list reply itself, not a copy of its keys
+  json::parser_callback_t check = [&](int, json::parse_event_t event, json& parsed) {
     switch (event) {
-      case json::parse_event_t::object_start: keys.emplace_back(); break;
-      case json::parse_event_t::object_end: keys.pop_back(); break;
-      case json::parse_event_t::key:
-        if (!keys.back().insert(parsed.get<std::string>()).second) throw Unreadable{};
+      case json::parse_event_t::object_start:
+      case json::parse_event_t::array_start: {
+        if (open.size() >= kMaxNesting) throw Unreadable{};
+        Container c;
+        c.object = event == json::parse_event_t::object_start;
+        if (open.empty()) {
+          c.fields = fields;
+        } else if (open.back().entries) {
+          c.fields = kEntryFields;
+        } else if (list && open.size() == 1) {
+          const Container& top = open.back();
+          c.entries = top.object ? top.key == "backups" : top.elements == 0;
+        }
+        open.push_back(std::move(c));
         break;
-      default: break;
+      }
+      case json::parse_event_t::key: {
+        Container& c = open.back();
+        c.key = parsed.get<std::string>();
+        bool field = std::any_of(c.fields.begin(), c.fields.end(), [&](const char* f) { return c.key == f; });
+        if (field && !c.seen.insert(c.key).second) throw Unreadable{};
+        break;
+      }
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        open.pop_back();
+        if (!open.empty()) ++open.back().elements;
+        break;
+      case json::parse_event_t::value:
+        if (!open.empty()) ++open.back().elements;
+        break;
     }
     return true;
   };
@@ -72,7 +116,7 @@ std::optional<std::vector<const json*>> record_values(const json& j, std::initia
 }
 
 std::optional<BackupEntry> entry_from(const json& j) {
-  auto v = record_values(j, {"id", "size_bytes", "size_mb", "created_at"});
+  auto v = record_values(j, kEntryFields);
   if (!v) return std::nullopt;
   const json &id = *(*v)[0], &bytes = *(*v)[1], &mb = *(*v)[2], &created = *(*v)[3];
   if (!id.is_string() || !mb.is_number() || !created.is_string()) return std::nullopt;
@@ -103,7 +147,7 @@ struct Request {
   std::string url;
   bool with_token = false;            // only requests to the service itself
   const std::string* body = nullptr;  // the upload only
-  long timeout_seconds = 15;
+  std::chrono::milliseconds time_limit{15000};
   uint64_t body_cap = kMaxRecordReply;
   bool read_failure_body = false;  // the upload's failure text carries the body; the download is never judged
   bool follow_redirects = false;   // the download only: the token never meets a redirect
@@ -204,7 +248,7 @@ Reply perform(const BackupSettings& settings, const Request& request) {
   curl_easy_setopt(c, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.follow_redirects ? 1L : 0L);
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, request.timeout_seconds * 1000L);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.time_limit.count()));
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.body_cap));
 
   std::string ca_bundle;
@@ -375,14 +419,14 @@ std::string reply_text(std::string_view body, std::string_view content_type) {
 }
 
 std::optional<BackupEntry> read_backup_entry(std::string_view body) {
-  auto j = parse_reply(body);
+  auto j = parse_reply(body, kEntryFields);
   return j ? entry_from(*j) : std::nullopt;
 }
 
 std::optional<BackupListResponse> read_backup_list(std::string_view body) {
-  auto j = parse_reply(body);
+  auto j = parse_reply(body, kListFields);
   if (!j) return std::nullopt;
-  auto v = record_values(*j, {"backups", "count"});
+  auto v = record_values(*j, kListFields);
   if (!v) return std::nullopt;
   const json &list = *(*v)[0], &count = *(*v)[1];
   if (!list.is_array() || !count.is_number_unsigned()) return std::nullopt;
@@ -397,9 +441,9 @@ std::optional<BackupListResponse> read_backup_list(std::string_view body) {
 }
 
 std::optional<DownloadResp> read_download_resp(std::string_view body) {
-  auto j = parse_reply(body);
+  auto j = parse_reply(body, kDownloadFields);
   if (!j) return std::nullopt;
-  auto v = record_values(*j, {"download_url"});
+  auto v = record_values(*j, kDownloadFields);
   if (!v || !(*v)[0]->is_string()) return std::nullopt;
   return DownloadResp{(*v)[0]->get<std::string>()};
 }
@@ -416,7 +460,7 @@ void require_backup_service(const BackupSettings& settings) {
 }
 
 BackupListResponse service_list(const BackupSettings& settings) {
-  Request rq{"GET", service_address(settings, "/backups"), true};
+  Request rq{"GET", service_address(settings, "/backups"), true, nullptr, settings.request_limit};
   Reply r = perform(settings, rq);
   if (!r.sent) fail("Failed to list backups: " + r.description);
   if (!success(r)) fail("Failed to fetch backup list");
@@ -424,7 +468,7 @@ BackupListResponse service_list(const BackupSettings& settings) {
 }
 
 BackupEntry service_upload(const BackupSettings& settings, const std::string& backup_file) {
-  Request rq{"POST", service_address(settings, "/backups/upload"), true, &backup_file, 120};
+  Request rq{"POST", service_address(settings, "/backups/upload"), true, &backup_file, settings.transfer_limit};
   rq.read_failure_body = true;
   Reply r = perform(settings, rq);
   if (!r.sent) fail("Upload failed: " + r.description);
@@ -433,7 +477,11 @@ BackupEntry service_upload(const BackupSettings& settings, const std::string& ba
 }
 
 DownloadResp service_download_address(const BackupSettings& settings, std::string_view backup_id) {
-  Request rq{"GET", service_address(settings, "/backups/" + path_segment(backup_id) + "/download"), true};
+  // An empty id would leave "/backups//download": no backup's address. Answered as
+  // an unknown id, unsent.
+  if (backup_id.empty()) fail("Backup not found");
+  Request rq{"GET", service_address(settings, "/backups/" + path_segment(backup_id) + "/download"), true, nullptr,
+             settings.request_limit};
   Reply r = perform(settings, rq);
   if (!r.sent) fail("Failed to get download URL: " + r.description);
   if (!success(r)) fail("Backup not found");
@@ -441,7 +489,7 @@ DownloadResp service_download_address(const BackupSettings& settings, std::strin
 }
 
 std::string service_download(const BackupSettings& settings, const std::string& download_url) {
-  Request rq{"GET", download_url, false, nullptr, 120, kMaxDownload};
+  Request rq{"GET", download_url, false, nullptr, settings.transfer_limit, kMaxDownload};
   rq.read_failure_body = true;
   rq.follow_redirects = true;
   Reply r = perform(settings, rq);
@@ -451,7 +499,10 @@ std::string service_download(const BackupSettings& settings, const std::string& 
 }
 
 void service_delete(const BackupSettings& settings, std::string_view backup_id) {
-  Request rq{"DELETE", service_address(settings, "/backups/" + path_segment(backup_id)), true};
+  // An empty id would send DELETE to "/backups/", the whole collection.
+  if (backup_id.empty()) fail("Failed to delete backup");
+  Request rq{"DELETE", service_address(settings, "/backups/" + path_segment(backup_id)), true, nullptr,
+             settings.request_limit};
   Reply r = perform(settings, rq);
   if (!r.sent) fail("Delete failed: " + r.description);
   if (!success(r)) fail("Failed to delete backup");

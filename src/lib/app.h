@@ -1,6 +1,7 @@
 // What every command receives: the database pool and the few settings of the
 // process. Built once by the setup step; commands keep nothing between calls.
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +21,10 @@ struct BackupSettings {
   std::string token;                      // VESPREL_BACKUP_TOKEN; never logged or shown
   std::string ca_file;                    // VESPREL_BACKUP_CA_FILE: an extra trusted authority (tests)
   std::string salt = kDefaultBackupSalt;  // VESPREL_BACKUP_SALT
+  // From connecting until the reply is read whole: the list, download-address and
+  // delete requests, and the upload and download (tests shorten them).
+  std::chrono::milliseconds request_limit{15000};
+  std::chrono::milliseconds transfer_limit{120000};
 };
 
 // Reads the backup settings from the environment (the salt has a built-in default).

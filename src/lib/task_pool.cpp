@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <memory>
+#include <system_error>
 
 namespace vc {
 
@@ -33,19 +35,41 @@ void spawn(TaskPool& pool, std::function<void()> task) {
   pool.ready.notify_one();
 }
 
-void spawn_own_thread(TaskPool& pool, std::function<void()> task) {
-  {
-    std::lock_guard lock(pool.mutex);
-    ++pool.own_threads;
+namespace {
+
+// Joins the own threads whose tasks have ended (pool.mutex held). Each says so as
+// its very last step, so the join returns at once.
+void join_finished(TaskPool& pool) {
+  for (std::thread::id id : pool.own_finished) {
+    auto it = std::find_if(pool.own_threads.begin(), pool.own_threads.end(),
+                           [id](const std::thread& t) { return t.get_id() == id; });
+    if (it == pool.own_threads.end()) continue;
+    it->join();
+    pool.own_threads.erase(it);
   }
-  std::thread([&pool, task = std::move(task)]() mutable {
-    task();
-    task = nullptr;
-    // Told only when this thread has fully ended, so stop_workers may free the pool.
-    std::unique_lock lock(pool.mutex);
-    --pool.own_threads;
-    std::notify_all_at_thread_exit(pool.ready, std::move(lock));
-  }).detach();
+  pool.own_finished.clear();
+}
+
+}  // namespace
+
+void spawn_own_thread(TaskPool& pool, std::function<void()> task) {
+  std::lock_guard lock(pool.mutex);
+  join_finished(pool);
+  // Shared so that the task survives a thread that could not be started.
+  auto shared = std::make_shared<std::function<void()>>(std::move(task));
+  try {
+    pool.own_threads.emplace_back([&pool, shared] {
+      (*shared)();
+      *shared = nullptr;
+      std::lock_guard done(pool.mutex);
+      pool.own_finished.push_back(std::this_thread::get_id());
+    });
+  } catch (const std::system_error&) {
+    // The system has no thread to give: the task waits for a worker rather than
+    // being lost, with its caller never answered.
+    pool.queue.push_back([shared] { (*shared)(); });
+    pool.ready.notify_one();
+  }
 }
 
 void stop_workers(TaskPool& pool) {
@@ -57,8 +81,16 @@ void stop_workers(TaskPool& pool) {
   for (auto& w : pool.workers)
     if (w.joinable()) w.join();
   pool.workers.clear();
-  std::unique_lock lock(pool.mutex);
-  pool.ready.wait(lock, [&] { return pool.own_threads == 0; });
+  // Joined, not merely told: a thread that has said it is done may still be
+  // running its last instructions, and the pool is freed after this returns.
+  std::list<std::thread> own;
+  {
+    std::lock_guard lock(pool.mutex);
+    own.swap(pool.own_threads);
+  }
+  for (auto& t : own) t.join();
+  std::lock_guard lock(pool.mutex);
+  pool.own_finished.clear();
 }
 
 }  // namespace vc

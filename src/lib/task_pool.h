@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -16,14 +17,15 @@ struct TaskPool {
   std::deque<std::function<void()>> queue;
   std::vector<std::thread> workers;
   bool stopping = false;
-  size_t own_threads = 0;  // tasks running on threads of their own (network work)
+  std::list<std::thread> own_threads;         // tasks on threads of their own (network work)
+  std::vector<std::thread::id> own_finished;  // of those, the ones whose task has ended
 };
 
 size_t default_worker_count();  // at least 8, or the processor count if larger
 void start_workers(TaskPool& pool, size_t count);
 void spawn(TaskPool& pool, std::function<void()> task);
 // Runs the task on a thread of its own, so that slow network work cannot take
-// the workers the database commands need.
+// the workers the database commands need; on a worker when no thread can be had.
 void spawn_own_thread(TaskPool& pool, std::function<void()> task);
 // Finishes the queued tasks, joins the workers and waits for the tasks on their
 // own threads (tests and orderly exit).

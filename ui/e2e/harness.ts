@@ -55,7 +55,12 @@ export interface RunningProgram {
   stop(): Promise<void>;
 }
 
-export async function startProgram(): Promise<RunningProgram> {
+export interface ProgramOptions {
+  /** Extra environment of the program (e.g. the backup service's address). */
+  env?: Record<string, string>;
+}
+
+export async function startProgram(options: ProgramOptions = {}): Promise<RunningProgram> {
   const home = mkdtempSync(path.join(tmpdir(), 'vesprel-e2e-'));
   const dataHome = path.join(home, 'data');
   const saveDir = path.join(home, 'saved');
@@ -65,6 +70,7 @@ export async function startProgram(): Promise<RunningProgram> {
   const child = spawn(programPath, ['--http', '0'], {
     env: {
       ...process.env,
+      ...options.env,
       XDG_DATA_HOME: dataHome,
       VESPREL_HTTP_SECRET: secret,
       VESPREL_SAVE_DIR: saveDir,
@@ -185,15 +191,22 @@ export interface AppFixture {
   screenshot(page: Page, name: string): Promise<void>;
 }
 
+export interface SetupOptions {
+  /** Extra environment of the program, made before it starts (after earlier beforeAll hooks). */
+  env?: () => Record<string, string> | Promise<Record<string, string>>;
+}
+
 /** Starts the program and the browser for the calling test file. */
-export function setupApp(): AppFixture {
+export function setupApp(options: SetupOptions = {}): AppFixture {
   let program: RunningProgram | undefined;
   let browser: Browser | undefined;
   let contexts: BrowserContext[] = [];
 
   beforeAll(async () => {
     // Each is kept as soon as it is up, so afterAll ends it even if the other failed.
-    const started = startProgram().then((p) => (program = p));
+    const started = Promise.resolve(options.env?.())
+      .then((env) => startProgram({ env }))
+      .then((p) => (program = p));
     const launched = launchBrowser().then((b) => (browser = b));
     const results = await Promise.allSettled([started, launched]);
     for (const result of results) if (result.status === 'rejected') throw result.reason;

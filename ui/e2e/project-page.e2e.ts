@@ -145,7 +145,7 @@ test('the top bar: back through /dashboard, export dialog, settings', async () =
   await page.getByRole('heading', { name: 'The Salt Road' }).waitFor();
 
   await page.getByRole('button', { name: 'Settings', exact: true }).click();
-  await page.getByText('The settings page is not built yet.').waitFor();
+  await page.getByRole('heading', { name: 'Settings' }).waitFor();
   await page.goBack();
   await page.getByRole('heading', { name: 'The Salt Road' }).waitFor();
 });

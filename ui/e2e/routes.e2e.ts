@@ -14,9 +14,9 @@ test('an empty fragment shows the projects home', async () => {
 
 test('the settings page and its way back', async () => {
   const page = await app.open('/settings');
-  await page.getByText('The settings page is not built yet.').waitFor();
+  await page.getByRole('heading', { name: 'Settings' }).waitFor();
   await app.screenshot(page, 'settings');
-  await page.getByRole('button', { name: 'Back to projects' }).click();
+  await page.getByRole('button', { name: 'Back', exact: true }).click();
   await page.getByText(homeText).waitFor();
   expect(routeOf(page)).toBe('/');
 });
@@ -24,19 +24,19 @@ test('the settings page and its way back', async () => {
 test('/dashboard and unknown paths end on the home without a history entry of their own', async () => {
   for (const route of ['/dashboard', '/projects', '/projects/abc/scenes/def', '/no/such/page']) {
     const page = await app.open('/settings');
-    await page.getByText('The settings page is not built yet.').waitFor();
+    await page.getByRole('heading', { name: 'Settings' }).waitFor();
     await page.evaluate((r) => (window.location.hash = r), route);
     await page.getByText(homeText).waitFor();
     expect(routeOf(page), route).toBe('/');
     await page.goBack();
-    await page.getByText('The settings page is not built yet.').waitFor();
+    await page.getByRole('heading', { name: 'Settings' }).waitFor();
     expect(routeOf(page), route).toBe('/settings');
   }
 });
 
 test('a path without its leading slash is read as if it had one', async () => {
   const page = await app.open('settings');
-  await page.getByText('The settings page is not built yet.').waitFor();
+  await page.getByRole('heading', { name: 'Settings' }).waitFor();
 });
 
 test('the built-in context menu is suppressed, but the page still sees the event first', async () => {

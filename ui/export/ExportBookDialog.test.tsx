@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import * as commands from '../shell/commands';
 import { ExportBookDialog } from './ExportBookDialog';
@@ -188,4 +188,23 @@ test('busy while exporting; Cancel, the close button and the backdrop close the 
   expect(onClose).toHaveBeenCalledTimes(2);
   fireEvent.click(screen.getByRole('dialog').parentElement!);
   expect(onClose).toHaveBeenCalledTimes(3);
+});
+
+test('the success text clears itself after three seconds', async () => {
+  vi.useFakeTimers({ shouldAdvanceTime: true });
+  try {
+    show();
+    fireEvent.click(exportButton());
+    await screen.findByText('Exported as TXT successfully!');
+    await act(async () => {
+      vi.advanceTimersByTime(2900);
+    });
+    expect(screen.queryByText('Exported as TXT successfully!')).not.toBeNull();
+    await act(async () => {
+      vi.advanceTimersByTime(200);
+    });
+    expect(screen.queryByText('Exported as TXT successfully!')).toBeNull();
+  } finally {
+    vi.useRealTimers();
+  }
 });

@@ -87,7 +87,6 @@ const ALLOWED_ATTR = [
   'data-type',
   'data-indent',
   'viewBox',
-  'xmlns',
   'fill',
   'stroke',
   'stroke-width',
@@ -114,6 +113,9 @@ const ALLOWED_ATTR = [
   'letter-spacing',
   'transform',
 ];
+
+// No xmlns attribute is kept: the serialiser gives every element its namespace,
+// and one written into the HTML would move an element out of XHTML.
 
 /** Scene and matter HTML reduced to the allow-list, as a detached element. */
 export function sanitizeSectionHtml(html: string): HTMLElement {

@@ -113,7 +113,8 @@ describe('buildEpub', () => {
     data.chapters[0].scenes[0].content =
       '<p onclick="steal()">Safe <b>text</b><script>alert(1)</script>&nbsp;here<br></p>' +
       '<div data-page-break="true" class="page-break-node"><span>Page Break</span></div>' +
-      '<p><img src="data:image/png;base64,iVBORw0KGgo=" alt="x"><sup data-footnote-id="fn-1" class="footnote-marker"></sup></p>';
+      '<p><img src="data:image/png;base64,iVBORw0KGgo=" alt="x"><sup data-footnote-id="fn-1" class="footnote-marker"></sup></p>' +
+      '<p xmlns="urn:elsewhere">Own namespace</p><svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2 2"><line x1="0" y1="1" x2="2" y2="1" stroke="currentColor"/></svg>';
     const bytes = await buildEpub(data, completeLayout({ authorName: '' }));
 
     // The mimetype entry: first local header, stored (method 0), name then content.
@@ -165,6 +166,8 @@ describe('buildEpub', () => {
     expect(chapter).toContain('<div class="page-break"');
     expect(chapter).toContain('src="images/image-1.png"');
     expect(chapter).toContain('Safe <b>text</b>\u00a0here<br />');
+    expect(chapter).toContain('<p>Own namespace</p>');
+    expect(chapter).toContain('<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2 2"><line');
     for (const name of Object.keys(zip.files).filter((n) => n.endsWith('.xhtml')))
       parse(await read(name));
     expect(await read('OEBPS/section-0006.xhtml')).toContain('Inland &lt;Road&gt;');

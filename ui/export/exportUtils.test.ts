@@ -7,6 +7,7 @@ import {
   sanitizeFileName,
   saveBlobToFile,
   separatorGlyph,
+  sizedSvgText,
 } from './exportUtils';
 
 vi.mock('../shell/bridge', () => ({ saveDialog: vi.fn(), writeFile: vi.fn() }));
@@ -110,3 +111,15 @@ describe('imageUrlToDataUrl', () => {
     expect(await imageUrlToDataUrl('/asset/y')).toBe('/asset/y');
   });
 });
+
+test.each([
+  [
+    '<svg xmlns="x" width="100%" viewBox="0 0 1 1"><line stroke="currentColor"/></svg>',
+    '<svg height="45" xmlns="x" width="300" viewBox="0 0 1 1"><line stroke="#3a3a3a"/></svg>',
+  ],
+  ['<svg viewBox="0 0 1 1"></svg>', '<svg height="45" width="300" viewBox="0 0 1 1"></svg>'],
+  [
+    '<svg width="20" height="5"><rect width="3"/></svg>',
+    '<svg width="20" height="5"><rect width="3"/></svg>',
+  ],
+])('sizedSvgText(%j)', (svg, sized) => expect(sizedSvgText(svg, 300, 45)).toBe(sized));

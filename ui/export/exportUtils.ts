@@ -112,6 +112,20 @@ export function separatorGlyph(id: string): string {
 // export; the drawing is then left out like any other failure.
 const svgDrawTimeoutMs = 5000;
 
+/** The SVG with a fixed width (for none or "100%"), a height when it has none, and a fixed ink. */
+export function sizedSvgText(svgText: string, width: number, height: number): string {
+  let text = svgText;
+  const widthAttr = /<svg\b[^>]*?\swidth="([^"]*)"/.exec(text);
+  if (!widthAttr || widthAttr[1] === '100%') {
+    text = widthAttr
+      ? text.replace(/(<svg\b[^>]*?\s)width="[^"]*"/, `$1width="${width}"`)
+      : text.replace(/<svg\b/, `<svg width="${width}"`);
+  }
+  if (!/<svg\b[^>]*?\sheight="/.test(text))
+    text = text.replace(/<svg\b/, `<svg height="${height}"`);
+  return text.replaceAll('currentColor', '#3a3a3a');
+}
+
 /** The SVG drawn as a PNG data address at twice the size; the empty text on any failure. */
 export async function svgToPngDataUrl(svgText: string, width = 300, height = 45): Promise<string> {
   let objectUrl: string | null = null;
@@ -121,16 +135,7 @@ export async function svgToPngDataUrl(svgText: string, width = 300, height = 45)
     canvas.height = height * 2;
     const context = canvas.getContext('2d');
     if (!context) return '';
-    let text = svgText;
-    const widthAttr = /<svg\b[^>]*?\swidth="([^"]*)"/.exec(text);
-    if (!widthAttr || widthAttr[1] === '100%') {
-      text = widthAttr
-        ? text.replace(/(<svg\b[^>]*?\s)width="[^"]*"/, `$1width="${width}"`)
-        : text.replace(/<svg\b/, `<svg width="${width}"`);
-    }
-    if (!/<svg\b[^>]*?\sheight="/.test(text))
-      text = text.replace(/<svg\b/, `<svg height="${height}"`);
-    text = text.replaceAll('currentColor', '#3a3a3a');
+    const text = sizedSvgText(svgText, width, height);
     objectUrl = URL.createObjectURL(new Blob([text], { type: 'image/svg+xml;charset=utf-8' }));
     const image = new Image(width, height);
     const source = objectUrl;

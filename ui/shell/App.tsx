@@ -5,7 +5,7 @@ import { HashRouter, Navigate, Route, Routes } from 'react-router-dom';
 import { AppErrorBoundary } from './AppErrorBoundary';
 import { ProjectPage } from './ProjectPage';
 import { ProjectsHome } from '../projects/ProjectsHome';
-import { SettingsPage } from './placeholders';
+import { SettingsPage } from '../settings/SettingsPage';
 
 // The browser tests' stand-in host of the story tree, editors and lists; its own
 // chunk, loaded only when that address is opened (see ui/harness/).

@@ -1,0 +1,35 @@
+// Texts and rules of the settings page's backup cards.
+import type { BackupEntry } from '../shell/records';
+
+export const MIN_PASSWORD = 6;
+
+/** Length as the page counts it: UTF-16 code units. */
+export function longEnough(password: string): boolean {
+  return password.length >= MIN_PASSWORD;
+}
+
+/** A failure's own text, or the page's fixed one when it carries none. */
+export function failureText(error: unknown, fallback: string): string {
+  if (typeof error === 'string' && error !== '') return error;
+  if (error instanceof Error && error.message !== '') return error.message;
+  return fallback;
+}
+
+/** "Mar 5, 2025, 02:07 PM" in the local zone; an unreadable date as the parser's own text. */
+export function backupDate(createdAt: string): string {
+  return new Date(createdAt).toLocaleString('en-US', {
+    month: 'short',
+    day: 'numeric',
+    year: 'numeric',
+    hour: '2-digit',
+    minute: '2-digit',
+  });
+}
+
+export function backupSize(entry: Pick<BackupEntry, 'size_mb'>): string {
+  return `${String(entry.size_mb)} MB`;
+}
+
+export function backupsHeading(count: number): string {
+  return count > 0 ? `Available Backups (${count})` : 'Available Backups';
+}

@@ -1,0 +1,101 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import * as commands from '../shell/commands';
+import type { WritingStats } from '../shell/records';
+import { WritingActivityDashboard } from './WritingActivityDashboard';
+
+vi.mock('../shell/commands', () => ({
+  fetchWritingStats: vi.fn(),
+  upsertDailyGoal: vi.fn(),
+  deleteDailyGoal: vi.fn(),
+  upsertMonthlyGoal: vi.fn(),
+  deleteMonthlyGoal: vi.fn(),
+}));
+const mocked = vi.mocked(commands);
+
+const stats = (): WritingStats => ({
+  server_date: '2025-03-05',
+  daily: [{ date: '2025-03-05', words_added: 400, words_written: 800, save_count: 2 }],
+  streaks: { current: 1, longest: 0 },
+  totals: {
+    total_words_written: 800,
+    total_net_words: 400,
+    total_days_active: 1,
+    avg_words_per_active_day: 400,
+    total_save_count: 2,
+  },
+  goals: {
+    daily: { word_count: null, today_added: 600, today_removed: 200 },
+    monthly: { word_count: 1000, month: '2025-03', month_added: 600, month_removed: 200 },
+  },
+});
+
+beforeEach(() => {
+  vi.resetAllMocks();
+  vi.stubGlobal('matchMedia', () => ({
+    matches: false,
+    addEventListener: () => {},
+    removeEventListener: () => {},
+  }));
+});
+afterEach(() => {
+  cleanup();
+  vi.unstubAllGlobals();
+});
+
+describe('WritingActivityDashboard', () => {
+  it('draws the answer: day counts, the active-day line and the month goal', async () => {
+    mocked.fetchWritingStats.mockResolvedValue(stats());
+    render(<WritingActivityDashboard />);
+    expect(screen.getByTestId('writing-activity-loading')).toBeTruthy();
+    await screen.findByText('Writing Activity');
+    expect(screen.getByText('1 day')).toBeTruthy();
+    expect(screen.getByText('0 days')).toBeTruthy();
+    expect(screen.getByText('400 words')).toBeTruthy();
+    expect(screen.getByText('1 active writing day in the last year')).toBeTruthy();
+    expect(screen.getByTestId('monthly-goal').textContent).toContain(
+      `March 2025 Goal${(400).toLocaleString()} / ${(1000).toLocaleString()} words (40%)`,
+    );
+  });
+
+  it('keeps a goal editor open with the typed value when the change fails', async () => {
+    mocked.fetchWritingStats.mockResolvedValue(stats());
+    mocked.upsertDailyGoal.mockRejectedValueOnce('database is locked');
+    mocked.upsertDailyGoal.mockResolvedValueOnce(null);
+    render(<WritingActivityDashboard />);
+    fireEvent.click(await screen.findByRole('button', { name: /Set daily goal/ }));
+    const field = screen.getByLabelText('Words per day') as HTMLInputElement;
+    fireEvent.change(field, { target: { value: '500' } });
+    await act(async () => {
+      fireEvent.keyDown(field, { key: 'Enter' });
+    });
+    expect(mocked.upsertDailyGoal).toHaveBeenCalledWith(500);
+    expect((screen.getByLabelText('Words per day') as HTMLInputElement).value).toBe('500');
+
+    await act(async () => {
+      fireEvent.keyDown(screen.getByLabelText('Words per day'), { key: 'Enter' });
+    });
+    expect(screen.getByTestId('daily-goal').textContent).toContain('80%');
+
+    // Escape closes the month editor without sending anything.
+    fireEvent.click(screen.getByTestId('monthly-goal'));
+    fireEvent.keyDown(screen.getByRole('spinbutton'), { key: 'Escape' });
+    expect(screen.queryByRole('spinbutton')).toBeNull();
+    expect(mocked.upsertMonthlyGoal).not.toHaveBeenCalled();
+    // The month goal's clear sends the answer's month.
+    mocked.deleteMonthlyGoal.mockResolvedValueOnce(null);
+    fireEvent.click(screen.getByTestId('monthly-goal'));
+    await act(async () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Clear' }));
+    });
+    expect(mocked.deleteMonthlyGoal).toHaveBeenCalledWith('2025-03');
+    expect(screen.getByRole('button', { name: '+ Set a monthly writing goal' })).toBeTruthy();
+  });
+
+  it('shows nothing when the statistics fail', async () => {
+    mocked.fetchWritingStats.mockRejectedValue('no such table: writing_sessions');
+    const { container } = render(<WritingActivityDashboard />);
+    await act(async () => {});
+    expect(container.innerHTML).toBe('');
+  });
+});

@@ -1,0 +1,148 @@
+import { describe, expect, it } from 'vitest';
+import {
+  barPercent,
+  barScale,
+  buildHeatmap,
+  dateKey,
+  daysText,
+  goalProgress,
+  levelThresholds,
+  monthName,
+  parseGoal,
+  recentDays,
+  shortCount,
+  splitDay,
+  todayOf,
+  type WritingDay,
+} from './activity';
+
+const day = (date: string, net: number, written: number): WritingDay => ({
+  date,
+  words_added: net,
+  words_written: written,
+  save_count: 1,
+});
+
+describe('heatmap grid', () => {
+  it('ends at today: on a Wednesday the last column holds Sunday to Wednesday', () => {
+    const wednesday = new Date(2025, 2, 5); // 5 March 2025
+    const map = buildHeatmap([], wednesday);
+    expect(map.cells).toHaveLength(52 * 7 + 4);
+    const last = map.cells[map.cells.length - 1];
+    expect([last.column, last.row, dateKey(last.date)]).toEqual([52, 3, '2025-03-05']);
+    expect(dateKey(map.cells[0].date)).toBe('2024-03-03');
+    expect(map.cells[0].date.getDay()).toBe(0);
+    expect(map.thresholds).toEqual([1, 2, 3]);
+  });
+
+  it('labels the first column and each column whose Sunday starts another month', () => {
+    const map = buildHeatmap([], new Date(2025, 2, 5));
+    expect(map.months[0]).toEqual({ column: 0, text: 'Mar' });
+    expect(map.months.map((m) => m.text)).toEqual([
+      'Mar',
+      'Apr',
+      'May',
+      'Jun',
+      'Jul',
+      'Aug',
+      'Sep',
+      'Oct',
+      'Nov',
+      'Dec',
+      'Jan',
+      'Feb',
+      'Mar',
+    ]);
+    // The column of Sunday 2024-03-31 still belongs to March; April starts at 2024-04-07.
+    expect(map.months[1].column).toBe(5);
+  });
+
+  it('levels the drawn cells by the quartiles of their positive values', () => {
+    const today = new Date(2025, 2, 5);
+    const map = buildHeatmap(
+      [
+        day('2025-03-01', 10, 10),
+        day('2025-03-02', 20, 20),
+        day('2025-03-03', 30, 30),
+        day('2025-03-04', 40, 40),
+        day('2025-03-05', -50, 150),
+        day('2026-01-01', 999, 999), // after today: not drawn, not counted
+      ],
+      today,
+    );
+    expect(map.thresholds).toEqual([20, 30, 40]);
+    const at = (key: string) => map.cells.find((c) => dateKey(c.date) === key)!;
+    expect(
+      ['2025-03-01', '2025-03-02', '2025-03-03', '2025-03-04'].map((k) => at(k).level),
+    ).toEqual([1, 1, 2, 3]);
+    expect(at('2025-03-05')).toMatchObject({ level: 0, value: 0, added: 50, removed: 100 });
+    expect(levelThresholds([5, 1, 100, 9, 0, -3, 50])).toEqual([5, 9, 50]);
+  });
+
+  it('sums the entries of one date', () => {
+    const map = buildHeatmap(
+      [day('2025-03-05', 10, 30), day('2025-03-05', 5, 5)],
+      new Date(2025, 2, 5),
+    );
+    expect(map.cells[map.cells.length - 1]).toMatchObject({ value: 15, added: 25, removed: 10 });
+  });
+});
+
+describe('day arithmetic', () => {
+  it('rebuilds added and removed from net and written', () => {
+    expect(splitDay({ words_added: -200, words_written: 400 })).toEqual({
+      added: 100,
+      removed: 300,
+    });
+    expect(splitDay({ words_added: 0, words_written: 0 })).toEqual({ added: 0, removed: 0 });
+  });
+
+  it('reads the server date as a local day, falling back to now', () => {
+    expect(dateKey(todayOf('2025-03-05'))).toBe('2025-03-05');
+    expect(dateKey(todayOf('', new Date(2024, 0, 9, 23, 30)))).toBe('2024-01-09');
+    expect(dateKey(todayOf('soon', new Date(2024, 0, 9)))).toBe('2024-01-09');
+  });
+
+  it('lists today and four days back with their labels and one bar scale', () => {
+    const days = recentDays(
+      [day('2025-03-05', 100, 300), day('2025-03-03', 50, 50)],
+      new Date(2025, 2, 5),
+    );
+    expect(days.map((d) => d.label)).toEqual(['Today', 'Yest.', 'Mar 3', 'Mar 2', 'Mar 1']);
+    expect(days[0]).toMatchObject({ added: 200, removed: 100 });
+    expect(days[1]).toMatchObject({ added: 0, removed: 0 });
+    expect(barScale(days, null)).toBe(200);
+    expect(barScale(days, 500)).toBe(500);
+    expect(barScale([], null)).toBe(1);
+    expect([barPercent(0, 100), barPercent(1, 1000), barPercent(50, 200)]).toEqual([0, 2, 25]);
+  });
+});
+
+describe('goals and counts', () => {
+  it.each([
+    [600, 200, 500, { progress: 400, share: 80, reached: false }],
+    [900, 200, 500, { progress: 700, share: 100, reached: true }],
+    [100, 300, 500, { progress: 0, share: 0, reached: false }],
+    [0, 0, 0, { progress: 0, share: 100, reached: true }],
+  ])('added %i removed %i goal %i', (added, removed, goal, expected) => {
+    expect(goalProgress(added, removed, goal)).toEqual(expected);
+  });
+
+  it('takes only whole numbers above 0 as a goal', () => {
+    expect(['abc', '0', '-5', '', '750', '12.7'].map(parseGoal)).toEqual([
+      null,
+      null,
+      null,
+      null,
+      750,
+      12,
+    ]);
+  });
+
+  it('writes short counts and day counts', () => {
+    expect([12345, 1000, 999, 2_500_000].map(shortCount)).toEqual(['12.3K', '1.0K', '999', '2.5M']);
+    expect(shortCount(-12345)).toBe((-12345).toLocaleString());
+    expect([0, 1, 2].map(daysText)).toEqual(['0 days', '1 day', '2 days']);
+    expect(monthName('2025-03')).toBe('March 2025');
+  });
+});
