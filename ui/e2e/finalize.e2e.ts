@@ -94,6 +94,14 @@ test('a layout change is saved, kept in a revision and restored from it', async 
   expect(await storedFontSize(bookId)).toBe(13);
   expect(await page.getByLabel('Size (pt)').inputValue()).toBe('13');
   await app.screenshot(page, 'restored');
+
+  // The e-book view shows the same pages as e-reader screens.
+  await page.getByRole('button', { name: 'eBook' }).click();
+  const device = page.getByTestId('device-preview');
+  await device.getByText('Kindle Paperwhite (6")').waitFor();
+  await device.getByRole('button', { name: 'Next screen' }).click();
+  await device.getByText(/^2 of \d+$/).waitFor();
+  await app.screenshot(page, 'device');
 });
 
 test('a project without books asks for a book and sends no layout command', async () => {

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import * as bridge from '../shell/bridge';
 import { ModeContext, type ModeContextValue } from '../shell/ModeContext';
 import type { Book, CanvasData } from '../shell/records';
+import { flushBeforeClose } from '../shell/beforeClose';
 import { FinalizeWorkspace } from './FinalizeWorkspace';
 
 vi.mock('../shell/bridge', () => ({ invoke: vi.fn() }));
@@ -110,6 +111,26 @@ describe('FinalizeWorkspace', () => {
     const saves = calls('save_book_layout_settings') as { layoutSettings: { fontSize: number } }[];
     expect(saves).toHaveLength(1);
     expect(saves[0].layoutSettings.fontSize).toBe(14);
+  });
+
+  test('a waiting save goes out at once when the window closes or the workspace goes away', async () => {
+    answer({
+      get_book_layout_settings: () => ({ layoutSettings: { fontSize: 11 }, coverImageUrl: null }),
+      get_export_data: () => content,
+      list_book_revisions: () => [],
+      save_book_layout_settings: () => null,
+    });
+    const view = renderWorkspace([book('b1', 'One')]);
+    await waitFor(() => expect(sizeField().value).toBe('11'));
+    fireEvent.change(sizeField(), { target: { value: '12' } });
+    await flushBeforeClose();
+    expect(calls('save_book_layout_settings')).toHaveLength(1);
+    fireEvent.change(sizeField(), { target: { value: '13' } });
+    view.unmount();
+    const saves = calls('save_book_layout_settings') as { layoutSettings: { fontSize: number } }[];
+    expect(saves.map((s) => s.layoutSettings.fontSize)).toEqual([12, 13]);
+    await flushBeforeClose();
+    expect(calls('save_book_layout_settings')).toHaveLength(2);
   });
 
   test('no stored document: the project-wide mirror is shown and copied into the database', async () => {

@@ -12,6 +12,7 @@ import {
   restoreBookRevision,
   saveBookLayoutSettings,
 } from '../shell/commands';
+import { onBeforeClose } from '../shell/beforeClose';
 import { useMode } from '../shell/ModeContext';
 import type { BookRevisionSummary, ExportData } from '../shell/records';
 import { useBodyScrollLock } from '../shell/useBodyScrollLock';
@@ -33,11 +34,14 @@ interface PendingSave {
   layout: LayoutSettings;
 }
 
-function sendSave(projectId: string, bookId: string, layout: LayoutSettings): void {
+function sendSave(projectId: string, bookId: string, layout: LayoutSettings): Promise<void> {
   const cover = cleanCoverUrl(layout.coverImageUrl);
-  saveBookLayoutSettings(projectId, bookId, layout, cover === '' ? null : cover).catch(() => {
-    // A failed save is dropped; the next change sends the whole document again.
-  });
+  return saveBookLayoutSettings(projectId, bookId, layout, cover === '' ? null : cover).then(
+    () => undefined,
+    () => {
+      // A failed save is dropped; the next change sends the whole document again.
+    },
+  );
 }
 
 export function FinalizeWorkspace() {
@@ -64,12 +68,12 @@ export function FinalizeWorkspace() {
   const activeBookId = chosenBook?.id ?? null;
   const bookTitle = chosenBook?.title || 'Untitled';
 
-  const flushPending = useCallback(() => {
+  const flushPending = useCallback((): Promise<void> => {
     const save = pending.current;
-    if (!save) return;
+    if (!save) return Promise.resolve();
     clearTimeout(save.timer);
     pending.current = null;
-    sendSave(save.projectId, save.bookId, save.layout);
+    return sendSave(save.projectId, save.bookId, save.layout);
   }, []);
 
   const cancelPending = () => {
@@ -77,11 +81,12 @@ export function FinalizeWorkspace() {
     pending.current = null;
   };
 
+  // A change still waiting for its timer goes out when the page closes or the window does.
   useEffect(() => {
-    window.addEventListener('beforeunload', flushPending);
+    const removeHook = onBeforeClose(flushPending);
     return () => {
-      window.removeEventListener('beforeunload', flushPending);
-      flushPending();
+      removeHook();
+      void flushPending();
     };
   }, [flushPending]);
 
@@ -188,7 +193,7 @@ export function FinalizeWorkspace() {
         layout: next,
         timer: setTimeout(() => {
           if (pending.current === save) pending.current = null;
-          sendSave(save.projectId, save.bookId, save.layout);
+          void sendSave(save.projectId, save.bookId, save.layout);
         }, SAVE_DELAY_MS),
       };
       pending.current = save;
