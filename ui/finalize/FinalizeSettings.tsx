@@ -18,6 +18,7 @@ import { matterDialog } from './matterDialogs';
 import { MatterOrderList } from './MatterOrderList';
 import { MatterTextCard } from './MatterTextCard';
 import { MatterTextEditor } from './MatterTextEditor';
+import { NumberField } from './NumberField';
 import { OrnamentPicker } from './OrnamentPicker';
 import { OutputFlagToggle } from './OutputFlagToggle';
 import type { PrintPage } from './paginate';
@@ -30,7 +31,7 @@ import {
   RETAILER_NAMES,
 } from './presets';
 import { PrintReadinessList } from './PrintReadinessList';
-import { parseLayoutNumber, withOverrideFlag } from './settingsFields';
+import { withOverrideFlag } from './settingsFields';
 
 export interface FinalizeSettingsProps {
   layout: LayoutSettings;
@@ -249,20 +250,17 @@ export function FinalizeSettings(props: FinalizeSettingsProps) {
   const overrides = (layout.chapterOverrides ?? {}) as Record<string, Record<string, boolean>>;
 
   const numberField = (spec: NumberSpec) => (
-    <label className="settings-field" key={spec.key + spec.label}>
-      <span>{spec.label}</span>
-      <input
-        type="number"
-        min={spec.min}
-        max={spec.max}
-        step={spec.step ?? 1}
-        value={String(layout[spec.key] ?? '')}
-        onChange={(e) =>
-          set(spec.key, parseLayoutNumber(e.target.value, spec.fallback, spec.whole))
-        }
-      />
-      {spec.hint && <small className="settings-note">{spec.hint}</small>}
-    </label>
+    <NumberField
+      label={spec.label}
+      min={spec.min}
+      max={spec.max}
+      step={spec.step}
+      fallback={spec.fallback}
+      whole={spec.whole}
+      hint={spec.hint}
+      value={layout[spec.key]}
+      onChange={(v) => set(spec.key, v)}
+    />
   );
   const check = (key: string, label: string) => (
     <label className="settings-check" key={key}>

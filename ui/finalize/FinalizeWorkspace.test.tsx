@@ -187,10 +187,12 @@ describe('FinalizeWorkspace', () => {
     });
     renderWorkspace([book('b1', 'One')]);
     await waitFor(() => expect(sizeField().value).toBe('11'));
-    fireEvent.change(sizeField(), { target: { value: '16' } });
+    // The menu opens first, so the restore follows the change well within its timer.
     fireEvent.click(await screen.findByRole('button', { name: /Revisions \(1\)/ }));
+    const restore = screen.getByRole('button', { name: 'Restore' });
+    fireEvent.change(sizeField(), { target: { value: '16' } });
     await act(async () => {
-      fireEvent.click(screen.getByRole('button', { name: 'Restore' }));
+      fireEvent.click(restore);
     });
     await waitFor(() => expect(sizeField().value).toBe('10'));
     expect(JSON.parse(localStorage.getItem('finalize-layout:p:b1')!)).toMatchObject({
