@@ -82,7 +82,7 @@ function Section({
   );
 }
 
-interface NumberSpec {
+interface NumberControl {
   label: string;
   key: string;
   min: number;
@@ -249,17 +249,17 @@ export function FinalizeSettings(props: FinalizeSettingsProps) {
   const flags = (layout.matterOutputFlags ?? {}) as Record<string, string>;
   const overrides = (layout.chapterOverrides ?? {}) as Record<string, Record<string, boolean>>;
 
-  const numberField = (spec: NumberSpec) => (
+  const numberField = (field: NumberControl) => (
     <NumberField
-      label={spec.label}
-      min={spec.min}
-      max={spec.max}
-      step={spec.step}
-      fallback={spec.fallback}
-      whole={spec.whole}
-      hint={spec.hint}
-      value={layout[spec.key]}
-      onChange={(v) => set(spec.key, v)}
+      label={field.label}
+      min={field.min}
+      max={field.max}
+      step={field.step}
+      fallback={field.fallback}
+      whole={field.whole}
+      hint={field.hint}
+      value={layout[field.key]}
+      onChange={(v) => set(field.key, v)}
     />
   );
   const check = (key: string, label: string) => (

@@ -2,7 +2,7 @@
 // panel, kept in the database and in the local mirror, previewed as printed pages
 // or on an e-reader, with named revisions of the layout.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { DEFAULT_LAYOUT, type LayoutSettings } from '../export/layout';
+import { defaultLayout, type LayoutSettings } from '../export/layout';
 import {
   createBookRevision,
   deleteBookRevision,
@@ -48,7 +48,7 @@ export function FinalizeWorkspace() {
   const { projectId, canvasData } = useMode();
   const books = canvasData.books;
   const [bookId, setBookId] = useState<string | null>(books[0]?.id ?? null);
-  const [layout, setLayout] = useState<LayoutSettings>(DEFAULT_LAYOUT as LayoutSettings);
+  const [layout, setLayout] = useState<LayoutSettings>(defaultLayout);
   const [layoutLoadEnded, setLayoutLoaded] = useState(false);
   const [content, setContent] = useState<ExportData | null>(null);
   const [contentLoading, setContentLoading] = useState(books.length > 0);
@@ -107,7 +107,7 @@ export function FinalizeWorkspace() {
         }
         const mirror = readMirror(localStorage, projectId, book);
         if (mirror.kind !== 'found') {
-          setLayout(DEFAULT_LAYOUT as LayoutSettings);
+          setLayout(defaultLayout());
           return;
         }
         setLayout(mirror.layout);
@@ -125,7 +125,7 @@ export function FinalizeWorkspace() {
       } catch {
         if (cancelled) return;
         const mirror = readMirror(localStorage, projectId, book);
-        setLayout(mirror.kind === 'found' ? mirror.layout : (DEFAULT_LAYOUT as LayoutSettings));
+        setLayout(mirror.kind === 'found' ? mirror.layout : defaultLayout());
       } finally {
         if (!cancelled) setLayoutLoaded(true);
       }
