@@ -169,3 +169,24 @@ test('a narrow window keeps the scenes in a drawer', async () => {
   await expect.poll(() => page.locator('.scene-bar__position').textContent()).toBe('2 / 2');
   expect(await page.evaluate(() => document.body.style.position)).toBe('');
 });
+
+test('words that failed to save come back when their scene is reopened', async () => {
+  const project = seedStory();
+  const [harbour] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}?mode=write&scene=${harbour}`);
+  await expect.poll(() => titleField(page).inputValue()).toBe('Harbour');
+  app.program.sql(
+    "CREATE TRIGGER refuse_scene_update BEFORE UPDATE ON scenes BEGIN SELECT RAISE(ABORT, 'disk is full'); END;",
+  );
+  await typeAtEnd(page, ' Unstored.');
+  await page.getByRole('button', { name: 'Next scene' }).click();
+  await expect.poll(() => titleField(page).inputValue(), { timeout: 5000 }).toBe('Inn');
+  await page.getByRole('button', { name: 'Previous scene' }).click();
+  await expect.poll(() => titleField(page).inputValue(), { timeout: 5000 }).toBe('Harbour');
+  await expect.poll(() => text(page).textContent()).toBe('Gulls. Unstored.');
+  await expect.poll(() => badge(page), { timeout: 8000 }).toBe('Save error');
+
+  app.program.sql('DROP TRIGGER refuse_scene_update;');
+  await expect.poll(() => badge(page), { timeout: 12000 }).toBe('Saved');
+  expect(stored(harbour)).toBe('<p>Gulls. Unstored.</p>');
+});

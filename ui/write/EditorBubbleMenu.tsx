@@ -1,17 +1,20 @@
-import { NodeSelection } from '@tiptap/pm/state';
+import { NodeSelection, type Selection } from '@tiptap/pm/state';
 import type { Editor } from '@tiptap/react';
 import { BubbleMenu } from '@tiptap/react/menus';
 import { EditorButtonGroups } from './EditorButtonGroups';
 import { bubbleGroups } from './editorActions';
+
+/** Over selected text only: not for an empty selection or a whole selected node. */
+export function bubbleShows(selection: Selection): boolean {
+  return !selection.empty && !(selection instanceof NodeSelection);
+}
 
 export function EditorBubbleMenu({ editor }: { editor: Editor }) {
   return (
     <BubbleMenu
       editor={editor}
       className="editor-bar editor-bubble"
-      shouldShow={({ state }) =>
-        !state.selection.empty && !(state.selection instanceof NodeSelection)
-      }
+      shouldShow={({ state }) => bubbleShows(state.selection)}
       options={{
         placement: 'top',
         offset: 8,

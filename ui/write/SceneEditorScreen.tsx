@@ -14,7 +14,7 @@ import {
   readingMinutes,
   sessionWords,
 } from './sceneHtml';
-import { useAutosave } from './useAutosave';
+import { unsavedChangeOf, useAutosave } from './useAutosave';
 import { CollapseIcon, ExpandIcon, NextIcon, PrevIcon } from './writeIcons';
 
 export type ScreenMode = 'editing' | 'writing';
@@ -64,8 +64,10 @@ export function SceneEditorScreen({
 }: SceneEditorScreenProps) {
   const mobile = useIsMobile();
   const [mode, setMode] = useState<ScreenMode>('editing');
-  const [title, setTitle] = useState(() => scene.title ?? '');
-  const [text, setText] = useState(() => scene.content ?? '');
+  // Words of an earlier visit that never reached the database come back with it.
+  const [carried] = useState(() => unsavedChangeOf(scene.id));
+  const [title, setTitle] = useState(() => carried?.title ?? scene.title ?? '');
+  const [text, setText] = useState(() => carried?.content ?? scene.content ?? '');
   const [editor, setEditor] = useState<Editor | null>(null);
   const [openingCount, setOpeningCount] = useState<number | null>(null);
   const titleRef = useRef(title);
@@ -77,6 +79,7 @@ export function SceneEditorScreen({
     bookId,
     chapterId: scene.chapter_id,
     sceneId: scene.id,
+    carried,
   });
   const { debouncedSave } = autosave;
 
@@ -89,13 +92,13 @@ export function SceneEditorScreen({
     onEditorRefRef.current = onEditorRef;
   });
 
+  // Once per screen: the text as it opened.
   useEffect(() => {
-    onContentChangeRef.current?.(scene.content ?? '');
+    onContentChangeRef.current?.(textRef.current);
+    const timer = notifyTimer;
     return () => {
-      if (notifyTimer.current) clearTimeout(notifyTimer.current);
+      if (timer.current) clearTimeout(timer.current);
     };
-    // Once per screen: the stored text as it opened.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
   useEffect(() => {

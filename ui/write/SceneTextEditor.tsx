@@ -1,7 +1,7 @@
 // The rich-text surface of a scene. The host owns the text: every edit goes up
 // through onUpdate, and a new `content` from the host (a load or a restore)
 // replaces the document without being reported back as an edit.
-import { useEffect, useRef } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { EditorContent, useEditor, type Editor } from '@tiptap/react';
 import { EditorBubbleMenu } from './EditorBubbleMenu';
 import { sceneExtensions } from './sceneExtensions';
@@ -25,9 +25,13 @@ export function SceneTextEditor({
     onUpdateRef.current = onUpdate;
   }, [onUpdate]);
 
+  // Options stay the same objects from render to render, so the editor is not
+  // reconfigured on every keystroke; later texts arrive through the effect below.
+  const [extensions] = useState(sceneExtensions);
+  const [initialContent] = useState(content);
   const editor = useEditor({
-    extensions: sceneExtensions(),
-    content,
+    extensions,
+    content: initialContent,
     immediatelyRender: false,
     onUpdate: ({ editor: current }) => {
       ownChange.current = true;

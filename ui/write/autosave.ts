@@ -53,6 +53,11 @@ export class AutosaveController {
     return this.pending !== null && !same(this.pending, this.lastSaved);
   }
 
+  /** The newest change while it is not known to be stored, else null. */
+  unsavedChange(): ScenePair | null {
+    return !this.abandoned && this.isDirty() ? this.pending : null;
+  }
+
   /** Records a change and (re)starts the debounce timer. */
   change(title: string, content: string): void {
     if (this.left) return;

@@ -3,11 +3,19 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { setPendingSceneSave } from '../shell/beforeClose';
 import { updateScene } from '../shell/commands';
-import { AutosaveController, defaultDebounceMs, type SaveStatus } from './autosave';
+import { AutosaveController, defaultDebounceMs, type SaveStatus, type ScenePair } from './autosave';
 
 // A scene left with a change that failed to save keeps retrying in the background;
 // once a later session of the same scene stores its own text it stops.
 const leftBehind = new Map<string, AutosaveController>();
+
+/**
+ * The change of a scene left earlier that is still not stored. A screen that
+ * reopens the scene starts from it rather than from the older stored text.
+ */
+export function unsavedChangeOf(sceneId: string): ScenePair | null {
+  return leftBehind.get(sceneId)?.unsavedChange() ?? null;
+}
 
 export interface AutosaveArgs {
   projectId: string;
@@ -15,6 +23,8 @@ export interface AutosaveArgs {
   chapterId: string | null | undefined;
   sceneId: string;
   debounceMs?: number;
+  /** The screen started from this unsaved change of an earlier visit: save it. */
+  carried?: ScenePair | null;
 }
 
 export interface Autosave {
@@ -29,7 +39,9 @@ export function useAutosave({
   chapterId,
   sceneId,
   debounceMs = defaultDebounceMs,
+  carried = null,
 }: AutosaveArgs): Autosave {
+  const carriedRef = useRef(carried);
   const [status, setStatus] = useState<SaveStatus>('saved');
   const controller = useRef<AutosaveController | null>(null);
 
@@ -53,6 +65,14 @@ export function useAutosave({
       },
     });
     controller.current = autosave;
+    const start = carriedRef.current;
+    carriedRef.current = null;
+    if (start && earlier) {
+      // This session holds the earlier visit's words now and saves them itself.
+      earlier.abandon();
+      if (leftBehind.get(sceneId) === earlier) leftBehind.delete(sceneId);
+      autosave.change(start.title, start.content);
+    }
     return () => {
       const waiting = autosave.isDirty();
       autosave.leave();
