@@ -60,15 +60,15 @@ test('switching modes keeps the mode in the address, replaces history, and survi
   expect(modeOf(page)).toBe('write');
   await app.screenshot(page, 'write');
   await tab(page, 'Finalize').click();
-  await page.getByText('The finalize workspace is not built yet.').waitFor();
+  await page.getByTestId('finalize-workspace').waitFor();
   expect(modeOf(page)).toBe('finalize');
   await app.screenshot(page, 'finalize');
   expect(await page.evaluate(() => history.length)).toBe(historyLength);
 
   await page.reload();
-  await page.getByRole('heading', { name: 'The Salt Road' }).waitFor();
+  await page.getByRole('banner').getByRole('heading', { name: 'The Salt Road' }).waitFor();
   expect(await selectedTab(page)).toBe('Finalize');
-  await page.getByText('The finalize workspace is not built yet.').waitFor();
+  await page.getByTestId('finalize-workspace').waitFor();
 
   await page.goBack();
   await page.getByText('Welcome back, Author!').waitFor();
@@ -113,7 +113,7 @@ test('the mode value: edit opens Write, anything unknown opens Plan', async () =
     ['bogus', 'Plan'],
   ]) {
     const page = await app.open(`/projects/${project.id}?mode=${mode}`);
-    await page.getByRole('heading', { name: 'The Salt Road' }).waitFor();
+    await page.getByRole('banner').getByRole('heading', { name: 'The Salt Road' }).waitFor();
     expect(await selectedTab(page), mode).toBe(label);
   }
 });

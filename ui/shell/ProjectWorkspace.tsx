@@ -12,7 +12,7 @@ import { useAppRouter } from './useAppRouter';
 import { useQueryParams } from './useQueryParams';
 import { PlanPanel } from '../canvas/PlanPanel';
 import { WriteWorkspace } from '../write/WriteWorkspace';
-import { FinalizeWorkspace } from './placeholders';
+import { FinalizeWorkspace } from '../finalize/FinalizeWorkspace';
 import { ExportBookDialog } from '../export/ExportBookDialog';
 
 const panels: Record<Mode, ComponentType> = {

@@ -18,11 +18,22 @@ export function setPendingSceneSave(record: PendingSceneSave | null): void {
   waiting = record;
 }
 
-/** Sends the waiting change, if any, and resolves when its answer (or failure) is in. */
+// Other views' saves that wait for a timer (the finalize layout) join the close.
+const closeFlushers = new Set<() => Promise<void>>();
+
+/** Adds a save to send when the window closes; answers the function that removes it. */
+export function onBeforeClose(flush: () => Promise<void>): () => void {
+  closeFlushers.add(flush);
+  return () => closeFlushers.delete(flush);
+}
+
+/** Sends the waiting changes, if any, and resolves when their answers (or failures) are in. */
 export function flushBeforeClose(): Promise<void> {
   const record = waiting;
   waiting = null;
-  return record ? flushPendingSceneSave(record) : Promise.resolve();
+  const sends = [...closeFlushers].map((flush) => flush().catch(() => undefined));
+  if (record) sends.push(flushPendingSceneSave(record));
+  return Promise.all(sends).then(() => undefined);
 }
 
 export function installBeforeCloseHook(target: Window): void {

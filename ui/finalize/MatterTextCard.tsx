@@ -1,0 +1,29 @@
+// The button that opens a matter page's text editor, showing the start of its text.
+import { isBlankMatterText } from '../export/layout';
+
+export function matterPreview(text: string): string {
+  return text.length > 60 ? `${text.slice(0, 60)}…` : text;
+}
+
+export interface MatterTextCardProps {
+  text: string;
+  editLabel: string;
+  addLabel: string;
+  onClick: () => void;
+}
+
+export function MatterTextCard({ text, editLabel, addLabel, onClick }: MatterTextCardProps) {
+  const blank = isBlankMatterText(text);
+  return (
+    <button type="button" className="matter-card" onClick={onClick}>
+      {blank ? (
+        <span className="matter-card__add">{addLabel}</span>
+      ) : (
+        <>
+          <span className="matter-card__edit">{editLabel}</span>
+          <span className="matter-card__text">{matterPreview(text)}</span>
+        </>
+      )}
+    </button>
+  );
+}

@@ -1,0 +1,298 @@
+import { describe, expect, test } from 'vitest';
+import { defaultLayout, type LayoutSettings } from '../export/layout';
+import type { ExportData } from '../shell/records';
+import {
+  contentsBlock,
+  inlineChapterHeaderHtml,
+  justifyGaps,
+  layoutPages,
+  padBlock,
+  pageMetrics,
+  splitSceneBlocks,
+  type Measurer,
+} from './paginate';
+
+// A stand-in for rendered text: every top-level element takes one 22 px line per
+// 50 characters of text, or the height its style gives it.
+function fakeMeasurer(layout: LayoutSettings): Measurer {
+  const { contentHeight, tolerance } = pageMetrics(layout);
+  const height = (html: string) => {
+    const t = document.createElement('template');
+    t.innerHTML = html;
+    let h = 0;
+    for (const el of Array.from(t.content.children)) {
+      const fixed = /height:(\d+)px/.exec(el.getAttribute('style') ?? '');
+      const padding = /padding-bottom:(\d+)px/.exec(el.getAttribute('style') ?? '');
+      const len = (el.textContent ?? '').length;
+      h += fixed ? Number(fixed[1]) : Math.ceil(len / 50) * 22;
+      if (padding) h += Number(padding[1]);
+    }
+    return h;
+  };
+  return { height, overflows: (html) => height(html) > contentHeight - tolerance, dispose() {} };
+}
+
+function book(chapters: { title: string; scenes: (string | null)[] }[]): ExportData {
+  return {
+    book: { id: 'b', title: 'Book', description: null },
+    chapters: chapters.map((c, i) => ({
+      id: `c${i + 1}`,
+      title: c.title,
+      sequence: i,
+      image_url: null,
+      scenes: c.scenes.map((content, s) => ({
+        id: `s${i}-${s}`,
+        title: '',
+        content,
+        sequence: s,
+        word_count: 0,
+      })),
+    })),
+  };
+}
+
+const words = (n: number, word = 'word') => Array.from({ length: n }, () => word).join(' ');
+const run = (data: ExportData, layout = defaultLayout()) =>
+  layoutPages(data, layout, fakeMeasurer(layout), 'Book');
+const summary = (pages: { type: string; pageNumber: number }[]) =>
+  pages.map((p) => `${p.pageNumber}:${p.type}`);
+
+describe('the page order of a book', () => {
+  test('defaults, no matter texts, one chapter', async () => {
+    const { pages, chapterPageMap } = await run(
+      book([{ title: 'One', scenes: ['<p>Hello there.</p>'] }]),
+    );
+    expect(summary(pages)).toEqual([
+      '1:half-title',
+      '2:blank',
+      '3:title-page',
+      '4:copyright',
+      '5:toc',
+      '6:blank',
+      '7:chapter-title',
+      '8:content',
+    ]);
+    expect(chapterPageMap).toEqual({ c1: 7 });
+    expect(pages[4].tocEntries).toEqual([{ title: 'One', pageNumber: 7 }]);
+    expect(pages[4].chapterTitle).toBe('Contents');
+    expect(pages[3].matterText).toMatch(
+      /^Copyright © \d{4} the author\nAll rights reserved\. No part/,
+    );
+  });
+
+  test('a cover adds a cover page and a blank before the half-title', async () => {
+    const layout = { ...defaultLayout(), showCover: true, coverImageUrl: '/asset/c.png' };
+    const { pages } = await run(book([{ title: 'One', scenes: ['<p>x</p>'] }]), layout);
+    expect(summary(pages).slice(0, 3)).toEqual(['1:cover', '2:blank', '3:half-title']);
+    const noImage = await run(book([{ title: 'One', scenes: ['<p>x</p>'] }]), {
+      ...defaultLayout(),
+      showCover: true,
+    });
+    expect(noImage.pages[0].type).toBe('half-title');
+  });
+
+  test.each([
+    [25, 1],
+    [26, 2],
+  ])('%i chapters give %i contents pages', async (count, tocPages) => {
+    const data = book(
+      Array.from({ length: count }, (_, i) => ({ title: `C${i}`, scenes: ['<p>x</p>'] })),
+    );
+    const { pages } = await run(data);
+    const toc = pages.filter((p) => p.type === 'toc');
+    expect(toc).toHaveLength(tocPages);
+    expect(toc.flatMap((p) => p.tocEntries)).toHaveLength(count);
+    expect(pages.map((p) => p.pageNumber)).toEqual(pages.map((_, i) => i + 1));
+  });
+
+  test('a chapter left out of the contents still counts for their length, and its overrides reach its pages', async () => {
+    const layout = {
+      ...defaultLayout(),
+      chapterOverrides: { c2: { excludeFromTOC: true, hidePageNumbers: true } },
+    };
+    const { pages, chapterPageMap } = await run(
+      book([
+        { title: 'A', scenes: ['<p>x</p>'] },
+        { title: 'B', scenes: ['<p>y</p>'] },
+      ]),
+      layout,
+    );
+    expect(Object.keys(chapterPageMap)).toEqual(['c1']);
+    expect(pages.find((p) => p.type === 'toc')?.tocEntries?.map((e) => e.title)).toEqual(['A']);
+    const bPages = pages.filter((p) => p.chapterId === 'c2' && p.type !== 'blank');
+    expect(bPages.every((p) => p.forceHidePageNumber)).toBe(true);
+  });
+
+  test('matter pages: present texts only, right-hand pages, back matter after the chapters', async () => {
+    const layout = {
+      ...defaultLayout(),
+      showDedicationPage: true,
+      dedicationText: '<p>&nbsp;</p>',
+      showForewordPage: true,
+      forewordText: '<p>Fore</p>',
+      showAfterwordPage: true,
+      afterwordText: 'After',
+      matterOutputFlags: { toc: 'print-only' },
+    };
+    const { pages } = await run(book([{ title: 'One', scenes: ['<p>x</p>'] }]), layout);
+    expect(pages.some((p) => p.type === 'dedication')).toBe(false);
+    const foreword = pages.find((p) => p.type === 'foreword')!;
+    expect(foreword.pageNumber % 2).toBe(1);
+    expect(foreword.chapterTitle).toBe('Foreword');
+    expect(pages.at(-1)).toMatchObject({ type: 'afterword', matterText: 'After' });
+    expect(pages.find((p) => p.type === 'toc')?.outputFlag).toBe('print-only');
+  });
+});
+
+describe('filling pages with text', () => {
+  const noFront = {
+    ...defaultLayout(),
+    showHalfTitle: false,
+    showTitlePage: false,
+    showCopyrightPage: false,
+    showTableOfContents: false,
+    chapterHeaderOwnPage: false,
+  };
+
+  test('a long scene runs over several pages without losing a word', async () => {
+    const { pages } = await run(
+      book([{ title: 'One', scenes: [`<p>${words(2000)}</p>`] }]),
+      noFront,
+    );
+    const content = pages.filter((p) => p.type === 'content');
+    expect(content.length).toBeGreaterThan(1);
+    expect(content[0].inlineChapterHeader).toBe(true);
+    const text = content.map((p) => {
+      const t = document.createElement('template');
+      t.innerHTML = p.htmlContent!;
+      t.content.querySelector('.inline-chapter-header')?.remove();
+      return t.content.textContent;
+    });
+    expect(text.join(' ').split(/\s+/).filter(Boolean)).toHaveLength(2000);
+  });
+
+  test('consecutive page breaks make one break; a leading one adds no page', async () => {
+    const layout = { ...noFront, chapterHeaderOwnPage: true };
+    const br = '<div data-page-break="true">Page Break</div>';
+    const { pages } = await run(
+      book([{ title: 'One', scenes: [`${br}<p>a</p>${br}${br}<p>b</p>`] }]),
+      layout,
+    );
+    expect(pages.filter((p) => p.type === 'content').map((p) => p.htmlContent)).toEqual([
+      '<p>a</p>',
+      '<p>b</p>',
+    ]);
+  });
+
+  test('with scenes on new pages each later scene opens a page with its separator', async () => {
+    const layout = { ...noFront, chapterHeaderOwnPage: true, sceneStartsNewPage: true };
+    const { pages } = await run(
+      book([{ title: 'One', scenes: ['<p>a</p>', '', '<p>c</p>'] }]),
+      layout,
+    );
+    const content = pages.filter((p) => p.type === 'content');
+    expect(content).toHaveLength(2);
+    expect(content[1].sceneBreakIndices).toEqual([0]);
+    expect(content[1].htmlContent).toMatch(/^<div class="scene-separator"/);
+  });
+
+  test('without new pages a scene break is marked where the scene starts', async () => {
+    const layout = { ...noFront, chapterHeaderOwnPage: true, sceneStartsNewPage: false };
+    const { pages } = await run(book([{ title: 'One', scenes: ['<p>a</p>', '<p>b</p>'] }]), layout);
+    const [page] = pages.filter((p) => p.type === 'content');
+    expect(page.sceneBreakIndices).toEqual([1]);
+    expect(page.htmlContent).toContain('<p>a</p><div class="scene-separator"');
+  });
+
+  test('a single word taller than a page is placed whole', async () => {
+    const layout = { ...noFront, chapterHeaderOwnPage: true };
+    const { pages } = await run(
+      book([{ title: 'One', scenes: [`<p>${'x'.repeat(40000)}</p>`] }]),
+      layout,
+    );
+    expect(pages.filter((p) => p.type === 'content')).toHaveLength(1);
+  });
+
+  test('the first paragraph is marked for the drop cap', async () => {
+    const layout = { ...noFront, chapterHeaderOwnPage: true, showDropCap: true };
+    const { pages } = await run(book([{ title: 'One', scenes: ['<p>a</p><p>b</p>'] }]), layout);
+    expect(pages.find((p) => p.type === 'content')?.htmlContent).toMatch(
+      /^<p class="chapter-first-para">a<\/p><p>b<\/p>$/,
+    );
+  });
+});
+
+describe('pieces of the arithmetic', () => {
+  test('metrics of the default layout', () => {
+    expect(pageMetrics(defaultLayout())).toEqual({
+      contentWidth: 576 - 96 - 60,
+      contentHeight: 720,
+      tolerance: 2,
+      separatorHeight: 67,
+      lineHeight: 22,
+    });
+  });
+
+  test.each([
+    // blocks, H, rendered -> shares
+    [4, 1000, 900, [33, 33, 32]],
+    [4, 1000, 800, []],
+    [1, 1000, 950, []],
+    [2, 1000, 998, []],
+  ])('justifying %i blocks rendered at %i of %i', (blocks, h, rendered, shares) => {
+    expect(justifyGaps(blocks, h, 2, rendered)).toEqual(shares);
+  });
+
+  test('padding merges into an existing style', () => {
+    expect(padBlock('<p>a</p>', 5)).toBe('<p style="padding-bottom:5px">a</p>');
+    expect(padBlock('<p style="color:red;">a</p>', 5)).toBe(
+      '<p style="color:red;padding-bottom:5px">a</p>',
+    );
+    expect(padBlock('<p>a</p>', 0)).toBe('<p>a</p>');
+  });
+
+  test.each([
+    [5, 1, 1, false, 2],
+    [6, 1, 1, true, 2],
+    [5, 26, 2, false, 2],
+    [6, 26, 2, true, 4],
+  ])(
+    'contents after front matter ending at %i with %i chapters',
+    (end, chapters, tocPages, lead, inserted) => {
+      expect(contentsBlock(chapters, end)).toEqual({ tocPages, lead, inserted });
+    },
+  );
+
+  test('scene HTML is cut into blocks; empty elements and bare text are handled', () => {
+    const blocks = splitSceneBlocks(
+      '<p>One</p><p></p><img src="x">\n  loose  text\n\n second\npart <div data-page-break="true">Page Break</div><h2>Head</h2>',
+      true,
+    );
+    expect(blocks).toEqual([
+      { html: '<p>One</p>', pageBreak: false, sceneBreak: true },
+      { html: '<p>loose text</p>', pageBreak: false, sceneBreak: false },
+      { html: '<p>second part</p>', pageBreak: false, sceneBreak: false },
+      { html: '', pageBreak: true, sceneBreak: false },
+      { html: '<h2>Head</h2>', pageBreak: false, sceneBreak: false },
+    ]);
+  });
+
+  test('an inline heading escapes the title and carries the label and rule', () => {
+    const html = inlineChapterHeaderHtml(
+      'A <b> & C',
+      { ...defaultLayout(), showChapterLabel: true },
+      null,
+    );
+    expect(html).toContain('A &lt;b&gt; &amp; C');
+    expect(html).toContain('>Chapter</div>');
+    expect(html).toContain('margin:16px auto 0');
+    const ornament = inlineChapterHeaderHtml(
+      'T',
+      { ...defaultLayout(), chapterHeaderOrnament: 'line-diamond' },
+      null,
+    );
+    // 0.6 × round((6 - 0.875 - 0.625 - 0.125) × 96) = 252, viewBox 200 by 24.
+    expect(ornament).toContain('width="252" height="30"');
+    expect(ornament).toContain('data:image/svg+xml;base64,');
+  });
+});

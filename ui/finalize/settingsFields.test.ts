@@ -1,0 +1,48 @@
+import { describe, expect, test } from 'vitest';
+import { moveMatterItem } from './MatterOrderList';
+import { matterPreview } from './MatterTextCard';
+import { countPlainWords, wordCountLabel } from './matterDialogs';
+import { nextOutputFlag } from './OutputFlagToggle';
+import { parseLayoutNumber, withOverrideFlag } from './settingsFields';
+
+describe('settings panel arithmetic', () => {
+  test.each([
+    ['0', 0.75, false, 0.75],
+    ['', 0.75, false, 0.75],
+    ['abc', 6, false, 6],
+    ['20', 6, false, 20],
+    ['1.25', 0.75, false, 1.25],
+    ['12.7', 11, true, 12],
+  ])('%j with fallback %s reads as %s', (input, fallback, whole, value) => {
+    expect(parseLayoutNumber(input, fallback, whole)).toBe(value);
+  });
+
+  test('cycling an output flag three times returns to all', () => {
+    let flag = 'all';
+    const seen = [];
+    for (let i = 0; i < 3; i++) seen.push((flag = nextOutputFlag(flag)));
+    expect(seen).toEqual(['print-only', 'ebook-only', 'all']);
+    expect(nextOutputFlag(undefined)).toBe('print-only');
+  });
+
+  test('an override turned on and off again keeps the entry with the flag false', () => {
+    const on = withOverrideFlag({}, 'c1', 'hidePageNumbers', true);
+    expect(withOverrideFlag(on, 'c1', 'hidePageNumbers', false)).toEqual({
+      c1: { hidePageNumbers: false },
+    });
+  });
+
+  test('moving matter pages', () => {
+    expect(moveMatterItem(['a', 'b', 'c'], 0, 2)).toEqual(['b', 'c', 'a']);
+    expect(moveMatterItem(['a', 'b', 'c'], 2, 0)).toEqual(['c', 'a', 'b']);
+    expect(moveMatterItem(['a', 'b'], 1, 1)).toEqual(['a', 'b']);
+  });
+
+  test('cards and counts', () => {
+    expect(matterPreview('x'.repeat(61))).toBe(`${'x'.repeat(60)}…`);
+    expect(matterPreview('short')).toBe('short');
+    expect([0, 1, 2].map(wordCountLabel)).toEqual(['0 words', '1 word', '2 words']);
+    expect(countPlainWords('  one\n two  ')).toBe(2);
+    expect(countPlainWords('   ')).toBe(0);
+  });
+});
