@@ -202,7 +202,7 @@ int run(int argc, char** argv) {
   build_context(context);
   App app;
   if (opt.mode != Options::kWindow) {
-    Shell shell{app, context, {}, http_stand_in_host(opt.export_dir)};
+    Shell shell{app, context, {}, http_stand_in_host(opt.export_dir, opt.mode == Options::kServe)};
     return run_http(shell, opt);
   }
 #ifdef VESPREL_WITH_WINDOW
