@@ -254,6 +254,19 @@ TEST_F(ShellHttp, TricklingHeadIsCutOff) {
   EXPECT_TRUE(cut);
 }
 
+TEST_F(ShellHttp, SaveDialogThatCannotBeResolvedIsRefused) {
+  // An export folder that is a loop of links: the choice cannot be granted, and
+  // the page hears so (the server goes on).
+  fs::create_symlink(exports / "loop", exports / "loop");
+  Shell looping{t.app, context, {}, http_stand_in_host((exports / "loop").string())};
+  init_shell_scope(looping);
+  std::optional<Response> answer;
+  Request req{"POST", "/shell/save_dialog", "", R"({"defaultPath":"a.epub"})"};
+  EXPECT_NO_THROW(handle_request(looping, req, [&](Response r) { answer = std::move(r); }));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 400);
+}
+
 TEST(ShellStandIn, ServeModeDialogNeedsAFolderAndAPlainName) {
   fs::path dir = make_temp_dir();
   auto ask = [](const ShellHost& host, std::string name) {
@@ -445,6 +458,11 @@ TEST(FileScope, PatternsMatchWholePathsExactly) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(scope_pattern_matches(c.pattern, data, c.path), c.match) << c.pattern << " " << c.path;
+  // The folder's own name is no pattern: "*", "?" or "[" in it widen nothing.
+  EXPECT_FALSE(
+      scope_pattern_matches("$APPDATA/**", "/home/a?/*/com.vesprel.corvane", "/home/ab/share/com.vesprel.corvane/x"));
+  EXPECT_TRUE(
+      scope_pattern_matches("$APPDATA/**", "/home/a?/*/com.vesprel.corvane", "/home/a?/*/com.vesprel.corvane/x"));
 }
 
 TEST(FileScope, ResolvesLinksOnTheWay) {

@@ -162,7 +162,11 @@ void run_service(Shell& shell, std::string_view service, const Request& req, Res
       if (!choice.error.empty()) return respond(error_response(choice.error));
       if (!choice.path) return respond(json_response("null"));
       // Granted before the page hears of it, so its write that follows is allowed.
-      allow_file(s->scope, *choice.path);
+      try {
+        allow_file(s->scope, *choice.path);
+      } catch (const std::exception& e) {
+        return respond(error_response("forbidden path: " + choice.path->string() + ": " + e.what()));
+      }
       respond(json_response(json_text(choice.path->string())));
     });
   } else if (service == "open_url") {
