@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +158,13 @@ int run_http(Shell& shell, const Options& opt) {
     if (opt.mode == Options::kHttp) stop("--http needs the environment variable VESPREL_HTTP_SECRET", 2);
     secret = random_secret();
   }
+  // The secret travels as a cookie value and in the printed address's query: a
+  // blank, ";", "+", "&" or "%" would break one of them and lock the page out.
+  for (char c : secret)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.' && c != '_' && c != '~')
+      stop(std::string(opt.mode == Options::kHttp ? "VESPREL_HTTP_SECRET" : "VESPREL_SERVE_TOKEN") +
+               " may hold only ASCII letters, digits and - . _ ~",
+           2);
   HttpServer server;
   server.secret = secret;
   try {
