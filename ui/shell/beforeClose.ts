@@ -3,6 +3,7 @@
 // window.__vesprelBeforeClose() before it closes and waits for the promise, so
 // a change typed just before closing reaches the database. A page unload (a
 // reload in the browser) sends it too, without waiting.
+import type { SendOptions } from './bridge';
 import { flushPendingSceneSave, type PendingSceneSave } from './commands';
 
 declare global {
@@ -19,15 +20,16 @@ export function setPendingSceneSave(record: PendingSceneSave | null): void {
 }
 
 /** Sends the waiting change, if any, and resolves when its answer (or failure) is in. */
-export function flushBeforeClose(): Promise<void> {
+export function flushBeforeClose(options: SendOptions = {}): Promise<void> {
   const record = waiting;
   waiting = null;
-  return record ? flushPendingSceneSave(record) : Promise.resolve();
+  return record ? flushPendingSceneSave(record, options) : Promise.resolve();
 }
 
 export function installBeforeCloseHook(target: Window): void {
-  target.__vesprelBeforeClose = flushBeforeClose;
+  target.__vesprelBeforeClose = () => flushBeforeClose();
+  // Nothing waits for an unloading page: the send must outlive it.
   target.addEventListener('beforeunload', () => {
-    void flushBeforeClose();
+    void flushBeforeClose({ keepalive: true });
   });
 }
