@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -89,6 +90,10 @@ TEST_F(ShellHttp, SenderChecks) {
       {"wrong secret", {"Cookie: vesprel_secret=nope"}, 403},
       {"secret as header", {"X-Vesprel-Token: " + kSecret}, 200},
       {"secret cookie", {"Cookie: vesprel_secret=" + kSecret}, 200},
+      {"stale cookie of an earlier run, secret as header",
+       {"Cookie: vesprel_secret=earlier", "X-Vesprel-Token: " + kSecret},
+       200},
+      {"stale cookie, wrong header", {"Cookie: vesprel_secret=earlier", "X-Vesprel-Token: nope"}, 403},
       {"own origin", {"Cookie: vesprel_secret=" + kSecret, "Origin: http://127.0.0.1:" + port}, 200},
       {"localhost origin and host",
        {"Cookie: vesprel_secret=" + kSecret, "Origin: http://localhost:" + port, "Host: localhost:" + port},
@@ -372,6 +377,29 @@ TEST_F(ShellHttp, FailedWriteKeepsTheOldFile) {
   size_t entries = 0;
   for (const auto& e : fs::directory_iterator(t.dir)) entries += e.path().filename().string()[0] == '.';
   EXPECT_EQ(entries, 0u);
+}
+
+TEST_F(ShellHttp, WriteOntoTheFolderItselfCreatesNothingBesideIt) {
+  // The folder itself is in scope (it may be created); writing "onto" it fails
+  // without a temporary file ever appearing in its parent, outside the scope.
+  fs::path parent = make_temp_dir();
+  fs::path folder = parent / "com.vesprel.corvane";
+  fs::create_directory(folder);
+  Shell beside{t.app, context, {}, {}};
+  init_shell_scope(beside);
+  beside.scope.data_dir = folder;
+  int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, parent.c_str(), IN_CREATE), 0);
+  std::optional<Response> answer;
+  handle_request(beside, Request{"POST", "/shell/write_file", "path=" + encode(folder.string()), "x"},
+                 [&](Response r) { answer = std::move(r); });
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 400);
+  char events[4096];
+  EXPECT_LT(::read(watch, events, sizeof events), 0) << "something was created beside the folder";
+  ::close(watch);
+  fs::remove_all(parent);
 }
 
 TEST_F(ShellHttp, SaveDialogGrantsOneFile) {

@@ -223,11 +223,14 @@ std::optional<Response> refuse_sender(HttpServer& server, const HttpRequest& req
                        {"Set-Cookie", "vesprel_secret=" + server.secret + "; Path=/; HttpOnly; SameSite=Strict"}}};
     }
   }
-  std::string given;
-  if (auto c = req.headers.find("cookie"); c != req.headers.end()) given = cookie_value(c->second, "vesprel_secret");
-  if (given.empty())
-    if (auto t = req.headers.find("x-vesprel-token"); t != req.headers.end()) given = t->second;
-  if (!same_secret(given, server.secret)) return plain(403, "forbidden: missing or wrong secret");
+  // Either carrier will do: a cookie left from an earlier run must not spoil a
+  // right header.
+  bool known = false;
+  if (auto c = req.headers.find("cookie"); c != req.headers.end())
+    known = same_secret(cookie_value(c->second, "vesprel_secret"), server.secret);
+  if (auto t = req.headers.find("x-vesprel-token"); !known && t != req.headers.end())
+    known = same_secret(t->second, server.secret);
+  if (!known) return plain(403, "forbidden: missing or wrong secret");
   return std::nullopt;
 }
 
