@@ -59,7 +59,7 @@ test('switching modes keeps the mode in the address, replaces history, and survi
   const historyLength = await page.evaluate(() => history.length);
 
   await tab(page, 'Write').click();
-  await page.getByText('The write workspace is not built yet.').waitFor();
+  await page.locator('[data-mode=write] .write-workspace').waitFor();
   expect(modeOf(page)).toBe('write');
   await app.screenshot(page, 'write');
   await tab(page, 'Finalize').click();
@@ -80,22 +80,29 @@ test('switching modes keeps the mode in the address, replaces history, and survi
 test('a panel is mounted when first shown and then only hidden', async () => {
   const project = seedNovel();
   const page = await app.open(`/projects/${project.id}?mode=write`);
-  await page.getByText('The write workspace is not built yet.').waitFor();
+  await page.locator('[data-mode=write] .write-workspace').waitFor();
   // Opened in Write: Plan has not been created.
   expect(await page.locator('[data-mode=plan]').count()).toBe(0);
 
   await page.evaluate(() => {
-    (document.querySelector('[data-mode=write] section') as HTMLElement & { mark?: number }).mark =
-      42;
+    (
+      document.querySelector('[data-mode=write] .write-workspace') as HTMLElement & {
+        mark?: number;
+      }
+    ).mark = 42;
   });
   await tab(page, 'Plan').click();
   await page.getByText('The plan canvas is not built yet.').waitFor();
   expect(await page.locator('[data-mode=write]').isHidden()).toBe(true);
   await tab(page, 'Write').click();
-  await page.getByText('The write workspace is not built yet.').waitFor();
+  await page.locator('[data-mode=write] .write-workspace').waitFor();
   const mark = await page.evaluate(
     () =>
-      (document.querySelector('[data-mode=write] section') as HTMLElement & { mark?: number }).mark,
+      (
+        document.querySelector('[data-mode=write] .write-workspace') as HTMLElement & {
+          mark?: number;
+        }
+      ).mark,
   );
   expect(mark).toBe(42);
 });
@@ -118,8 +125,8 @@ test('a scene in the address is handed to Write and stays in the query across mo
   const project = seedNovel();
   const scene = project.sceneIds[1];
   const page = await app.open(`/projects/${project.id}?mode=write&scene=${scene}`);
-  await page.getByTestId('pending-scene').waitFor();
-  expect(await page.getByTestId('pending-scene').textContent()).toBe(`Scene to open: ${scene}`);
+  const title = page.getByRole('textbox', { name: 'Scene title' });
+  await expect.poll(() => title.inputValue()).toBe('Inn');
   await tab(page, 'Plan').click();
   await page.getByText('The plan canvas is not built yet.').waitFor();
   expect(routeOf(page)).toContain(`scene=${scene}`);

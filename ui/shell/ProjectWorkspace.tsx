@@ -11,7 +11,7 @@ import type { CanvasData } from './records';
 import { useAppRouter } from './useAppRouter';
 import { useQueryParams } from './useQueryParams';
 import { PlanPanel } from './placeholders';
-import { WriteWorkspace } from './placeholders';
+import { WriteWorkspace } from '../write/WriteWorkspace';
 import { FinalizeWorkspace } from './placeholders';
 import { ExportBookDialog } from '../export/ExportBookDialog';
 

@@ -1,0 +1,171 @@
+import { expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { setupApp } from './harness';
+import { seedProject, sqlText } from './seed';
+
+const app = setupApp();
+
+function seedStory() {
+  return seedProject(app.program, 'Tidewater', [
+    {
+      title: 'Book One',
+      chapters: [
+        {
+          title: 'Arrival',
+          scenes: [{ title: 'Harbour', content: '<p>Gulls.</p>' }, { title: 'Inn' }],
+        },
+      ],
+    },
+  ]);
+}
+
+const stored = (id: string) =>
+  app.program.sql(`SELECT content FROM scenes WHERE id = ${sqlText(id)};`).trim();
+const titleField = (page: Page) => page.getByRole('textbox', { name: 'Scene title' });
+const badge = (page: Page) => page.locator('.save-badge').textContent();
+const text = (page: Page) => page.locator('.scene-editor .ProseMirror');
+
+async function typeAtEnd(page: Page, words: string) {
+  await text(page).click();
+  await page.keyboard.press('Control+End');
+  await page.keyboard.type(words);
+}
+
+test('typed text is saved after a pause and is there after a reload', async () => {
+  const project = seedStory();
+  const [harbour] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}?mode=write`);
+  await expect.poll(() => titleField(page).inputValue()).toBe('Harbour');
+  expect(await page.locator('.scene-bar').textContent()).toContain('1 words');
+
+  await typeAtEnd(page, ' The tide -- cold... ');
+  expect(await badge(page)).toBe('Unsaved');
+  await page.getByRole('button', { name: 'Callout Box' }).dispatchEvent('mousedown');
+  await page.keyboard.type('Boxed.');
+  await expect.poll(() => badge(page), { timeout: 8000 }).toBe('Saved');
+  // The stored form as the exporters read it; the browser writes the style's colour
+  // in its own notation.
+  expect(stored(harbour)).toMatch(
+    /^<div data-border-color="#2D2A26" data-background-color="transparent" data-border-radius="4" data-callout="true" class="callout-box" style="border: 1px solid [^;"]+; background: transparent; border-radius: 4px; padding: 12px;"><p>Gulls\. The tide \u2014 cold\u2026 Boxed\.<\/p><\/div><p><\/p>$/,
+  );
+  expect(await page.locator('.scene-bar').textContent()).toContain('+5 session');
+  await app.screenshot(page, 'write-scene');
+
+  await page.reload();
+  await expect.poll(() => titleField(page).inputValue()).toBe('Harbour');
+  await expect
+    .poll(() => text(page).textContent())
+    .toBe('Gulls. The tide \u2014 cold\u2026 Boxed.');
+  expect(await badge(page)).toBe('Saved');
+});
+
+test('a failing save shows the error and is retried with the newest text until it succeeds', async () => {
+  const project = seedStory();
+  const [harbour] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}?mode=write&scene=${harbour}`);
+  await expect.poll(() => titleField(page).inputValue()).toBe('Harbour');
+  app.program.sql(
+    "CREATE TRIGGER refuse_scene_update BEFORE UPDATE ON scenes BEGIN SELECT RAISE(ABORT, 'disk is full'); END;",
+  );
+
+  await typeAtEnd(page, ' First words.');
+  await expect.poll(() => badge(page), { timeout: 8000 }).toBe('Save error');
+  await typeAtEnd(page, ' More words.');
+  await expect.poll(() => badge(page), { timeout: 8000 }).toBe('Save error');
+  expect(stored(harbour)).toBe('<p>Gulls.</p>');
+
+  app.program.sql('DROP TRIGGER refuse_scene_update;');
+  await expect.poll(() => badge(page), { timeout: 12000 }).toBe('Saved');
+  expect(stored(harbour)).toBe('<p>Gulls. First words. More words.</p>');
+});
+
+test('opening another scene sends the waiting change at once', async () => {
+  const project = seedStory();
+  const [harbour, inn] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}?mode=write&scene=${harbour}`);
+  await expect.poll(() => titleField(page).inputValue()).toBe('Harbour');
+
+  await typeAtEnd(page, ' Before leaving.');
+  await titleField(page).fill('Harbour at dusk');
+  await page.getByRole('button', { name: 'Next scene' }).click();
+  await expect.poll(() => titleField(page).inputValue(), { timeout: 5000 }).toBe('Inn');
+  await expect.poll(() => stored(harbour), { timeout: 2000 }).toBe('<p>Gulls. Before leaving.</p>');
+  expect(app.program.sql(`SELECT title FROM scenes WHERE id = ${sqlText(harbour)};`).trim()).toBe(
+    'Harbour at dusk',
+  );
+
+  // The last opened scene is remembered for the project (the address names none now).
+  await page.goto(app.url(`/projects/${project.id}?mode=write`));
+  await expect.poll(() => titleField(page).inputValue()).toBe('Inn');
+  expect(
+    await page.evaluate((id) => localStorage.getItem(`vesprel:lastScene:${id}`), project.id),
+  ).toBe(inn);
+  await page.keyboard.press('Control+Shift+BracketLeft');
+  await expect.poll(() => titleField(page).inputValue()).toBe('Harbour at dusk');
+  await expect.poll(() => text(page).textContent()).toBe('Gulls. Before leaving.');
+});
+
+test('a project without scenes sends the author to Plan', async () => {
+  const project = seedProject(app.program, 'Blank', []);
+  const page = await app.open(`/projects/${project.id}?mode=write`);
+  await page.getByText('No scenes yet').waitFor();
+  await page.getByRole('button', { name: 'Go to Plan' }).click();
+  await expect.poll(() => page.url()).toContain('mode=plan');
+});
+
+test('line and page breaks, focus mode, the close hook and a restored revision', async () => {
+  const project = seedStory();
+  const [harbour] = project.sceneIds;
+  await app.program.ipc('create_manual_revision', { sceneId: harbour, label: 'First draft' });
+  const page = await app.open(`/projects/${project.id}?mode=write&scene=${harbour}`);
+  await expect.poll(() => titleField(page).inputValue()).toBe('Harbour');
+
+  await typeAtEnd(page, ' Line');
+  await page.keyboard.press('Shift+Enter');
+  await page.keyboard.type('two');
+  await page.keyboard.press('Control+Enter');
+  await page.keyboard.type('After');
+  // Closing the window sends the waiting change at once, long before its timer.
+  await page.evaluate(() => window.__vesprelBeforeClose!());
+  expect(stored(harbour)).toBe(
+    '<p>Gulls. Line<br>two</p><div data-page-break="true" class="page-break-node"><span>Page Break</span></div><p>After</p>',
+  );
+
+  await page.keyboard.press('Control+Backslash');
+  await page.getByRole('button', { name: 'Exit Focus' }).waitFor();
+  expect(await page.getByRole('toolbar', { name: 'Formatting' }).count()).toBe(0);
+  await expect.poll(() => page.getByLabel('Scene panel').getAttribute('aria-hidden')).toBe('true');
+  await app.screenshot(page, 'write-focus');
+  await page.getByRole('button', { name: 'Exit Focus' }).click();
+  await page.getByRole('toolbar', { name: 'Formatting' }).waitFor();
+
+  await page.getByRole('button', { name: /REVISIONS/ }).click();
+  await page.getByRole('button', { name: /First draft/ }).click();
+  await expect.poll(() => text(page).textContent()).toBe('Gulls.');
+  await expect.poll(() => badge(page), { timeout: 8000 }).toBe('Saved');
+  expect(stored(harbour)).toBe('<p>Gulls.</p>');
+  await page.getByRole('button', { name: /Before restore/ }).waitFor();
+});
+
+test('a narrow window keeps the scenes in a drawer', async () => {
+  const project = seedStory();
+  const [harbour] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}?mode=write&scene=${harbour}`, {
+    viewport: { width: 600, height: 800 },
+  });
+  await expect.poll(() => text(page).textContent()).toBe('Gulls.');
+  expect(await page.getByLabel('Scene panel').count()).toBe(0);
+  expect(await titleField(page).count()).toBe(0);
+  await app.screenshot(page, 'write-narrow');
+
+  await page.getByRole('button', { name: 'Scenes' }).click();
+  const drawer = page.getByRole('dialog', { name: 'Scenes' });
+  await drawer.waitFor();
+  expect(await page.evaluate(() => document.body.style.position)).toBe('fixed');
+  await app.screenshot(page, 'write-drawer');
+  await drawer.getByRole('button', { expanded: false }).first().click();
+  await drawer.getByRole('option', { name: /Inn/ }).click();
+  expect(await drawer.count()).toBe(0);
+  await expect.poll(() => page.locator('.scene-bar__position').textContent()).toBe('2 / 2');
+  expect(await page.evaluate(() => document.body.style.position)).toBe('');
+});

@@ -1,0 +1,263 @@
+// The writing surface of one open scene: toolbar, text, focus switch and the
+// bottom bar with the chapter position, title, save badge and word figures. A
+// fresh screen is made for every opened scene.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import type { Editor } from '@tiptap/react';
+import { useIsMobile } from '../shell/useIsMobile';
+import { EditorToolbar } from './EditorToolbar';
+import { SaveStatusBadge } from './SaveStatusBadge';
+import { SceneTextEditor } from './SceneTextEditor';
+import {
+  countHtmlWords,
+  countTextWords,
+  nextOpeningCount,
+  readingMinutes,
+  sessionWords,
+} from './sceneHtml';
+import { useAutosave } from './useAutosave';
+import { CollapseIcon, ExpandIcon, NextIcon, PrevIcon } from './writeIcons';
+
+export type ScreenMode = 'editing' | 'writing';
+
+export interface ScreenScene {
+  id: string;
+  chapter_id: string;
+  title: string | null;
+  content: string | null;
+}
+
+/** A restored title and text to put into the screen (a new object each time). */
+export interface ScreenRestore {
+  title: string;
+  content: string;
+}
+
+export interface SceneEditorScreenProps {
+  projectId: string;
+  bookId: string | null;
+  scene: ScreenScene;
+  chapterScenes: { id: string; title: string | null }[];
+  onNavigateScene: (sceneId: string) => void;
+  onModeChange?: (mode: ScreenMode) => void;
+  onContentChange?: (html: string) => void;
+  onEditorRef?: (editor: Editor | null) => void;
+  restore?: ScreenRestore | null;
+}
+
+const contentNotifyMs = 1000;
+
+function editorWords(editor: Editor): number {
+  const doc = editor.state.doc;
+  return countTextWords(doc.textBetween(0, doc.content.size, ' ', ' '));
+}
+
+export function SceneEditorScreen({
+  projectId,
+  bookId,
+  scene,
+  chapterScenes,
+  onNavigateScene,
+  onModeChange,
+  onContentChange,
+  onEditorRef,
+  restore,
+}: SceneEditorScreenProps) {
+  const mobile = useIsMobile();
+  const [mode, setMode] = useState<ScreenMode>('editing');
+  const [title, setTitle] = useState(() => scene.title ?? '');
+  const [text, setText] = useState(() => scene.content ?? '');
+  const [editor, setEditor] = useState<Editor | null>(null);
+  const [openingCount, setOpeningCount] = useState<number | null>(null);
+  const titleRef = useRef(title);
+  const textRef = useRef(text);
+  const notifyTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+
+  const autosave = useAutosave({
+    projectId,
+    bookId,
+    chapterId: scene.chapter_id,
+    sceneId: scene.id,
+  });
+  const { debouncedSave } = autosave;
+
+  const onContentChangeRef = useRef(onContentChange);
+  const onModeChangeRef = useRef(onModeChange);
+  const onEditorRefRef = useRef(onEditorRef);
+  useEffect(() => {
+    onContentChangeRef.current = onContentChange;
+    onModeChangeRef.current = onModeChange;
+    onEditorRefRef.current = onEditorRef;
+  });
+
+  useEffect(() => {
+    onContentChangeRef.current?.(scene.content ?? '');
+    return () => {
+      if (notifyTimer.current) clearTimeout(notifyTimer.current);
+    };
+    // Once per screen: the stored text as it opened.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+
+  useEffect(() => {
+    onModeChangeRef.current?.(mode);
+  }, [mode]);
+
+  const handleText = useCallback(
+    (html: string) => {
+      textRef.current = html;
+      setText(html);
+      debouncedSave(titleRef.current, html);
+      if (notifyTimer.current) clearTimeout(notifyTimer.current);
+      notifyTimer.current = setTimeout(() => {
+        notifyTimer.current = null;
+        onContentChangeRef.current?.(html);
+      }, contentNotifyMs);
+    },
+    [debouncedSave],
+  );
+
+  const handleTitle = (value: string) => {
+    titleRef.current = value;
+    setTitle(value);
+    debouncedSave(value, textRef.current);
+  };
+
+  const handleEditorRef = useCallback((instance: Editor | null) => {
+    setEditor(instance);
+    onEditorRefRef.current?.(instance);
+  }, []);
+
+  // A restore replaces title and text as an ordinary edit, so the autosave stores it.
+  // A restore is a command from the workspace, handled like the author's own edit.
+  const appliedRestore = useRef<ScreenRestore | null>(null);
+  /* eslint-disable react-hooks/set-state-in-effect */
+  useEffect(() => {
+    if (!restore || appliedRestore.current === restore) return;
+    appliedRestore.current = restore;
+    titleRef.current = restore.title;
+    setTitle(restore.title);
+    if (editor && !editor.isDestroyed) {
+      editor.commands.setContent(restore.content, { emitUpdate: false });
+      handleText(editor.getHTML());
+    } else {
+      handleText(restore.content);
+    }
+  }, [restore, editor, handleText]);
+  /* eslint-enable react-hooks/set-state-in-effect */
+
+  const index = chapterScenes.findIndex((s) => s.id === scene.id);
+  const previous = index > 0 ? chapterScenes[index - 1] : null;
+  const next = index >= 0 && index < chapterScenes.length - 1 ? chapterScenes[index + 1] : null;
+
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (!(event.ctrlKey || event.metaKey)) return;
+      if (event.key === '\\') {
+        event.preventDefault();
+        setMode((m) => (m === 'editing' ? 'writing' : 'editing'));
+      } else if (event.shiftKey && (event.key === '[' || event.key === '{')) {
+        event.preventDefault();
+        if (previous) onNavigateScene(previous.id);
+      } else if (event.shiftKey && (event.key === ']' || event.key === '}')) {
+        event.preventDefault();
+        if (next) onNavigateScene(next.id);
+      }
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [previous, next, onNavigateScene]);
+
+  // The text state changes with every edit, so the count follows it.
+  const words = editor && !editor.isDestroyed ? editorWords(editor) : countHtmlWords(text);
+  const opening = nextOpeningCount(openingCount, words);
+  if (opening !== openingCount) setOpeningCount(opening);
+  const session = sessionWords(opening, words);
+  const writing = mode === 'writing';
+
+  return (
+    <div className={mobile ? 'scene-screen scene-screen--narrow' : 'scene-screen'}>
+      <div className="scene-screen__body">
+        {!writing && <EditorToolbar editor={editor} />}
+        <div className="scene-screen__text">
+          <SceneTextEditor
+            content={text}
+            writingMode={writing}
+            onUpdate={handleText}
+            editorRef={handleEditorRef}
+          />
+        </div>
+        <button
+          type="button"
+          className={writing ? 'focus-switch focus-switch--on' : 'focus-switch'}
+          title={writing ? 'Exit focus mode (⌘\\)' : 'Focus mode (⌘\\)'}
+          onClick={() => setMode(writing ? 'editing' : 'writing')}
+        >
+          {writing ? <CollapseIcon /> : <ExpandIcon />}
+          {writing ? 'Exit Focus' : 'Focus'}
+        </button>
+      </div>
+      <div className="scene-bar">
+        <div className="scene-bar__left">
+          {chapterScenes.length > 1 && (
+            <>
+              <button
+                type="button"
+                className="scene-bar__nav"
+                aria-label="Previous scene"
+                title={previous ? `Previous: ${previous.title ?? ''} (⌘⇧[)` : undefined}
+                disabled={!previous}
+                onClick={() => previous && onNavigateScene(previous.id)}
+              >
+                <PrevIcon />
+              </button>
+              <span className="scene-bar__position">
+                {index + 1} / {chapterScenes.length}
+              </span>
+              <button
+                type="button"
+                className="scene-bar__nav"
+                aria-label="Next scene"
+                title={next ? `Next: ${next.title ?? ''} (⌘⇧])` : undefined}
+                disabled={!next}
+                onClick={() => next && onNavigateScene(next.id)}
+              >
+                <NextIcon />
+              </button>
+            </>
+          )}
+          {!mobile && (
+            <>
+              {chapterScenes.length > 1 && <span className="scene-bar__divider" />}
+              <input
+                className="scene-bar__title"
+                value={title}
+                placeholder="Scene title…"
+                aria-label="Scene title"
+                onChange={(event) => handleTitle(event.target.value)}
+              />
+            </>
+          )}
+        </div>
+        <div className="scene-bar__middle">
+          <SaveStatusBadge status={autosave.status} />
+        </div>
+        <div className="scene-bar__right">
+          {!mobile && session > 0 && (
+            <span className="scene-bar__session" title="Words written this session">
+              +{session.toLocaleString()} session
+            </span>
+          )}
+          <span title="Total word count">{words.toLocaleString()} words</span>
+          {!mobile && (
+            <>
+              <span aria-hidden="true">·</span>
+              <span title="Estimated reading time">
+                {readingMinutes(words).toLocaleString()} min read
+              </span>
+            </>
+          )}
+        </div>
+      </div>
+    </div>
+  );
+}

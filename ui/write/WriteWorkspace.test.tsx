@@ -1,0 +1,148 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import * as bridge from '../shell/bridge';
+import { ModeContext, type ModeContextValue } from '../shell/ModeContext';
+import type { CanvasData, SceneWithTitles } from '../shell/records';
+import { WriteWorkspace } from './WriteWorkspace';
+
+vi.mock('../shell/bridge', () => ({ invoke: vi.fn(), convertFileSrc: (p: string) => p }));
+const invoke = vi.mocked(bridge.invoke);
+
+const scene = (id: string, chapter_id: string, sequence: number, title: string) =>
+  ({
+    id,
+    chapter_id,
+    sequence,
+    title,
+    content: `<p>${title} text</p>`,
+    book_id: 'b1',
+    status: 'draft',
+    word_count: 2,
+  }) as SceneWithTitles;
+
+const scenes = [scene('s2', 'c2', 0, 'Second'), scene('s1', 'c1', 0, 'First')];
+const data = {
+  books: [{ id: 'b1', sequence: 0, title: 'Book' }],
+  chapters: [
+    { id: 'c1', book_id: 'b1', sequence: 0, title: 'One' },
+    { id: 'c2', book_id: 'b1', sequence: 1, title: 'Two' },
+  ],
+  scenes,
+  characters: [],
+  places: [],
+} as unknown as CanvasData;
+
+function answer(command: string, args: Record<string, unknown> = {}) {
+  switch (command) {
+    case 'list_project_scenes':
+      return scenes;
+    case 'get_scene': {
+      const found = scenes.find((s) => s.id === args.sceneId);
+      if (!found) throw 'no rows';
+      return { ...found, characters: [], places: [] };
+    }
+    case 'list_scenes':
+      return scenes.filter((s) => s.chapter_id === args.chapterId);
+    case 'get_writing_stats':
+      return { goals: { daily: { word_count: null, today_added: 0, today_removed: 0 } } };
+    case 'list_characters':
+    case 'list_places':
+    case 'list_revisions':
+      return [];
+    default:
+      return null;
+  }
+}
+
+function renderWith(overrides: Partial<ModeContextValue> = {}) {
+  const context: ModeContextValue = {
+    activeMode: 'write',
+    setActiveMode: vi.fn(),
+    projectId: 'p1',
+    projectTitle: 'Tale',
+    canvasData: data,
+    setCanvasData: vi.fn(),
+    pendingSceneId: null,
+    setPendingSceneId: vi.fn(),
+    ...overrides,
+  };
+  const view = render(
+    <ModeContext.Provider value={context}>
+      <WriteWorkspace />
+    </ModeContext.Provider>,
+  );
+  return {
+    context,
+    update: (next: Partial<ModeContextValue>) => {
+      Object.assign(context, next);
+      view.rerender(
+        <ModeContext.Provider value={{ ...context }}>
+          <WriteWorkspace />
+        </ModeContext.Provider>,
+      );
+    },
+  };
+}
+
+const openedTitle = () =>
+  screen.findByRole('textbox', { name: 'Scene title' }).then((f) => (f as HTMLInputElement).value);
+const sceneRequests = () =>
+  invoke.mock.calls.filter(([command]) => command === 'get_scene').map(([, args]) => args);
+
+beforeEach(() => {
+  vi.stubGlobal(
+    'matchMedia',
+    vi.fn(() => ({ matches: false, addEventListener: () => {}, removeEventListener: () => {} })),
+  );
+  localStorage.clear();
+  invoke.mockReset();
+  invoke.mockImplementation(async (command, args) => answer(command, args));
+});
+afterEach(cleanup);
+
+describe('WriteWorkspace', () => {
+  it('opens a scene asked for before it was first shown, then clears the wish', async () => {
+    localStorage.setItem('vesprel:lastScene:p1', 's1');
+    const { context } = renderWith({ pendingSceneId: 's2' });
+    expect(await openedTitle()).toBe('Second');
+    expect(context.setPendingSceneId).toHaveBeenCalledWith(null);
+    expect(localStorage.getItem('vesprel:lastScene:p1')).toBe('s2');
+    expect(sceneRequests()).toEqual([{ sceneId: 's2' }]);
+  });
+
+  it('opens the first scene in reading order when the stored one is gone', async () => {
+    localStorage.setItem('vesprel:lastScene:p1', 'deleted');
+    renderWith();
+    expect(await openedTitle()).toBe('First');
+    expect(localStorage.getItem('vesprel:lastScene:p1')).toBe('s1');
+  });
+
+  it('follows a later wish from another mode', async () => {
+    const { context, update } = renderWith();
+    expect(await openedTitle()).toBe('First');
+    await act(async () => update({ pendingSceneId: 's2' }));
+    await vi.waitFor(async () => expect(await openedTitle()).toBe('Second'));
+    expect(context.setPendingSceneId).toHaveBeenCalledWith(null);
+  });
+
+  it('sends the author to Plan from the empty project and from a scene that failed to load', async () => {
+    const empty = renderWith({ canvasData: { ...data, scenes: [] } });
+    fireEvent.click(await screen.findByRole('button', { name: 'Go to Plan' }));
+    expect(screen.getByText('No scenes yet')).toBeTruthy();
+    expect(empty.context.setActiveMode).toHaveBeenCalledWith('plan');
+    cleanup();
+
+    invoke.mockImplementation(async (command, args) => {
+      if (command === 'get_scene') throw 'error returned from database: (code: 5) busy';
+      return answer(command, args);
+    });
+    const failed = renderWith();
+    await screen.findByText('Failed to load');
+    fireEvent.click(screen.getByRole('button', { name: 'Back to Plan' }));
+    expect(failed.context.setActiveMode).toHaveBeenCalledWith('plan');
+    cleanup();
+
+    renderWith({ pendingSceneId: 'unknown' });
+    await screen.findByText('Scene not found');
+  });
+});

@@ -1,0 +1,250 @@
+// Write mode's panel: decides which scene is open, remembers it per project,
+// loads it with what surrounds it, and lays the side panel beside the scene
+// editor screen (in a drawer on narrow windows).
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useMode } from '../shell/ModeContext';
+import { useBodyScrollLock } from '../shell/useBodyScrollLock';
+import { useIsMobile } from '../shell/useIsMobile';
+import { readLastScene, startScene, writeLastScene } from './readingOrder';
+import { SceneEditorScreen, type ScreenMode, type ScreenRestore } from './SceneEditorScreen';
+import { WriteSidePanel, type WriteSceneDetails } from './WriteSidePanel';
+import { useSceneLoader } from './useSceneLoader';
+import { BookIcon, CloseIcon, MenuIcon, PencilIcon } from './writeIcons';
+import './write.css';
+
+export function WriteWorkspace() {
+  const { canvasData, projectId, pendingSceneId, setPendingSceneId, setActiveMode } = useMode();
+  const mobile = useIsMobile();
+  const [selectedSceneId, setSelectedSceneId] = useState<string | null>(
+    () => pendingSceneId ?? startScene(canvasData, readLastScene(projectId)),
+  );
+  const [sceneDetails, setSceneDetails] = useState<WriteSceneDetails | null>(null);
+  const [sceneText, setSceneText] = useState<string | null>(null);
+  const [restore, setRestore] = useState<ScreenRestore | null>(null);
+  const [focus, setFocus] = useState(false);
+  const [drawer, setDrawer] = useState(false);
+  useBodyScrollLock(mobile && drawer);
+
+  const selectedRef = useRef(selectedSceneId);
+  const selectScene = useCallback(
+    (sceneId: string) => {
+      if (selectedRef.current === sceneId) return;
+      selectedRef.current = sceneId;
+      writeLastScene(projectId, sceneId);
+      setSelectedSceneId(sceneId);
+      setSceneDetails(null);
+      setSceneText(null);
+      setRestore(null);
+    },
+    [projectId],
+  );
+
+  useEffect(() => {
+    if (selectedSceneId) writeLastScene(projectId, selectedSceneId);
+    // The start-up choice is stored once; later choices store themselves.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+
+  useEffect(() => {
+    if (!pendingSceneId) return;
+    selectScene(pendingSceneId);
+    setPendingSceneId(null);
+  }, [pendingSceneId, selectScene, setPendingSceneId]);
+
+  const onRestoreRevision = useCallback((title: string, content: string) => {
+    setRestore({ title, content });
+    setSceneText(content);
+  }, []);
+
+  const onModeChange = useCallback((mode: ScreenMode) => setFocus(mode === 'writing'), []);
+  const backToPlan = () => setActiveMode('plan');
+
+  const panelProps = {
+    data: canvasData,
+    selectedSceneId,
+    sceneDetails,
+    projectId,
+    sceneContent: sceneText,
+    onRestoreRevision,
+  };
+
+  let main;
+  if (selectedSceneId) {
+    main = (
+      <OpenScene
+        key={selectedSceneId}
+        projectId={projectId}
+        sceneId={selectedSceneId}
+        restore={restore}
+        onDetails={setSceneDetails}
+        onNavigateScene={selectScene}
+        onModeChange={onModeChange}
+        onContentChange={setSceneText}
+        onBackToPlan={backToPlan}
+      />
+    );
+  } else if (canvasData.scenes.length === 0) {
+    main = (
+      <div className="write-empty">
+        <BookIcon />
+        <h2 className="write-empty__title">No scenes yet</h2>
+        <p className="write-empty__text">
+          Head over to the <strong>Plan</strong> tab to create your first chapter and scene, then
+          come back here to start writing.
+        </p>
+        <button type="button" className="write-button" onClick={backToPlan}>
+          Go to Plan
+        </button>
+      </div>
+    );
+  } else {
+    main = (
+      <div className="write-empty">
+        <PencilIcon />
+        <h2 className="write-empty__title">Select a scene to start writing</h2>
+        <p className="write-empty__text">
+          Choose from the manuscript tree on the left, or use <kbd>⌘⇧[</kbd> <kbd>⌘⇧]</kbd> to
+          navigate between scenes.
+        </p>
+      </div>
+    );
+  }
+
+  return (
+    <div className={mobile ? 'write-workspace write-workspace--narrow' : 'write-workspace'}>
+      {mobile ? (
+        <>
+          <div className="write-topbar">
+            <button type="button" className="write-topbar__button" onClick={() => setDrawer(true)}>
+              <MenuIcon />
+              Scenes
+            </button>
+          </div>
+          {drawer && (
+            <div className="write-drawer-layer">
+              <div className="write-drawer__backdrop" onClick={() => setDrawer(false)} />
+              <div className="write-drawer" role="dialog" aria-label="Scenes">
+                <div className="write-drawer__head">
+                  <h2>Scenes</h2>
+                  <button
+                    type="button"
+                    className="write-drawer__close"
+                    aria-label="Close"
+                    onClick={() => setDrawer(false)}
+                  >
+                    <CloseIcon />
+                  </button>
+                </div>
+                <WriteSidePanel
+                  {...panelProps}
+                  visible
+                  mobile
+                  onSelectScene={(id) => {
+                    selectScene(id);
+                    setDrawer(false);
+                  }}
+                />
+              </div>
+            </div>
+          )}
+        </>
+      ) : (
+        <WriteSidePanel {...panelProps} visible={!focus} onSelectScene={selectScene} />
+      )}
+      <div className="write-main">{main}</div>
+    </div>
+  );
+}
+
+interface OpenSceneProps {
+  projectId: string;
+  sceneId: string;
+  restore: ScreenRestore | null;
+  onDetails: (details: WriteSceneDetails | null) => void;
+  onNavigateScene: (sceneId: string) => void;
+  onModeChange: (mode: ScreenMode) => void;
+  onContentChange: (html: string) => void;
+  onBackToPlan: () => void;
+}
+
+/** One opened scene: its loading, then its screen. Made anew for each scene. */
+function OpenScene({
+  projectId,
+  sceneId,
+  restore,
+  onDetails,
+  onNavigateScene,
+  onModeChange,
+  onContentChange,
+  onBackToPlan,
+}: OpenSceneProps) {
+  const load = useSceneLoader(projectId, sceneId);
+  const { scene, setScene, bookId, chapterScenes, loading } = load;
+
+  const details = useMemo<WriteSceneDetails | null>(
+    () =>
+      scene && !loading
+        ? {
+            scene,
+            setScene,
+            bookId,
+            perspectiveId: null,
+            activePerspective: null,
+            chapterScenes,
+            sceneCharacters: load.sceneCharacters,
+            scenePlaces: load.scenePlaces,
+            allCharacters: load.allCharacters,
+            allPlaces: load.allPlaces,
+            onRefetch: load.refetch,
+          }
+        : null,
+    [
+      scene,
+      setScene,
+      bookId,
+      chapterScenes,
+      loading,
+      load.sceneCharacters,
+      load.scenePlaces,
+      load.allCharacters,
+      load.allPlaces,
+      load.refetch,
+    ],
+  );
+  useEffect(() => {
+    if (details) onDetails(details);
+  }, [details, onDetails]);
+
+  if (loading) {
+    return (
+      <div className="write-loading">
+        <span className="write-spinner" aria-hidden="true" />
+        Loading scene...
+      </div>
+    );
+  }
+  // A failed refetch keeps the open screen and what it holds; only a scene that
+  // never loaded shows the error.
+  if (!scene) {
+    return (
+      <div className="write-error">
+        <p className="write-error__text">{load.error || 'Scene not found'}</p>
+        <button type="button" className="write-button" onClick={onBackToPlan}>
+          Back to Plan
+        </button>
+      </div>
+    );
+  }
+  return (
+    <SceneEditorScreen
+      projectId={projectId}
+      bookId={bookId}
+      scene={scene}
+      chapterScenes={chapterScenes}
+      onNavigateScene={onNavigateScene}
+      onModeChange={onModeChange}
+      onContentChange={onContentChange}
+      restore={restore}
+    />
+  );
+}

@@ -1,0 +1,113 @@
+import { Editor } from '@tiptap/core';
+import { afterEach, describe, expect, it } from 'vitest';
+import { sceneExtensions } from './sceneExtensions';
+
+const editors: Editor[] = [];
+function open(content: string): Editor {
+  const editor = new Editor({ extensions: sceneExtensions(), content });
+  editors.push(editor);
+  return editor;
+}
+afterEach(() => {
+  while (editors.length) editors.pop()?.destroy();
+});
+
+const withoutStyle = (html: string) => html.replace(/ style="[^"]*"/g, '');
+const pageBreak =
+  '<div data-page-break="true" class="page-break-node"><span>Page Break</span></div>';
+const callout = (inner: string, border = '#2D2A26', bg = 'transparent', radius = 4) =>
+  `<div data-border-color="${border}" data-background-color="${bg}" data-border-radius="${radius}" data-callout="true" class="callout-box" style="border: 1px solid ${border}; background: ${bg}; border-radius: ${radius}px; padding: 12px;">${inner}</div>`;
+
+describe('scene HTML read back and written', () => {
+  it.each([
+    ['an empty document', '', '<p></p>'],
+    ['plain paragraphs', '<p>One</p><p>Two</p>', '<p>One</p><p>Two</p>'],
+    [
+      'b, i, del as their marks',
+      '<p><b>a</b> <i>b</i> <del>c</del> <strike>d</strike></p>',
+      '<p><strong>a</strong> <em>b</em> <s>c</s> <s>d</s></p>',
+    ],
+    ['h4 as a paragraph', '<h4>Deep</h4>', '<p>Deep</p>'],
+    [
+      'alignment',
+      '<h2 style="text-align: center">T</h2>',
+      '<h2 style="text-align: center;">T</h2>',
+    ],
+    [
+      'any div with data-page-break',
+      '<p>a</p><div data-page-break="x"></div><p>b</p>',
+      `<p>a</p>${pageBreak}<p>b</p>`,
+    ],
+    [
+      'a callout radius 0 and no colours',
+      '<div data-callout="1" data-border-radius="0"><p>x</p></div><p></p>',
+      `${callout('<p>x</p>')}<p></p>`,
+    ],
+    [
+      'a callout keeps its colours',
+      `${callout('<p>x</p>', '#ff0000', '#eeeeee', 9)}<p></p>`,
+      `${callout('<p>x</p>', '#ff0000', '#eeeeee', 9)}<p></p>`,
+    ],
+    [
+      'a footnote marker',
+      '<p>a<sup data-footnote-id="fn-1-abc">ignored</sup></p>',
+      '<p>a<sup data-footnote-id="fn-1-abc" data-footnote-text="" class="footnote-marker"></sup></p>',
+    ],
+    ['a plain sup is text', '<p>a<sup>2</sup></p>', '<p>a2</p>'],
+    [
+      'a list start',
+      '<ol start="3"><li><p>x</p></li></ol>',
+      '<ol start="3"><li><p>x</p></li></ol>',
+    ],
+    [
+      'a link',
+      '<p><a href="https://example.org">x</a></p>',
+      '<p><a target="_blank" rel="noopener noreferrer nofollow" href="https://example.org">x</a></p>',
+    ],
+    [
+      'a coloured highlight',
+      '<p><mark data-color="#ff0">x</mark></p>',
+      '<p><mark data-color="#ff0" style="background-color: #ff0; color: inherit;">x</mark></p>',
+    ],
+  ])('%s', (_name, stored, written) => {
+    // jsdom rewrites style attributes (colours to rgb, shorthands reordered), so the
+    // exact style text is checked in the browser; here everything else is.
+    expect(withoutStyle(open(stored).getHTML())).toBe(withoutStyle(written));
+  });
+});
+
+describe('own commands', () => {
+  it('inserts a footnote with a new id and its text', () => {
+    const editor = open('<p>ab</p>');
+    editor.commands.setTextSelection(2);
+    editor.commands.insertFootnote({ text: 'See "here" & there' });
+    expect(editor.getHTML()).toMatch(
+      /^<p>a<sup data-footnote-id="fn-\d+-[0-9a-z]{1,7}" data-footnote-text="See &quot;here&quot; &amp; there" class="footnote-marker"><\/sup>b<\/p>$/,
+    );
+  });
+
+  it('inserts a page break and wraps and unwraps a callout box', () => {
+    const editor = open('<p>one</p>');
+    editor.commands.setTextSelection(2);
+    editor.commands.toggleCalloutBox();
+    expect(withoutStyle(editor.getHTML())).toBe(withoutStyle(`${callout('<p>one</p>')}<p></p>`));
+    editor.commands.setTextSelection(3);
+    editor.commands.toggleCalloutBox();
+    expect(editor.getHTML()).toBe('<p>one</p><p></p>');
+    editor.commands.setTextSelection(4);
+    editor.commands.setPageBreak();
+    editor.commands.insertContent('next');
+    expect(editor.getHTML()).toBe(`<p>one</p>${pageBreak}<p>next</p>`);
+    editor.commands.setTextSelection(3);
+    editor.commands.setPageBreak();
+    editor.commands.insertContent('x');
+    expect(editor.getHTML()).toBe(`<p>on</p>${pageBreak}<p>xe</p>${pageBreak}<p>next</p>`);
+  });
+
+  it('ends with an empty paragraph once a list becomes the last block', () => {
+    const editor = open('<p>item</p>');
+    editor.commands.setTextSelection(2);
+    editor.commands.toggleBulletList();
+    expect(editor.getHTML()).toBe('<ul><li><p>item</p></li></ul><p></p>');
+  });
+});

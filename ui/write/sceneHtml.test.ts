@@ -1,0 +1,60 @@
+import { describe, expect, it } from 'vitest';
+import {
+  countHtmlWords,
+  newFootnoteId,
+  nextOpeningCount,
+  readBorderRadius,
+  readingMinutes,
+  sessionWords,
+} from './sceneHtml';
+
+describe('scene text figures', () => {
+  it.each([
+    ['', 0],
+    ['<p></p>', 0],
+    ['<p>one two</p><p>three</p>', 3],
+    ['<p>a<br>b</p>', 2],
+    ['<p>run<strong>on</strong></p>', 2],
+    ['  <p>\n spaced \t out </p>', 2],
+  ])('counts the words of %j as %i', (html, words) => {
+    expect(countHtmlWords(html)).toBe(words);
+  });
+
+  it.each([
+    [0, 1],
+    [1, 1],
+    [200, 1],
+    [201, 2],
+    [1000, 5],
+  ])('reads %i words in %i minutes', (words, minutes) => {
+    expect(readingMinutes(words)).toBe(minutes);
+  });
+
+  it('takes the first count above 0 as the opening count and never goes negative', () => {
+    let opening: number | null = null;
+    opening = nextOpeningCount(opening, 0);
+    expect(opening).toBeNull();
+    opening = nextOpeningCount(opening, 3);
+    expect(opening).toBe(3);
+    expect(nextOpeningCount(opening, 10)).toBe(3);
+    expect(sessionWords(opening, 10)).toBe(7);
+    expect(sessionWords(opening, 1)).toBe(0);
+    expect(sessionWords(null, 5)).toBe(0);
+  });
+
+  it.each([
+    [null, 4],
+    ['0', 4],
+    ['', 4],
+    ['abc', 4],
+    ['12', 12],
+    ['2.5', 2.5],
+  ])('reads the radius %j as %d', (value, radius) => {
+    expect(readBorderRadius(value)).toBe(radius);
+  });
+
+  it('makes footnote ids from the time and a random number', () => {
+    expect(newFootnoteId(1700000000000, 0.5)).toBe('fn-1700000000000-i');
+    expect(newFootnoteId(5, 0.123456789)).toMatch(/^fn-5-[0-9a-z]{7}$/);
+  });
+});

@@ -1,0 +1,47 @@
+// Small pure pieces of the scene text: attribute read-back of the own nodes,
+// footnote ids and the word and reading-time figures shown under the editor.
+
+/** A stored colour attribute; absent or empty falls back to the default. */
+export function readColour(value: string | null, fallback: string): string {
+  return value ? value : fallback;
+}
+
+/** A stored radius; absent, not a number, or 0 reads as 4. */
+export function readBorderRadius(value: string | null): number {
+  if (value === null) return 4;
+  const n = Number(value);
+  return Number.isFinite(n) && n !== 0 && value.trim() !== '' ? n : 4;
+}
+
+export function calloutStyle(border: string, background: string, radius: number): string {
+  return `border: 1px solid ${border}; background: ${background}; border-radius: ${radius}px; padding: 12px;`;
+}
+
+/** "fn-", the time in ms, "-", and up to seven base-36 digits of the random number. */
+export function newFootnoteId(nowMs: number, random: number): string {
+  return `fn-${nowMs}-${random.toString(36).slice(2, 9)}`;
+}
+
+/** Words of a plain text: the non-empty pieces between runs of white space. */
+export function countTextWords(text: string): number {
+  return text.split(/\s+/).filter((piece) => piece.length > 0).length;
+}
+
+/** Words of scene HTML before the editor exists: every tag counts as a blank. */
+export function countHtmlWords(html: string): number {
+  return countTextWords(html.replace(/<[^>]*>/g, ' '));
+}
+
+/** Minutes at 200 words a minute, rounded up, at least 1. */
+export function readingMinutes(words: number): number {
+  return Math.max(1, Math.ceil(words / 200));
+}
+
+/** Words since the scene was opened: the first count above 0 is the baseline. */
+export function nextOpeningCount(openingCount: number | null, words: number): number | null {
+  return openingCount === null && words > 0 ? words : openingCount;
+}
+
+export function sessionWords(openingCount: number | null, words: number): number {
+  return openingCount === null ? 0 : Math.max(0, words - openingCount);
+}

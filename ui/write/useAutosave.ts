@@ -1,0 +1,79 @@
+// The autosave of the open scene as a hook: one controller per screen, its status
+// as state, the waiting change registered for the window's close hook.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { setPendingSceneSave } from '../shell/beforeClose';
+import { updateScene } from '../shell/commands';
+import { AutosaveController, defaultDebounceMs, type SaveStatus } from './autosave';
+
+// A scene left with a change that failed to save keeps retrying in the background;
+// once a later session of the same scene stores its own text it stops.
+const leftBehind = new Map<string, AutosaveController>();
+
+export interface AutosaveArgs {
+  projectId: string;
+  bookId: string | null | undefined;
+  chapterId: string | null | undefined;
+  sceneId: string;
+  debounceMs?: number;
+}
+
+export interface Autosave {
+  status: SaveStatus;
+  debouncedSave: (title: string, content: string) => void;
+  forceSave: (title: string, content: string) => Promise<unknown>;
+}
+
+export function useAutosave({
+  projectId,
+  bookId,
+  chapterId,
+  sceneId,
+  debounceMs = defaultDebounceMs,
+}: AutosaveArgs): Autosave {
+  const [status, setStatus] = useState<SaveStatus>('saved');
+  const controller = useRef<AutosaveController | null>(null);
+
+  useEffect(() => {
+    const earlier = leftBehind.get(sceneId);
+    const autosave = new AutosaveController({
+      canSave: Boolean(bookId && chapterId),
+      debounceMs,
+      send: (pair) =>
+        updateScene(projectId, bookId ?? '', chapterId ?? '', sceneId, {
+          title: pair.title,
+          content: pair.content,
+        }),
+      onStatus: setStatus,
+      onPending: (pair) => setPendingSceneSave(pair ? { sceneId, ...pair } : null),
+      onStored: () => {
+        if (earlier && leftBehind.get(sceneId) === earlier) {
+          earlier.abandon();
+          leftBehind.delete(sceneId);
+        }
+      },
+    });
+    controller.current = autosave;
+    return () => {
+      const waiting = autosave.isDirty();
+      autosave.leave();
+      if (controller.current === autosave) controller.current = null;
+      if (waiting) {
+        // The waiting change is on its way; the close hook must not send it again
+        // under the next scene's name, and the next screen registers its own.
+        setPendingSceneSave(null);
+        leftBehind.get(sceneId)?.abandon();
+        leftBehind.set(sceneId, autosave);
+      }
+    };
+  }, [projectId, bookId, chapterId, sceneId, debounceMs]);
+
+  const debouncedSave = useCallback((title: string, content: string) => {
+    controller.current?.change(title, content);
+  }, []);
+  const forceSave = useCallback(
+    (title: string, content: string) =>
+      controller.current?.saveNow(title, content) ?? Promise.resolve(undefined),
+    [],
+  );
+  return { status, debouncedSave, forceSave };
+}
