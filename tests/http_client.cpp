@@ -15,7 +15,7 @@
 
 namespace vc::testing {
 
-HttpReply send_raw(uint16_t port, const std::string& raw) {
+HttpReply send_raw(uint16_t port, const std::string& raw, int timeout_ms) {
   HttpReply r;
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
@@ -26,7 +26,7 @@ HttpReply send_raw(uint16_t port, const std::string& raw) {
     ::close(fd);
     return r;
   }
-  timeval tv{10, 0};
+  timeval tv{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   size_t sent = 0;
   while (sent < raw.size()) {

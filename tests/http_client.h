@@ -14,8 +14,9 @@ struct HttpReply {
   std::string body;
 };
 
-// Sends `raw` as it stands to 127.0.0.1:port and reads one response.
-HttpReply send_raw(uint16_t port, const std::string& raw);
+// Sends `raw` as it stands to 127.0.0.1:port and reads one response, waiting at
+// most `timeout_ms` for each part of it.
+HttpReply send_raw(uint16_t port, const std::string& raw, int timeout_ms = 10000);
 
 // One request with Host 127.0.0.1:port, Content-Length and the given extra header lines.
 HttpReply http(uint16_t port, const std::string& method, const std::string& target, const std::string& body,

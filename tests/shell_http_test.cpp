@@ -3,10 +3,13 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "config/app_context.h"
@@ -55,6 +58,7 @@ struct ShellHttp : ::testing::Test {
   void SetUp() override {
     init_shell_scope(shell);
     server.secret = kSecret;
+    server.head_timeout_ms = 1000;
     http_listen(server, 0);
     serving = std::thread([this] { http_serve(server, shell); });
   }
@@ -86,6 +90,10 @@ TEST_F(ShellHttp, SenderChecks) {
       {"wrong secret", {"Cookie: vesprel_secret=nope"}, 403},
       {"secret as header", {"X-Vesprel-Token: " + kSecret}, 200},
       {"secret cookie", {"Cookie: vesprel_secret=" + kSecret}, 200},
+      {"stale cookie of an earlier run, secret as header",
+       {"Cookie: vesprel_secret=earlier", "X-Vesprel-Token: " + kSecret},
+       200},
+      {"stale cookie, wrong header", {"Cookie: vesprel_secret=earlier", "X-Vesprel-Token: nope"}, 403},
       {"own origin", {"Cookie: vesprel_secret=" + kSecret, "Origin: http://127.0.0.1:" + port}, 200},
       {"localhost origin and host",
        {"Cookie: vesprel_secret=" + kSecret, "Origin: http://localhost:" + port, "Host: localhost:" + port},
@@ -195,6 +203,101 @@ TEST_F(ShellHttp, BoundedRequests) {
   EXPECT_EQ(bad_length.status, 400);
 }
 
+TEST_F(ShellHttp, RefusesSendersBeforeTheirBody) {
+  // A stranger announcing a large body is turned away at once: nothing of the
+  // body is waited for or held.
+  std::string port = std::to_string(server.port);
+  struct Case {
+    const char* name;
+    std::string headers;
+  } cases[] = {
+      {"no secret", "Host: 127.0.0.1:" + port + "\r\n"},
+      {"foreign host", "Host: evil.example\r\nCookie: vesprel_secret=" + kSecret + "\r\n"},
+      {"foreign origin",
+       "Host: 127.0.0.1:" + port + "\r\nOrigin: http://evil.example\r\nCookie: vesprel_secret=" + kSecret + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    HttpReply r = send_raw(
+        server.port, "POST /ipc/list_projects HTTP/1.1\r\n" + c.headers + "Content-Length: 100000000\r\n\r\n{", 3000);
+    EXPECT_EQ(r.status, 403) << c.name;
+  }
+}
+
+TEST_F(ShellHttp, HeaderNamesMustBeTokens) {
+  // A name with blanks ("Content-Length :") or a folded line would frame the
+  // request differently for another reader; such requests are refused.
+  std::string head = "POST /ipc/list_projects HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port) +
+                     "\r\nCookie: vesprel_secret=" + kSecret + "\r\n";
+  for (std::string bad : {"Content-Length : 2\r\n", "X-A: 1\r\n folded: 2\r\nContent-Length: 2\r\n",
+                          "Bad Name: 1\r\nContent-Length: 2\r\n", "X-A: 1\nContent-Length: 2\r\n"}) {
+    HttpReply r = send_raw(server.port, head + bad + "\r\n{}", 3000);
+    EXPECT_EQ(r.status, 400) << bad;
+  }
+}
+
+TEST_F(ShellHttp, TricklingHeadIsCutOff) {
+  // A client that sends its head a byte at a time (each byte well within the
+  // read timeout) still loses its connection once the head's time is up.
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(server.port);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  std::string line = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port) + "\r\n";
+  ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+  bool cut = false;
+  // 60 rounds of 100 ms: six times the head's time limit.
+  for (int i = 0; i < 60 && !cut; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (::send(fd, "X", 1, MSG_NOSIGNAL) < 0) cut = true;
+    char buf[256];
+    ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n >= 0) cut = true;  // an answer or the end of the connection
+  }
+  ::close(fd);
+  EXPECT_TRUE(cut);
+}
+
+TEST_F(ShellHttp, SaveDialogThatCannotBeResolvedIsRefused) {
+  // An export folder that is a loop of links: the choice cannot be granted, and
+  // the page hears so (the server goes on).
+  fs::create_symlink(exports / "loop", exports / "loop");
+  Shell looping{t.app, context, {}, http_stand_in_host((exports / "loop").string())};
+  init_shell_scope(looping);
+  std::optional<Response> answer;
+  Request req{"POST", "/shell/save_dialog", "", R"({"defaultPath":"a.epub"})"};
+  EXPECT_NO_THROW(handle_request(looping, req, [&](Response r) { answer = std::move(r); }));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 400);
+}
+
+TEST(ShellStandIn, ServeModeDialogNeedsAFolderAndAPlainName) {
+  fs::path dir = make_temp_dir();
+  auto ask = [](const ShellHost& host, std::string name) {
+    SaveChoice got{std::nullopt, "not answered"};
+    host.save_dialog(SaveDialogOptions{name, "", {}}, [&](SaveChoice c) { got = std::move(c); });
+    return got;
+  };
+  ShellHost serve = http_stand_in_host(dir.string(), true);
+  SaveChoice ok = ask(serve, "Book.epub");
+  EXPECT_EQ(ok.error, "");
+  EXPECT_EQ(ok.path, fs::absolute(dir) / "Book.epub");
+  for (std::string bad : {"a/Book.epub", "../Book.epub", "..", "/tmp/Book.epub"}) {
+    SaveChoice c = ask(serve, bad);
+    EXPECT_FALSE(c.path) << bad;
+    EXPECT_NE(c.error, "") << bad;
+  }
+  SaveChoice no_folder = ask(http_stand_in_host("", true), "Book.epub");
+  EXPECT_FALSE(no_folder.path);
+  EXPECT_NE(no_folder.error, "");
+  // The test mode's dialog without a folder is a cancelled one.
+  SaveChoice cancelled = ask(http_stand_in_host("", false), "Book.epub");
+  EXPECT_FALSE(cancelled.path);
+  EXPECT_EQ(cancelled.error, "");
+  fs::remove_all(dir);
+}
+
 TEST_F(ShellHttp, PathServices) {
   HttpReply dir = post("/shell/app_data_dir", "{}");
   EXPECT_EQ(dir.status, 200);
@@ -274,6 +377,29 @@ TEST_F(ShellHttp, FailedWriteKeepsTheOldFile) {
   size_t entries = 0;
   for (const auto& e : fs::directory_iterator(t.dir)) entries += e.path().filename().string()[0] == '.';
   EXPECT_EQ(entries, 0u);
+}
+
+TEST_F(ShellHttp, WriteOntoTheFolderItselfCreatesNothingBesideIt) {
+  // The folder itself is in scope (it may be created); writing "onto" it fails
+  // without a temporary file ever appearing in its parent, outside the scope.
+  fs::path parent = make_temp_dir();
+  fs::path folder = parent / "com.vesprel.corvane";
+  fs::create_directory(folder);
+  Shell beside{t.app, context, {}, {}};
+  init_shell_scope(beside);
+  beside.scope.data_dir = folder;
+  int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, parent.c_str(), IN_CREATE), 0);
+  std::optional<Response> answer;
+  handle_request(beside, Request{"POST", "/shell/write_file", "path=" + encode(folder.string()), "x"},
+                 [&](Response r) { answer = std::move(r); });
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 400);
+  char events[4096];
+  EXPECT_LT(::read(watch, events, sizeof events), 0) << "something was created beside the folder";
+  ::close(watch);
+  fs::remove_all(parent);
 }
 
 TEST_F(ShellHttp, SaveDialogGrantsOneFile) {
@@ -360,6 +486,11 @@ TEST(FileScope, PatternsMatchWholePathsExactly) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(scope_pattern_matches(c.pattern, data, c.path), c.match) << c.pattern << " " << c.path;
+  // The folder's own name is no pattern: "*", "?" or "[" in it widen nothing.
+  EXPECT_FALSE(
+      scope_pattern_matches("$APPDATA/**", "/home/a?/*/com.vesprel.corvane", "/home/ab/share/com.vesprel.corvane/x"));
+  EXPECT_TRUE(
+      scope_pattern_matches("$APPDATA/**", "/home/a?/*/com.vesprel.corvane", "/home/a?/*/com.vesprel.corvane/x"));
 }
 
 TEST(FileScope, ResolvesLinksOnTheWay) {

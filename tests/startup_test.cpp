@@ -72,6 +72,10 @@ TEST(Startup, StopsWithItsMessages) {
       {"file in place of the folder", {"XDG_DATA_HOME=" + base.string()}, "Failed to initialize database: "},
       {"no usable folder", {"XDG_DATA_HOME=relative/path"}, "failed to resolve app data dir: "},
       {"no secret for --http", {"XDG_DATA_HOME=" + base.string(), "VESPREL_HTTP_SECRET="}, "VESPREL_HTTP_SECRET"},
+      // A secret that cannot travel in the cookie or the printed address would lock the page out.
+      {"secret with a blank and a semicolon",
+       {"XDG_DATA_HOME=" + base.string(), "VESPREL_HTTP_SECRET=a b;c"},
+       "VESPREL_HTTP_SECRET may hold only"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> env = {"PATH=/usr/bin:/bin"};

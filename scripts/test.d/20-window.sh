@@ -3,20 +3,26 @@
 # minimum size, shows the page through its own scheme (with the placeholder page,
 # a bridge round trip turns a corner gold, and on the second start local storage
 # kept from the first turns its neighbour teal), and a user's close lets the page's
-# close hook finish its requests, then ends the program with status 0.
+# close hook finish its requests, then ends the program with status 0. The program
+# runs with its own page; the same program built with the placeholder page runs
+# too, since only that page reports the bridge, the storage and the close hook.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 if ! command -v xvfb-run >/dev/null 2>&1; then
   echo "SKIP: window test (no xvfb-run)"
   exit 0
 fi
-program=$PWD/build/vesprel-corvane
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 placeholder=1
 [ -f ui/package.json ] && placeholder=0
-export PROGRAM=$program WORK=$work PLACEHOLDER=$placeholder
+runs=("$PWD/build/vesprel-corvane:$placeholder")
+[ -x build/vesprel-corvane-placeholder ] && runs+=("$PWD/build/vesprel-corvane-placeholder:1")
 
+for run in "${runs[@]}"; do
+export PROGRAM=${run%:*} PLACEHOLDER=${run##*:}
+export WORK=$work/$(basename "$PROGRAM")
+mkdir -p "$WORK"
 for start in 1 2; do
 export START=$start
 xvfb-run -a -s "-screen 0 1600x1000x24" bash -s <<'INNER' || exit 1
@@ -83,6 +89,7 @@ else
   kill $pid
   wait $pid
 fi
-echo "window test: start $START passed"
+echo "window test: $(basename "$PROGRAM"), start $START passed"
 INNER
+done
 done

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +158,13 @@ int run_http(Shell& shell, const Options& opt) {
     if (opt.mode == Options::kHttp) stop("--http needs the environment variable VESPREL_HTTP_SECRET", 2);
     secret = random_secret();
   }
+  // The secret travels as a cookie value and in the printed address's query: a
+  // blank, ";", "+", "&" or "%" would break one of them and lock the page out.
+  for (char c : secret)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.' && c != '_' && c != '~')
+      stop(std::string(opt.mode == Options::kHttp ? "VESPREL_HTTP_SECRET" : "VESPREL_SERVE_TOKEN") +
+               " may hold only ASCII letters, digits and - . _ ~",
+           2);
   HttpServer server;
   server.secret = secret;
   try {
@@ -202,7 +210,7 @@ int run(int argc, char** argv) {
   build_context(context);
   App app;
   if (opt.mode != Options::kWindow) {
-    Shell shell{app, context, {}, http_stand_in_host(opt.export_dir)};
+    Shell shell{app, context, {}, http_stand_in_host(opt.export_dir, opt.mode == Options::kServe)};
     return run_http(shell, opt);
   }
 #ifdef VESPREL_WITH_WINDOW

@@ -1,5 +1,6 @@
 #include "shell/file_scope.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <system_error>
 
@@ -134,15 +135,19 @@ fs::path resolve_links(const fs::path& path) {
 }
 
 bool scope_pattern_matches(std::string_view pattern, const fs::path& data_dir, const fs::path& path) {
-  std::vector<std::string> pat;
+  // Trailing separators in the path name the same folder.
+  std::vector<std::string> target = components(path);
+  size_t start = 0;
   std::string_view rest = pattern;
   if (rest.rfind("$APPDATA", 0) == 0) {
-    pat = components(data_dir);
+    // The folder is a place, not a pattern: its own name is compared literally,
+    // so a "*" or "?" in it widens nothing.
+    std::vector<std::string> base = components(data_dir);
+    if (target.size() < base.size() || !std::equal(base.begin(), base.end(), target.begin())) return false;
+    start = base.size();
     rest.remove_prefix(8);
   }
-  for (auto& c : components(fs::path(std::string(rest)))) pat.push_back(c);
-  // Trailing separators in the path name the same folder.
-  return components_match(pat, 0, components(path), 0);
+  return components_match(components(fs::path(std::string(rest))), 0, target, start);
 }
 
 PathCheck check_file_path(FileScope& scope, std::string_view text) { return check(scope, scope.files, text); }

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -98,12 +99,29 @@ bool send_response(int fd, const Response& r, bool head_only, bool keep_alive) {
 
 Response plain(int status, std::string text) { return {status, "text/plain; charset=utf-8", std::move(text), {}}; }
 
-// Reads one request into `req`; `buffer` keeps bytes of the next one. Returns 0 on
-// success, -1 when the connection is done, or the status of a refusal.
-int read_request(int fd, std::string& buffer, HttpRequest& req) {
+// A header name is an HTTP token: a blank or a stray line break in it would let
+// another reader frame the request differently.
+bool is_token(std::string_view name) {
+  if (name.empty()) return false;
+  for (unsigned char c : name)
+    if (!std::isalnum(c) && !std::strchr("!#$%&'*+-.^_`|~", c)) return false;
+  return true;
+}
+
+// Reads one request's head into `req` (its body comes later, once the sender has
+// been checked); `buffer` keeps the bytes that follow. The whole head must arrive
+// by `deadline`, so a client that trickles bytes still loses its connection.
+// Returns 0 on success, -1 when the connection is done, or the status of a refusal.
+int read_head(int fd, std::string& buffer, HttpRequest& req, std::chrono::steady_clock::time_point deadline) {
   size_t head_end;
   while ((head_end = buffer.find("\r\n\r\n")) == std::string::npos) {
     if (buffer.size() > kMaxHeaderBytes) return 431;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return -1;
+    pollfd p{fd, POLLIN, 0};
+    int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return -1;
     char chunk[16384];
     ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
     if (n < 0 && errno == EINTR) continue;
@@ -120,13 +138,15 @@ int read_request(int fd, std::string& buffer, HttpRequest& req) {
   req.target = std::string(line.substr(s1 + 1, s2 - s1 - 1));
   req.version = std::string(line.substr(s2 + 1));
   if (req.version != "HTTP/1.1" && req.version != "HTTP/1.0") return 400;
+  if (head.find_first_of(std::string_view("\r\n\0", 3)) < line_end) return 400;
   size_t pos = line_end == std::string_view::npos ? head.size() : line_end + 2;
   while (pos < head.size()) {
     size_t e = head.find("\r\n", pos);
     if (e == std::string_view::npos) e = head.size();
     std::string_view h = head.substr(pos, e - pos);
     size_t colon = h.find(':');
-    if (colon == std::string_view::npos || colon == 0) return 400;
+    if (colon == std::string_view::npos || !is_token(h.substr(0, colon))) return 400;
+    if (h.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) return 400;
     std::string name = lower(std::string(h.substr(0, colon)));
     std::string value = trim(h.substr(colon + 1));
     auto [it, fresh] = req.headers.emplace(name, value);
@@ -138,23 +158,46 @@ int read_request(int fd, std::string& buffer, HttpRequest& req) {
   }
   buffer.erase(0, head_end + 4);
   if (req.headers.count("transfer-encoding")) return 411;
-  size_t length = 0;
   if (auto it = req.headers.find("content-length"); it != req.headers.end()) {
     const std::string& v = it->second;
     if (v.empty() || v.size() > 12 || v.find_first_not_of("0123456789") != std::string::npos) return 400;
-    length = std::stoull(v);
-    if (length > kMaxBodyBytes) return 413;
+    if (std::stoull(v) > kMaxBodyBytes) return 413;
   }
+  return 0;
+}
+
+// Reads the body that the head announced. Returns false when the connection ended first.
+bool read_body(int fd, std::string& buffer, HttpRequest& req) {
+  size_t length = 0;
+  if (auto it = req.headers.find("content-length"); it != req.headers.end()) length = std::stoull(it->second);
   while (buffer.size() < length) {
     char chunk[65536];
     ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return -1;
+    if (n <= 0) return false;
     buffer.append(chunk, static_cast<size_t>(n));
   }
   req.body = buffer.substr(0, length);
   buffer.erase(0, length);
-  return 0;
+  return true;
+}
+
+// After a refusal the client may still be sending: taking in a little of it
+// (bounded in bytes and time) before closing keeps the refusal from being lost to
+// a connection reset.
+void close_softly(int fd) {
+  ::shutdown(fd, SHUT_WR);
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  size_t taken = 0;
+  char chunk[16384];
+  while (taken < (1u << 20)) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n <= 0) break;
+    taken += static_cast<size_t>(n);
+  }
 }
 
 // Own-page checks: the sender names this server and knows the run's secret.
@@ -180,24 +223,29 @@ std::optional<Response> refuse_sender(HttpServer& server, const HttpRequest& req
                        {"Set-Cookie", "vesprel_secret=" + server.secret + "; Path=/; HttpOnly; SameSite=Strict"}}};
     }
   }
-  std::string given;
-  if (auto c = req.headers.find("cookie"); c != req.headers.end()) given = cookie_value(c->second, "vesprel_secret");
-  if (given.empty())
-    if (auto t = req.headers.find("x-vesprel-token"); t != req.headers.end()) given = t->second;
-  if (!same_secret(given, server.secret)) return plain(403, "forbidden: missing or wrong secret");
+  // Either carrier will do: a cookie left from an earlier run must not spoil a
+  // right header.
+  bool known = false;
+  if (auto c = req.headers.find("cookie"); c != req.headers.end())
+    known = same_secret(cookie_value(c->second, "vesprel_secret"), server.secret);
+  if (auto t = req.headers.find("x-vesprel-token"); !known && t != req.headers.end())
+    known = same_secret(t->second, server.secret);
+  if (!known) return plain(403, "forbidden: missing or wrong secret");
   return std::nullopt;
 }
 
 void serve_connection(HttpServer& server, Shell& shell, int fd) {
-  timeval tv{30, 0};  // an idle or stalled client frees its thread
+  timeval tv{30, 0};  // a stalled body or a client that stops reading frees its thread
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
   int one = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   std::string buffer;
+  bool refused = false;
   while (!server.stopping) {
     HttpRequest req;
-    int status = read_request(fd, buffer, req);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(server.head_timeout_ms);
+    int status = read_head(fd, buffer, req, deadline);
     if (status < 0) break;
     {
       std::lock_guard lock(server.mutex);
@@ -208,14 +256,26 @@ void serve_connection(HttpServer& server, Shell& shell, int fd) {
     if (status > 0) {
       response = plain(status, reason(status));
       keep_alive = false;
+      refused = true;
     } else {
       size_t q = req.target.find('?');
       std::string path = req.target.substr(0, q);
       std::string query = q == std::string::npos ? "" : req.target.substr(q + 1);
       if (path.empty() || path[0] != '/') {
         response = plain(400, "bad request target");
+        keep_alive = false;
+        refused = true;
       } else if (auto refusal = refuse_sender(server, req, path, query)) {
+        // Decided on the head alone: a stranger's body is never read, so the
+        // connection cannot go on after it.
         response = std::move(*refusal);
+        keep_alive = false;
+        refused = true;
+      } else if (!read_body(fd, buffer, req)) {
+        std::lock_guard lock(server.mutex);
+        --server.busy;
+        server.idle.notify_all();
+        break;
       } else {
         std::promise<Response> done;
         auto answer = done.get_future();
@@ -233,6 +293,7 @@ void serve_connection(HttpServer& server, Shell& shell, int fd) {
     server.idle.notify_all();
     if (!sent || !keep_alive) break;
   }
+  if (refused) close_softly(fd);
   std::lock_guard lock(server.mutex);
   server.clients.erase(fd);
   ::close(fd);
@@ -241,10 +302,16 @@ void serve_connection(HttpServer& server, Shell& shell, int fd) {
 
 }  // namespace
 
-ShellHost http_stand_in_host(std::string export_dir) {
+ShellHost http_stand_in_host(std::string export_dir, bool strict) {
   ShellHost host;
-  host.save_dialog = [export_dir](const SaveDialogOptions& opt, std::function<void(SaveChoice)> answer) {
-    if (export_dir.empty()) return answer({});
+  host.save_dialog = [export_dir, strict](const SaveDialogOptions& opt, std::function<void(SaveChoice)> answer) {
+    if (export_dir.empty()) {
+      if (strict)
+        return answer({std::nullopt, "save dialog: no export folder was given (start with --export-dir DIR)"});
+      return answer({});
+    }
+    if (strict && (opt.default_path.find('/') != std::string::npos || opt.default_path.find("..") != std::string::npos))
+      return answer({std::nullopt, "save dialog: no usable file name in " + opt.default_path});
     std::string name = std::filesystem::path(opt.default_path).filename().string();
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
       return answer({std::nullopt, "save dialog: no usable file name in " + opt.default_path});

@@ -54,6 +54,11 @@ std::string invalid_args(std::string_view key, std::string_view service, std::st
 // Writes the whole file or leaves what was there untouched: the bytes go to a
 // temporary file beside it, reach the disk, and only then replace the target.
 std::string write_whole_file(const fs::path& target, const std::string& bytes) {
+  struct stat st;
+  // A folder is never replaced; said before anything is made beside it (its
+  // parent may lie outside the scope, as for the application-data folder itself).
+  if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    return "failed to write file " + target.string() + ": " + system_error_text(EISDIR);
   std::random_device rd;
   fs::path temp = target.parent_path() / ("." + target.filename().string() + ".part-" + std::to_string(rd()));
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -75,7 +80,6 @@ std::string write_whole_file(const fs::path& target, const std::string& bytes) {
   if (!err && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && !err) err = errno;
   if (!err) {
-    struct stat st;
     if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
       err = EISDIR;
     else if (::rename(temp.c_str(), target.c_str()) != 0)
@@ -162,7 +166,11 @@ void run_service(Shell& shell, std::string_view service, const Request& req, Res
       if (!choice.error.empty()) return respond(error_response(choice.error));
       if (!choice.path) return respond(json_response("null"));
       // Granted before the page hears of it, so its write that follows is allowed.
-      allow_file(s->scope, *choice.path);
+      try {
+        allow_file(s->scope, *choice.path);
+      } catch (const std::exception& e) {
+        return respond(error_response("forbidden path: " + choice.path->string() + ": " + e.what()));
+      }
       respond(json_response(json_text(choice.path->string())));
     });
   } else if (service == "open_url") {

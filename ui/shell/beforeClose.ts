@@ -3,6 +3,7 @@
 // window.__vesprelBeforeClose() before it closes and waits for the promise, so
 // a change typed just before closing reaches the database. A page unload (a
 // reload in the browser) sends it too, without waiting.
+import type { SendOptions } from './bridge';
 import { flushPendingSceneSave, type PendingSceneSave } from './commands';
 
 declare global {
@@ -28,17 +29,18 @@ export function onBeforeClose(flush: () => Promise<void>): () => void {
 }
 
 /** Sends the waiting changes, if any, and resolves when their answers (or failures) are in. */
-export function flushBeforeClose(): Promise<void> {
+export function flushBeforeClose(options: SendOptions = {}): Promise<void> {
   const record = waiting;
   waiting = null;
   const sends = [...closeFlushers].map((flush) => flush().catch(() => undefined));
-  if (record) sends.push(flushPendingSceneSave(record));
+  if (record) sends.push(flushPendingSceneSave(record, options));
   return Promise.all(sends).then(() => undefined);
 }
 
 export function installBeforeCloseHook(target: Window): void {
-  target.__vesprelBeforeClose = flushBeforeClose;
+  target.__vesprelBeforeClose = () => flushBeforeClose();
+  // Nothing waits for an unloading page: the send must outlive it.
   target.addEventListener('beforeunload', () => {
-    void flushBeforeClose();
+    void flushBeforeClose({ keepalive: true });
   });
 }

@@ -41,6 +41,15 @@ describe('invoke', () => {
     await expect(invoke('x')).rejects.toBe(text);
   });
 
+  it('asks for keepalive (a send that outlives the page) only when the body is small enough for it', async () => {
+    const fetchMock = answering(200, 'null');
+    await invoke('update_scene', { id: 's1', content: 'short' }, { keepalive: true });
+    await invoke('update_scene', { id: 's1', content: 'x'.repeat(70 * 1024) }, { keepalive: true });
+    await invoke('update_scene', { id: 's1', content: 'short' });
+    const inits = fetchMock.mock.calls.map((call) => (call as unknown as [string, RequestInit])[1]);
+    expect(inits.map((init) => init.keepalive === true)).toEqual([true, false, false]);
+  });
+
   it('rejects with a text when a success carries no JSON', async () => {
     answering(200, '<html>');
     await expect(invoke('x')).rejects.toBe('Unreadable answer from /ipc/x: <html>');

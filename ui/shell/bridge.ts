@@ -17,14 +17,32 @@ export interface SaveDialogOptions {
   filters?: SaveDialogFilter[];
 }
 
-async function post(address: string, body: BodyInit, contentType: string): Promise<unknown> {
+export interface SendOptions {
+  /** The send may outlive the page (a last save as it unloads), when its body is small enough. */
+  keepalive?: boolean;
+}
+
+// Browsers refuse a keepalive request above 64 KiB of body in flight; a larger
+// one is sent the ordinary way rather than not at all.
+const KEEPALIVE_LIMIT = 60 * 1024;
+
+async function post(
+  address: string,
+  body: BodyInit,
+  contentType: string,
+  options: SendOptions = {},
+): Promise<unknown> {
+  const init: RequestInit = { method: 'POST', headers: { 'Content-Type': contentType }, body };
+  if (
+    options.keepalive &&
+    typeof body === 'string' &&
+    new TextEncoder().encode(body).length <= KEEPALIVE_LIMIT
+  ) {
+    init.keepalive = true;
+  }
   let response: Response;
   try {
-    response = await fetch(address, {
-      method: 'POST',
-      headers: { 'Content-Type': contentType },
-      body,
-    });
+    response = await fetch(address, init);
   } catch (error) {
     throw `Request to ${address} failed: ${error instanceof Error ? error.message : String(error)}`;
   }
@@ -50,13 +68,17 @@ function refusalText(status: number, body: string): string {
   return body.trim() !== '' ? body : `Request failed with status ${status}`;
 }
 
-function postJson(address: string, value: unknown): Promise<unknown> {
-  return post(address, JSON.stringify(value), 'application/json');
+function postJson(address: string, value: unknown, options: SendOptions = {}): Promise<unknown> {
+  return post(address, JSON.stringify(value), 'application/json', options);
 }
 
 /** Sends one named command with its arguments and resolves with its answer. */
-export function invoke<T = unknown>(command: string, args: CommandArgs = {}): Promise<T> {
-  return postJson(`/ipc/${encodeURIComponent(command)}`, args) as Promise<T>;
+export function invoke<T = unknown>(
+  command: string,
+  args: CommandArgs = {},
+  options: SendOptions = {},
+): Promise<T> {
+  return postJson(`/ipc/${encodeURIComponent(command)}`, args, options) as Promise<T>;
 }
 
 /** The absolute path of the application-data folder. */

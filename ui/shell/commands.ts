@@ -11,7 +11,15 @@
 //
 // The client keeps no state and adds no retry, cache or time-out: a rejection
 // (always one plain text) reaches the caller unchanged.
-import { appDataDir, convertFileSrc, invoke, joinPath, mkdir, writeFile } from './bridge';
+import {
+  appDataDir,
+  convertFileSrc,
+  invoke,
+  joinPath,
+  mkdir,
+  type SendOptions,
+  writeFile,
+} from './bridge';
 import { generateUuid } from './generateUuid';
 import type {
   AutoRevisionResult,
@@ -876,13 +884,17 @@ export interface PendingSceneSave {
  * Saves the perspective when one is named, else the scene; only the id, the
  * trimmed title and the text are sent. The caller does not wait: the returned
  * promise always resolves (a failure is dropped), so the close hook may await it
- * and nothing else needs to.
+ * and nothing else needs to. With `keepalive` (a page unloading in a browser) the
+ * send may outlive the page.
  */
-export function flushPendingSceneSave(record: PendingSceneSave): Promise<void> {
+export function flushPendingSceneSave(
+  record: PendingSceneSave,
+  options: SendOptions = {},
+): Promise<void> {
   const { sceneId, perspectiveId, title, content } = record;
   const sent = perspectiveId
-    ? invoke('update_perspective', { id: perspectiveId, title: title.trim(), content })
-    : invoke('update_scene', { id: sceneId, title: title.trim(), content });
+    ? invoke('update_perspective', { id: perspectiveId, title: title.trim(), content }, options)
+    : invoke('update_scene', { id: sceneId, title: title.trim(), content }, options);
   return sent.then(
     () => undefined,
     () => undefined,
