@@ -52,7 +52,8 @@ test('switching modes keeps the mode in the address, replaces history, and survi
   const page = await app.open('/');
   await page.getByText('Welcome back, Author!').waitFor();
   await page.evaluate((id) => (window.location.hash = `/projects/${id}`), project.id);
-  await page.getByRole('heading', { name: 'The Salt Road' }).waitFor();
+  // The home's card carries the same title until the project page replaces it.
+  await page.getByRole('banner').getByRole('heading', { name: 'The Salt Road' }).waitFor();
   const historyLength = await page.evaluate(() => history.length);
 
   await tab(page, 'Write').click();
