@@ -157,11 +157,8 @@ std::string save_scene_content(App& app, const Args& args) {
   // leaves a save counted that did not happen, and the stored count read here is
   // the one this update replaces.
   with_transaction(c, [&] {
-    auto stored = query_scalar<int64_t>(c, "SELECT word_count FROM scenes WHERE id = ?", scene_id);
-    if (stored) {
-      int64_t d = words - *stored;
-      add_session_words(c, std::max<int64_t>(d, 0), std::max<int64_t>(-d, 0));
-    }
+    if (auto stored = query_scalar<int64_t>(c, "SELECT word_count FROM scenes WHERE id = ?", scene_id))
+      add_word_change(c, *stored, words);
     if (title)
       exec(c, "UPDATE scenes SET content = ?, word_count = ?, title = ?, updated_at = ? WHERE id = ?", content, words,
            *title, now, scene_id);
