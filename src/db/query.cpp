@@ -1,7 +1,8 @@
 #include "db/query.h"
 
-#include <array>
 #include <cstring>
+
+#include "lib/utf8.h"
 
 namespace vc {
 
@@ -55,17 +56,6 @@ const char* storage_class(int type) {
   decode_error(name, std::string("mismatched types; expected ") + expected + ", found " + storage_class(found));
 }
 
-// Length of the UTF-8 sequence a lead byte starts; 0 for bytes that start none
-// (continuation bytes, C0, C1 and F5..FF).
-constexpr std::array<uint8_t, 256> kSequenceLength = [] {
-  std::array<uint8_t, 256> t{};
-  for (int c = 0; c < 0x80; ++c) t[c] = 1;
-  for (int c = 0xc2; c <= 0xdf; ++c) t[c] = 2;
-  for (int c = 0xe0; c <= 0xef; ++c) t[c] = 3;
-  for (int c = 0xf0; c <= 0xf4; ++c) t[c] = 4;
-  return t;
-}();
-
 // Position of the first byte that breaks UTF-8 (overlong forms, surrogates and
 // values beyond U+10FFFF included), or npos.
 size_t invalid_utf8_at(const unsigned char* p, size_t n) {
@@ -84,21 +74,8 @@ size_t invalid_utf8_at(const unsigned char* p, size_t n) {
       ++i;
       continue;
     }
-    size_t len = kSequenceLength[c];
-    if (len == 0 || i + len > n) return i;
-    // The second byte's range rules out overlong forms, surrogates and > U+10FFFF.
-    unsigned char lo = 0x80, hi = 0xbf;
-    if (c == 0xe0)
-      lo = 0xa0;
-    else if (c == 0xed)
-      hi = 0x9f;
-    else if (c == 0xf0)
-      lo = 0x90;
-    else if (c == 0xf4)
-      hi = 0x8f;
-    if (p[i + 1] < lo || p[i + 1] > hi) return i;
-    for (size_t k = 2; k < len; ++k)
-      if ((p[i + k] & 0xc0) != 0x80) return i;
+    size_t len = utf8_sequence(p + i, n - i);
+    if (len == 0) return i;
     i += len;
   }
   return std::string::npos;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "lib/utf8.h"
+
 namespace vc {
 
 namespace {
@@ -31,27 +33,6 @@ inline void append_escape(std::string& out, unsigned char c) {
       out += kHex[c >> 4];
       out += kHex[c & 0xf];
   }
-}
-
-// Length of the valid UTF-8 sequence at p[0] (a byte of 0x80 or more), or 0:
-// overlong forms, surrogates and values beyond U+10FFFF are not valid.
-inline size_t utf8_sequence(const unsigned char* p, size_t left) {
-  unsigned char c = p[0];
-  size_t len = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
-  if (len == 0 || len > left) return 0;
-  unsigned char lo = 0x80, hi = 0xbf;
-  if (c == 0xe0)
-    lo = 0xa0;
-  else if (c == 0xed)
-    hi = 0x9f;
-  else if (c == 0xf0)
-    lo = 0x90;
-  else if (c == 0xf4)
-    hi = 0x8f;
-  if (p[1] < lo || p[1] > hi) return 0;
-  for (size_t k = 2; k < len; ++k)
-    if ((p[k] & 0xc0) != 0x80) return 0;
-  return len;
 }
 
 }  // namespace
