@@ -3,7 +3,6 @@
 #include "commands/writing_stats.h"
 #include "db/query.h"
 #include "lib/clock.h"
-#include "lib/count_words.h"
 #include "lib/failure.h"
 
 namespace vc {
@@ -85,11 +84,7 @@ std::string update_perspective(App& app, const Args& args) {
   PartialUpdate u("scene_perspectives", now_timestamp());
   int64_t words = 0;
   if (title) u.set("title", *title);
-  if (content) {
-    words = count_words(*content);
-    u.set("content", *content);
-    u.set("word_count", words);
-  }
+  if (content) words = set_counted_content(u, *content);
   if (ai_summary.given) u.set("ai_summary", ai_summary.value);
   if (pov_character_id.given) u.set("pov_character_id", pov_character_id.value);
   if (mood.given) u.set("mood", mood.value);

@@ -153,11 +153,7 @@ std::string update_scene(App& app, const Args& args) {
   PartialUpdate u("scenes", now_timestamp());
   int64_t words = 0;
   if (title) u.set("title", *title);
-  if (content) {
-    words = count_words(*content);
-    u.set("content", *content);
-    u.set("word_count", words);
-  }
+  if (content) words = set_counted_content(u, *content);
   if (status) u.set("status", *status);
   if (mood.given) u.set("mood", mood.value);
   if (time_of_day.given) u.set("time_of_day", time_of_day.value);

@@ -7,6 +7,7 @@
 
 #include "db/query.h"
 #include "lib/clock.h"
+#include "lib/count_words.h"
 
 namespace vc {
 
@@ -24,6 +25,13 @@ void add_session_words(Connection& c, int64_t words_added, int64_t words_removed
 void add_word_change(Connection& c, int64_t before, int64_t after) {
   int64_t d = after - before;
   add_session_words(c, std::max<int64_t>(d, 0), std::max<int64_t>(-d, 0));
+}
+
+int64_t set_counted_content(PartialUpdate& u, const std::string& content) {
+  int64_t words = count_words(content);
+  u.set("content", content);
+  u.set("word_count", words);
+  return words;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "db/query.h"
 #include "lib/app.h"
 #include "lib/args.h"
 #include "lib/records.h"
@@ -41,6 +42,10 @@ void add_session_words(Connection& c, int64_t words_added, int64_t words_removed
 // as words added, the decrease as words removed (a save that changes nothing still
 // counts as a save).
 void add_word_change(Connection& c, int64_t before, int64_t after);
+
+// Sets a text's `content` column together with its `word_count`, so that the two
+// never disagree; answers the new count for the caller's add_word_change.
+int64_t set_counted_content(PartialUpdate& u, const std::string& content);
 
 std::string get_writing_stats(App& app, const Args& args);
 std::string upsert_daily_goal(App& app, const Args& args);
