@@ -71,21 +71,33 @@ void read_column(sqlite3_stmt* s, int i, const char* name, double& out);
 void read_column(sqlite3_stmt* s, int i, const char* name, bool& out);
 void read_column(sqlite3_stmt* s, int i, const char* name, TextList& out);
 
-// Reads records of type R from the rows of a statement that has been stepped once.
+// The column of each field of record R, looked up by name at a statement's first
+// row and kept for the rows after it.
 template <StoredRecord R>
-struct RecordReader {
+struct ColumnIndex {
   static constexpr size_t kFields = std::tuple_size_v<decltype(R::fields())>;
   std::array<int, kFields> index{};
   bool resolved = false;
 
-  R read(sqlite3_stmt* s) {
-    constexpr auto fs = R::fields();
+  const std::array<int, kFields>& of(sqlite3_stmt* s) {
     if (!resolved) {
       Row row{s};
       size_t k = 0;
-      std::apply([&](const auto&... f) { ((index[k++] = row.column_index(f.name)), ...); }, fs);
+      std::apply([&](const auto&... f) { ((index[k++] = row.column_index(f.name)), ...); }, R::fields());
       resolved = true;
     }
+    return index;
+  }
+};
+
+// Reads records of type R from the rows of a statement that has been stepped once.
+template <StoredRecord R>
+struct RecordReader {
+  ColumnIndex<R> columns;
+
+  R read(sqlite3_stmt* s) {
+    constexpr auto fs = R::fields();
+    const auto& index = columns.of(s);
     R record{};
     size_t k = 0;
     std::apply([&](const auto&... f) { (read_column(s, index[k++], f.name.data(), record.*(f.member)), ...); }, fs);
@@ -115,18 +127,11 @@ constexpr std::type_identity<T> field_type(const Field<Record, T>&) {
 // values as to_json of the record read by RecordReader).
 template <StoredRecord R>
 struct RecordWriter {
-  static constexpr size_t kFields = std::tuple_size_v<decltype(R::fields())>;
-  std::array<int, kFields> index{};
-  bool resolved = false;
+  ColumnIndex<R> columns;
 
   void write(sqlite3_stmt* s, std::string& out) {
     constexpr auto fs = R::fields();
-    if (!resolved) {
-      Row row{s};
-      size_t k = 0;
-      std::apply([&](const auto&... f) { ((index[k++] = row.column_index(f.name)), ...); }, fs);
-      resolved = true;
-    }
+    const auto& index = columns.of(s);
     out += '{';
     size_t k = 0;
     auto member = [&](const auto& f) {
