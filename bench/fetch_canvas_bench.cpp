@@ -156,25 +156,35 @@ void raw_read(sqlite3* db, std::vector<sqlite3_stmt*>& statements) {
   (void)db;
 }
 
-double raw_seconds_per_read() {
-  static const double s = [] {
-    sqlite3* db = nullptr;
+// The project's database opened straight through SQLite with the loader's
+// statements prepared: the floor the loader is measured against.
+struct RawReader {
+  sqlite3* db = nullptr;
+  std::vector<sqlite3_stmt*> statements;
+  RawReader() {
     sqlite3_open_v2((project().dir / "vesprel.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    std::vector<sqlite3_stmt*> statements;
     for (const char* sql : kStatements) {
       sqlite3_stmt* st = nullptr;
       sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
       statements.push_back(st);
     }
-    raw_read(db, statements);
+  }
+  ~RawReader() {
+    for (auto* st : statements) sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
+};
+
+double raw_seconds_per_read() {
+  static const double s = [] {
+    RawReader raw;
+    raw_read(raw.db, raw.statements);
     double best = 1e9;
     for (int i = 0; i < 30; ++i) {
       auto start = Clock::now();
-      raw_read(db, statements);
+      raw_read(raw.db, raw.statements);
       best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
     }
-    for (auto* st : statements) sqlite3_finalize(st);
-    sqlite3_close(db);
     return best;
   }();
   return s;
@@ -202,17 +212,8 @@ void BM_FetchCanvasData(benchmark::State& state) {
 BENCHMARK(BM_FetchCanvasData)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_RawSqliteRead(benchmark::State& state) {
-  sqlite3* db = nullptr;
-  sqlite3_open_v2((project().dir / "vesprel.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-  std::vector<sqlite3_stmt*> statements;
-  for (const char* sql : kStatements) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    statements.push_back(st);
-  }
-  for (auto _ : state) raw_read(db, statements);
-  for (auto* st : statements) sqlite3_finalize(st);
-  sqlite3_close(db);
+  RawReader raw;
+  for (auto _ : state) raw_read(raw.db, raw.statements);
 }
 BENCHMARK(BM_RawSqliteRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
