@@ -10,6 +10,7 @@ import {
   updateCharacter,
 } from '../shell/commands';
 import { ImageUploader } from '../shell/ImageUploader';
+import { DeleteStepButton } from './DeleteStepButton';
 import { ModalFrame } from './ModalFrame';
 import {
   CHARACTER_ROLES,
@@ -205,24 +206,12 @@ export function CharacterModal({
   );
 
   const deleteButton = editing ? (
-    deleteArmed ? (
-      <button
-        type="button"
-        className="vc-modal-button vc-modal-button-danger"
-        disabled={deleting}
-        onClick={confirmDelete}
-      >
-        {deleting ? 'Deleting...' : 'Confirm Delete'}
-      </button>
-    ) : (
-      <button
-        type="button"
-        className="vc-modal-button vc-modal-button-quiet"
-        onClick={() => setDeleteArmed(true)}
-      >
-        Delete
-      </button>
-    )
+    <DeleteStepButton
+      armed={deleteArmed}
+      deleting={deleting}
+      onArm={() => setDeleteArmed(true)}
+      onConfirm={confirmDelete}
+    />
   ) : null;
 
   const targets = characters.filter((c) => c.id !== editedId);

@@ -2,6 +2,7 @@
 import { useEffect, useState } from 'react';
 import { createPlace, deletePlace, getPlace, updatePlace } from '../shell/commands';
 import { ImageUploader } from '../shell/ImageUploader';
+import { DeleteStepButton } from './DeleteStepButton';
 import { ModalFrame } from './ModalFrame';
 import { orNull, orUndefined } from './characterFormModel';
 
@@ -95,24 +96,12 @@ export function PlaceModal({ projectId, placeId, onClose, onSaved }: PlaceModalP
   };
 
   const deleteButton = editing ? (
-    confirming ? (
-      <button
-        type="button"
-        className="vc-modal-button vc-modal-button-danger"
-        disabled={deleting}
-        onClick={confirmDelete}
-      >
-        {deleting ? 'Deleting...' : 'Confirm Delete'}
-      </button>
-    ) : (
-      <button
-        type="button"
-        className="vc-modal-button vc-modal-button-quiet"
-        onClick={() => setConfirming(true)}
-      >
-        Delete
-      </button>
-    )
+    <DeleteStepButton
+      armed={confirming}
+      deleting={deleting}
+      onArm={() => setConfirming(true)}
+      onConfirm={confirmDelete}
+    />
   ) : null;
 
   return (
