@@ -12,6 +12,7 @@ import {
 import { ImageUploader } from '../shell/ImageUploader';
 import { DeleteStepButton } from './DeleteStepButton';
 import { ModalFrame } from './ModalFrame';
+import { RequiredTextField } from './RequiredTextField';
 import {
   CHARACTER_ROLES,
   RELATIONSHIP_TYPES,
@@ -241,17 +242,12 @@ export function CharacterModal({
             size={96}
           />
         </div>
-        <label className="vc-modal-label" htmlFor="character-name">
-          Name *
-        </label>
-        <input
+        <RequiredTextField
           id="character-name"
-          className="vc-modal-input"
-          type="text"
-          required
+          label="Name *"
           placeholder="Character name"
           value={name}
-          onChange={(e) => setName(e.target.value)}
+          onChange={setName}
         />
         <label className="vc-modal-label" htmlFor="character-role">
           Role

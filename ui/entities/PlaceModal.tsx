@@ -4,6 +4,7 @@ import { createPlace, deletePlace, getPlace, updatePlace } from '../shell/comman
 import { ImageUploader } from '../shell/ImageUploader';
 import { DeleteStepButton } from './DeleteStepButton';
 import { ModalFrame } from './ModalFrame';
+import { RequiredTextField } from './RequiredTextField';
 import { orNull, orUndefined } from './characterFormModel';
 
 export interface PlaceModalProps {
@@ -126,17 +127,12 @@ export function PlaceModal({ projectId, placeId, onClose, onSaved }: PlaceModalP
           size={240}
         />
       </div>
-      <label className="vc-modal-label" htmlFor="place-name">
-        Name *
-      </label>
-      <input
+      <RequiredTextField
         id="place-name"
-        className="vc-modal-input"
-        type="text"
-        required
+        label="Name *"
         placeholder="Place name"
         value={name}
-        onChange={(e) => setName(e.target.value)}
+        onChange={setName}
       />
       <label className="vc-modal-label" htmlFor="place-description">
         Description
