@@ -1,9 +1,10 @@
 // Line icons drawn inline so they take the colour of their text (currentColor).
 import type { SVGProps } from 'react';
 
-type IconProps = SVGProps<SVGSVGElement> & { size?: number };
+export type IconProps = SVGProps<SVGSVGElement> & { size?: number };
 
-function Icon({ size = 16, children, ...rest }: IconProps) {
+// The shared frame of every line icon of the page; callers give the paths.
+export function Icon({ size = 16, children, ...rest }: IconProps) {
   return (
     <svg
       width={size}

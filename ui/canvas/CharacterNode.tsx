@@ -1,11 +1,12 @@
 // A character the author placed on the board: avatar, name, role, description,
 // traits and the number of scenes it is cast in.
-import { Handle, Position, type NodeProps } from '@xyflow/react';
+import type { NodeProps } from '@xyflow/react';
 import type { Character } from '../shell/records';
 import { AppImage } from '../shell/AppImage';
 import { useDisplayScale } from './canvasContexts';
 import type { CanvasNode } from './canvasModel';
-import { CHARACTER_BODY, CHARACTER_COLOR, rolePill, sceneCountLabel } from './nodeStyles';
+import { EntityNodeFrame } from './EntityNodeFrame';
+import { CHARACTER_BODY, CHARACTER_COLOR, rolePill } from './nodeStyles';
 
 export function CharacterNode({ data, selected }: NodeProps<CanvasNode>) {
   const character = data.entity as Character;
@@ -15,24 +16,14 @@ export function CharacterNode({ data, selected }: NodeProps<CanvasNode>) {
   const pill = character.role ? rolePill(character.role) : null;
   const traits = character.traits ?? [];
   return (
-    <div
-      className={`entity-node${selected ? ' is-selected' : ''}`}
-      style={{ background: CHARACTER_BODY }}
-    >
-      <Handle
-        type="target"
-        position={Position.Left}
-        className="dot-handle"
-        style={{ background: CHARACTER_COLOR }}
-      />
-      <Handle
-        type="source"
-        position={Position.Right}
-        className="dot-handle"
-        style={{ background: CHARACTER_COLOR }}
-      />
-      <div className="entity-node__header" style={{ background: CHARACTER_COLOR }}>
-        {character.avatar_url ? (
+    <EntityNodeFrame
+      selected={selected}
+      color={CHARACTER_COLOR}
+      body={CHARACTER_BODY}
+      name={character.name}
+      sceneCount={count}
+      picture={
+        character.avatar_url ? (
           <AppImage
             src={character.avatar_url}
             alt=""
@@ -44,43 +35,36 @@ export function CharacterNode({ data, selected }: NodeProps<CanvasNode>) {
           <span className="entity-node__initial" style={{ fontSize: u(11) }}>
             {character.name.charAt(0).toUpperCase()}
           </span>
-        )}
-        <span className="entity-node__name" style={{ fontSize: u(12) }}>
-          {character.name}
+        )
+      }
+    >
+      {pill && (
+        <span
+          className="entity-node__pill"
+          style={{ background: pill.background, color: pill.text, fontSize: u(8) }}
+        >
+          {pill.label.toUpperCase()}
         </span>
-      </div>
-      <div className="entity-node__body">
-        {pill && (
-          <span
-            className="entity-node__pill"
-            style={{ background: pill.background, color: pill.text, fontSize: u(8) }}
-          >
-            {pill.label.toUpperCase()}
-          </span>
-        )}
-        {character.description && (
-          <p className="entity-node__description" style={{ fontSize: u(10) }}>
-            {character.description}
-          </p>
-        )}
-        {traits.length > 0 && (
-          <div className="entity-node__traits">
-            {traits.slice(0, 4).map((t, i) => (
-              <span key={`${t}-${i}`} className="entity-node__trait" style={{ fontSize: u(8) }}>
-                {t}
-              </span>
-            ))}
-            {traits.length > 4 && (
-              <span className="entity-node__trait" style={{ fontSize: u(8) }}>
-                +{traits.length - 4}
-              </span>
-            )}
-          </div>
-        )}
-        <div className="entity-node__footer" style={{ fontSize: u(9) }}>
-          {sceneCountLabel(count)}
+      )}
+      {character.description && (
+        <p className="entity-node__description" style={{ fontSize: u(10) }}>
+          {character.description}
+        </p>
+      )}
+      {traits.length > 0 && (
+        <div className="entity-node__traits">
+          {traits.slice(0, 4).map((t, i) => (
+            <span key={`${t}-${i}`} className="entity-node__trait" style={{ fontSize: u(8) }}>
+              {t}
+            </span>
+          ))}
+          {traits.length > 4 && (
+            <span className="entity-node__trait" style={{ fontSize: u(8) }}>
+              +{traits.length - 4}
+            </span>
+          )}
         </div>
-      </div>
-    </div>
+      )}
+    </EntityNodeFrame>
   );
 }

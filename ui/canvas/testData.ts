@@ -1,4 +1,4 @@
-// Small record builders for the canvas unit tests.
+// Small record builders for the page's unit tests (canvas, project page, finalize).
 import type {
   Book,
   CanvasData,

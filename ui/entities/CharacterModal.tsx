@@ -10,7 +10,9 @@ import {
   updateCharacter,
 } from '../shell/commands';
 import { ImageUploader } from '../shell/ImageUploader';
+import { DeleteStepButton } from './DeleteStepButton';
 import { ModalFrame } from './ModalFrame';
+import { RequiredTextField } from './RequiredTextField';
 import {
   CHARACTER_ROLES,
   RELATIONSHIP_TYPES,
@@ -205,24 +207,12 @@ export function CharacterModal({
   );
 
   const deleteButton = editing ? (
-    deleteArmed ? (
-      <button
-        type="button"
-        className="vc-modal-button vc-modal-button-danger"
-        disabled={deleting}
-        onClick={confirmDelete}
-      >
-        {deleting ? 'Deleting...' : 'Confirm Delete'}
-      </button>
-    ) : (
-      <button
-        type="button"
-        className="vc-modal-button vc-modal-button-quiet"
-        onClick={() => setDeleteArmed(true)}
-      >
-        Delete
-      </button>
-    )
+    <DeleteStepButton
+      armed={deleteArmed}
+      deleting={deleting}
+      onArm={() => setDeleteArmed(true)}
+      onConfirm={confirmDelete}
+    />
   ) : null;
 
   const targets = characters.filter((c) => c.id !== editedId);
@@ -252,17 +242,12 @@ export function CharacterModal({
             size={96}
           />
         </div>
-        <label className="vc-modal-label" htmlFor="character-name">
-          Name *
-        </label>
-        <input
+        <RequiredTextField
           id="character-name"
-          className="vc-modal-input"
-          type="text"
-          required
+          label="Name *"
           placeholder="Character name"
           value={name}
-          onChange={(e) => setName(e.target.value)}
+          onChange={setName}
         />
         <label className="vc-modal-label" htmlFor="character-role">
           Role

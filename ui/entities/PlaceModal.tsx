@@ -2,7 +2,9 @@
 import { useEffect, useState } from 'react';
 import { createPlace, deletePlace, getPlace, updatePlace } from '../shell/commands';
 import { ImageUploader } from '../shell/ImageUploader';
+import { DeleteStepButton } from './DeleteStepButton';
 import { ModalFrame } from './ModalFrame';
+import { RequiredTextField } from './RequiredTextField';
 import { orNull, orUndefined } from './characterFormModel';
 
 export interface PlaceModalProps {
@@ -95,24 +97,12 @@ export function PlaceModal({ projectId, placeId, onClose, onSaved }: PlaceModalP
   };
 
   const deleteButton = editing ? (
-    confirming ? (
-      <button
-        type="button"
-        className="vc-modal-button vc-modal-button-danger"
-        disabled={deleting}
-        onClick={confirmDelete}
-      >
-        {deleting ? 'Deleting...' : 'Confirm Delete'}
-      </button>
-    ) : (
-      <button
-        type="button"
-        className="vc-modal-button vc-modal-button-quiet"
-        onClick={() => setConfirming(true)}
-      >
-        Delete
-      </button>
-    )
+    <DeleteStepButton
+      armed={confirming}
+      deleting={deleting}
+      onArm={() => setConfirming(true)}
+      onConfirm={confirmDelete}
+    />
   ) : null;
 
   return (
@@ -137,17 +127,12 @@ export function PlaceModal({ projectId, placeId, onClose, onSaved }: PlaceModalP
           size={240}
         />
       </div>
-      <label className="vc-modal-label" htmlFor="place-name">
-        Name *
-      </label>
-      <input
+      <RequiredTextField
         id="place-name"
-        className="vc-modal-input"
-        type="text"
-        required
+        label="Name *"
         placeholder="Place name"
         value={name}
-        onChange={(e) => setName(e.target.value)}
+        onChange={setName}
       />
       <label className="vc-modal-label" htmlFor="place-description">
         Description

@@ -3,6 +3,7 @@ import { useEffect, useMemo, useState } from 'react';
 import { getScene, updateScene } from '../shell/commands';
 import { ImageUploader } from '../shell/ImageUploader';
 import { ModalFrame } from './ModalFrame';
+import { RequiredTextField } from './RequiredTextField';
 import { orNull } from './characterFormModel';
 import { castCharacters, castPlaces } from './sceneCast';
 import { summaryText } from './summaryText';
@@ -163,17 +164,12 @@ export function SceneModal(props: SceneModalProps) {
             size={280}
           />
         </div>
-        <label className="vc-modal-label" htmlFor="scene-title">
-          Title *
-        </label>
-        <input
+        <RequiredTextField
           id="scene-title"
-          className="vc-modal-input"
-          type="text"
-          required
+          label="Title *"
           placeholder="Scene title"
           value={title}
-          onChange={(e) => setTitle(e.target.value)}
+          onChange={setTitle}
         />
         <label className="vc-modal-label" htmlFor="scene-status">
           Status

@@ -3,6 +3,7 @@
 import { useEffect, useState } from 'react';
 import { ImageUploader } from '../shell/ImageUploader';
 import { ModalFrame } from './ModalFrame';
+import { RequiredTextField } from './RequiredTextField';
 import { orNull } from './characterFormModel';
 
 export interface TitledRecordFields {
@@ -112,17 +113,12 @@ export function TitledRecordModal({
           size={imageSize}
         />
       </div>
-      <label className="vc-modal-label" htmlFor={`${entityType}-title`}>
-        Title *
-      </label>
-      <input
+      <RequiredTextField
         id={`${entityType}-title`}
-        className="vc-modal-input"
-        type="text"
-        required
+        label="Title *"
         placeholder={texts.titlePlaceholder}
         value={title}
-        onChange={(e) => setTitle(e.target.value)}
+        onChange={setTitle}
       />
       <label className="vc-modal-label" htmlFor={`${entityType}-text`}>
         {texts.textLabel}

@@ -4,6 +4,7 @@ import * as bridge from '../shell/bridge';
 import { ModeContext, type ModeContextValue } from '../shell/ModeContext';
 import type { Book, CanvasData } from '../shell/records';
 import { flushBeforeClose } from '../shell/beforeClose';
+import { emptyData } from '../canvas/testData';
 import { FinalizeWorkspace } from './FinalizeWorkspace';
 
 vi.mock('../shell/bridge', () => ({ invoke: vi.fn() }));
@@ -13,22 +14,7 @@ const book = (id: string, title: string): Book =>
   ({ id, project_id: 'p', title, description: null, sequence: 0 }) as Book;
 
 function canvas(books: Book[]): CanvasData {
-  return {
-    books,
-    chapters: [],
-    scenes: [],
-    characters: [],
-    places: [],
-    notes: [],
-    frames: [],
-    positions: [],
-    connections: [],
-    scene_characters: [],
-    scene_places: [],
-    perspectives: [],
-    perspective_characters: [],
-    perspective_places: [],
-  } as CanvasData;
+  return { ...emptyData(), books };
 }
 
 const content = {

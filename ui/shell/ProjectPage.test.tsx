@@ -4,26 +4,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as bridge from './bridge';
 import { ProjectPage } from './ProjectPage';
 import type { CanvasData } from './records';
+import { emptyData } from '../canvas/testData';
 
 vi.mock('./bridge', () => ({ invoke: vi.fn() }));
 const invoke = vi.mocked(bridge.invoke);
 
-const empty: CanvasData = {
-  books: [],
-  chapters: [],
-  scenes: [],
-  characters: [],
-  places: [],
-  notes: [],
-  frames: [],
-  positions: [],
-  connections: [],
-  scene_characters: [],
-  scene_places: [],
-  perspectives: [],
-  perspective_characters: [],
-  perspective_places: [],
-};
+const empty = emptyData();
 
 function renderAt(path: string) {
   return render(

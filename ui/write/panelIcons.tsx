@@ -1,23 +1,10 @@
 // Small line icons of the write side panel, drawn in the colour of their text.
 import type { ReactNode } from 'react';
+import { Icon } from '../assets/icons';
 
+// These icons are drawn smaller than the page's default icon size.
 function Line({ size = 14, children }: { size?: number; children: ReactNode }) {
-  return (
-    <svg
-      width={size}
-      height={size}
-      viewBox="0 0 24 24"
-      fill="none"
-      stroke="currentColor"
-      strokeWidth={2}
-      strokeLinecap="round"
-      strokeLinejoin="round"
-      aria-hidden="true"
-      focusable="false"
-    >
-      {children}
-    </svg>
-  );
+  return <Icon size={size}>{children}</Icon>;
 }
 
 export function ChevronDownIcon({ size }: { size?: number }) {

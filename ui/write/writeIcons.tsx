@@ -1,23 +1,10 @@
 // Line icons of the write mode, drawn in the colour of their text.
 import type { ReactNode } from 'react';
+import { Icon as LineIcon } from '../assets/icons';
 
+// These icons are drawn smaller than the page's default icon size.
 function Icon({ size = 14, children }: { size?: number; children: ReactNode }) {
-  return (
-    <svg
-      width={size}
-      height={size}
-      viewBox="0 0 24 24"
-      fill="none"
-      stroke="currentColor"
-      strokeWidth={2}
-      strokeLinecap="round"
-      strokeLinejoin="round"
-      aria-hidden="true"
-      focusable="false"
-    >
-      {children}
-    </svg>
-  );
+  return <LineIcon size={size}>{children}</LineIcon>;
 }
 
 export const ExpandIcon = () => (
