@@ -70,6 +70,15 @@ test('a project opens on its plan canvas; dragging a card stores every position'
   // The automatic layout put it at y 50; the drag moved it well below.
   expect(Number(harbourRow!.split(':')[2])).toBeGreaterThan(150);
   await app.screenshot(page, 'dragged');
+
+  // Undo puts the card back where the drag began and stores that.
+  await page.keyboard.press('Control+z');
+  await expect
+    .poll(() => stored().find((r) => r.startsWith(`scene:${harbour}:`)), { timeout: 10_000 })
+    .toBe(`scene:${harbour}:50`);
+  await expect
+    .poll(async () => (await card(page, harbour).boundingBox())!.y)
+    .toBeCloseTo(before!.y, 0);
 });
 
 test('connecting two cards stores the link; a note is created, edited and undone', async () => {
