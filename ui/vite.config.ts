@@ -19,5 +19,8 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['node_modules/**', 'dist/**', 'e2e/**'],
+    // A hang guard, not a speed check: on a loaded machine a jsdom render with
+    // its user-event steps can take longer than the default 5 s.
+    testTimeout: 30_000,
   },
 });
