@@ -43,10 +43,9 @@ test('typed text is saved after a pause and is there after a reload', async () =
   await page.getByRole('button', { name: 'Callout Box' }).dispatchEvent('mousedown');
   await page.keyboard.type('Boxed.');
   await expect.poll(() => badge(page), { timeout: 8000 }).toBe('Saved');
-  // The stored form as the exporters read it; the browser writes the style's colour
-  // in its own notation.
-  expect(stored(harbour)).toMatch(
-    /^<div data-border-color="#2D2A26" data-background-color="transparent" data-border-radius="4" data-callout="true" class="callout-box" style="border: 1px solid [^;"]+; background: transparent; border-radius: 4px; padding: 12px;"><p>Gulls\. The tide \u2014 cold\u2026 Boxed\.<\/p><\/div><p><\/p>$/,
+  // The stored form as the exporters read it, the style's colour as given.
+  expect(stored(harbour)).toBe(
+    '<div data-border-color="#2D2A26" data-background-color="transparent" data-border-radius="4" data-callout="true" class="callout-box" style="border: 1px solid #2D2A26; background: transparent; border-radius: 4px; padding: 12px;"><p>Gulls. The tide \u2014 cold\u2026 Boxed.</p></div><p></p>',
   );
   expect(await page.locator('.scene-bar').textContent()).toContain('+5 session');
   await app.screenshot(page, 'write-scene');

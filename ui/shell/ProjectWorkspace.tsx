@@ -10,6 +10,7 @@ import { ProjectTopBar } from './ProjectTopBar';
 import type { CanvasData } from './records';
 import { useAppRouter } from './useAppRouter';
 import { useQueryParams } from './useQueryParams';
+import { hasWaitingSaves, saveWaiting } from './waitingSaves';
 import { PlanPanel } from '../canvas/PlanPanel';
 import { WriteWorkspace } from '../write/WriteWorkspace';
 import { FinalizeWorkspace } from '../finalize/FinalizeWorkspace';
@@ -50,7 +51,12 @@ export function ProjectWorkspace({
     (mode: string) => {
       const next = new URLSearchParams(query.toString());
       next.set('mode', mode);
-      router.replace(`?${next.toString()}`);
+      const show = () => router.replace(`?${next.toString()}`);
+      // Text typed in Write that waits for its autosave is stored before the next
+      // mode reads the book; a save that fails keeps retrying and does not hold
+      // the author in Write.
+      if (hasWaitingSaves()) void saveWaiting().then(show);
+      else show();
     },
     [query, router],
   );
