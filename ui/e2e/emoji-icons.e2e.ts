@@ -45,7 +45,7 @@ test('the Finalize revisions button and the dashboard icons draw in colour', asy
 
   await page.goto(app.url('/'));
   const icons = page.locator('.vc-stat-card__icon');
-  await expect.poll(() => icons.count()).toBe(3);
-  for (const [i, emoji] of ['🔥', '🏆', '✍️'].entries())
+  await expect.poll(() => icons.count()).toBe(4);
+  for (const [i, emoji] of ['🔥', '🏆', '✍️', '🎯'].entries())
     expect(await emojiDrawsInColour(icons.nth(i))).toEqual({ emoji, coloured: true });
 });
