@@ -10,6 +10,7 @@ APT_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev xvfb xauth openbox wmctrl imagemagick x11-apps
   chromium nodejs
+  fonts-noto-color-emoji
   python3
 )
 

@@ -4,6 +4,8 @@
 //    "answer": <expected JSON; key order counts>   or   "answer_text": "<exact JSON text>"
 //    or "error": "<exact error text>",
 //    "check": [{"sql": "SELECT ...", "rows": [[...], ...]}]}
+// "body": "<text>" sends that text as the request's body in place of "args" (a body
+// that is not JSON, or JSON that "args" cannot hold).
 // "fixtures": ["name", ...] runs tests/cases/fixtures/<name>.sql before "setup".
 // "calls": [{...}, ...] may replace command/args for several calls in a row (each
 // with its own answer/error); "$0", "$1", ... in a later call's args stand for the
@@ -100,7 +102,7 @@ ordered substitute(ordered args, const std::vector<ordered>& answers) {
 void run_call(TestApp& t, const ordered& call, std::vector<ordered>& answers) {
   std::string command = call.at("command");
   ordered args = substitute(call.value("args", ordered::object()), answers);
-  Reply reply = t.call(command, args.dump());
+  Reply reply = t.call(command, call.contains("body") ? call["body"].get<std::string>() : args.dump());
   if (call.contains("error")) {
     EXPECT_FALSE(reply.ok) << command << " answered " << reply.text;
     EXPECT_EQ(reply.text, call["error"].get<std::string>()) << command;

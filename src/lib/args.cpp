@@ -94,6 +94,7 @@ std::string describe_json_value(const nlohmann::json& v) {
 }
 
 const nlohmann::json* Args::find(std::string_view key) const {
+  if (!unreadable.empty()) fail_arg(key, std::string(unreadable));
   if (!json.is_object()) return nullptr;
   auto it = json.find(key);
   return it == json.end() ? nullptr : &*it;

@@ -31,6 +31,8 @@ inline constexpr std::string_view kF64 = "f64";
 struct Args {
   const nlohmann::json& json;  // the request's arguments; not an object = every key absent
   std::string_view command;
+  // Why the request's body is not JSON; when set, the first key read fails with it.
+  std::string_view unreadable = {};
 
   std::string text(std::string_view key) const;                                            // string
   std::optional<std::string> optional_text(std::string_view key) const;                    // string?

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "lib/args_body.h"
 #include "lib/failure.h"
 
 namespace vc {
@@ -16,9 +17,8 @@ bool dispatch(App& app, std::string_view name, std::string args_json, AnswerFn a
   auto start = entry->own_thread ? spawn_own_thread : spawn;
   start(app.tasks,
         [&app, run, name = std::string(name), args_json = std::move(args_json), answer = std::move(answer)]() mutable {
-          // Arguments that are not JSON at all read like a non-object: every key absent.
-          auto json = nlohmann::json::parse(args_json, nullptr, false);
-          Args args{json, name};
+          ArgsBody body = parse_args_body(args_json);
+          Args args{body.json, name, body.unreadable};
           std::string text;
           bool ok = true;
           try {

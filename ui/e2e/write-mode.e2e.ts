@@ -43,10 +43,9 @@ test('typed text is saved after a pause and is there after a reload', async () =
   await page.getByRole('button', { name: 'Callout Box' }).dispatchEvent('mousedown');
   await page.keyboard.type('Boxed.');
   await expect.poll(() => badge(page), { timeout: 8000 }).toBe('Saved');
-  // The stored form as the exporters read it; the browser writes the style's colour
-  // in its own notation.
-  expect(stored(harbour)).toMatch(
-    /^<div data-border-color="#2D2A26" data-background-color="transparent" data-border-radius="4" data-callout="true" class="callout-box" style="border: 1px solid [^;"]+; background: transparent; border-radius: 4px; padding: 12px;"><p>Gulls\. The tide \u2014 cold\u2026 Boxed\.<\/p><\/div><p><\/p>$/,
+  // The stored form as the exporters read it, the style's colour as given.
+  expect(stored(harbour)).toBe(
+    '<div data-border-color="#2D2A26" data-background-color="transparent" data-border-radius="4" data-callout="true" class="callout-box" style="border: 1px solid #2D2A26; background: transparent; border-radius: 4px; padding: 12px;"><p>Gulls. The tide \u2014 cold\u2026 Boxed.</p></div><p></p>',
   );
   expect(await page.locator('.scene-bar').textContent()).toContain('+5 session');
   await app.screenshot(page, 'write-scene');
@@ -168,6 +167,55 @@ test('a narrow window keeps the scenes in a drawer', async () => {
   expect(await drawer.count()).toBe(0);
   await expect.poll(() => page.locator('.scene-bar__position').textContent()).toBe('2 / 2');
   expect(await page.evaluate(() => document.body.style.position)).toBe('');
+});
+
+/** What lies over the focus switch: the workspace's bar and the toolbar buttons in view. */
+function overFocusSwitch(page: Page) {
+  return page.evaluate(() => {
+    const box = (el: Element) => el.getBoundingClientRect();
+    const target = box(document.querySelector('.focus-switch')!);
+    const toolbar = document.querySelector('.editor-toolbar');
+    const view = toolbar ? box(toolbar) : null;
+    const covering = [...document.querySelectorAll('.write-topbar, .editor-bar__button')]
+      .filter((el) => {
+        const r = box(el);
+        // A toolbar button counts only with the part its scrolling bar shows.
+        const inBar = el.classList.contains('editor-bar__button');
+        const left = inBar && view ? Math.max(r.left, view.left) : r.left;
+        const right = inBar && view ? Math.min(r.right, view.right) : r.right;
+        return (
+          left < target.right &&
+          target.left < right &&
+          r.top < target.bottom &&
+          target.top < r.bottom
+        );
+      })
+      .map((el) => el.getAttribute('title') ?? el.className);
+    const hit = document.elementFromPoint(
+      target.left + target.width / 2,
+      target.top + target.height / 2,
+    );
+    return { covering, hit: Boolean(hit?.closest('.focus-switch')) };
+  });
+}
+
+test('the focus switch on a narrow window lies clear of the bar and the toolbar', async () => {
+  const project = seedStory();
+  const [harbour] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}?mode=write&scene=${harbour}`, {
+    viewport: { width: 700, height: 800 },
+  });
+  await expect.poll(() => text(page).textContent()).toBe('Gulls.');
+  expect(await overFocusSwitch(page)).toEqual({ covering: [], hit: true });
+  await page.locator('.editor-toolbar').evaluate((bar) => (bar.scrollLeft = bar.scrollWidth));
+  expect(await overFocusSwitch(page)).toEqual({ covering: [], hit: true });
+  await app.screenshot(page, 'focus-switch-narrow');
+
+  await page.getByRole('button', { name: 'Focus', exact: true }).click();
+  await page.getByRole('button', { name: 'Exit Focus' }).waitFor();
+  expect(await overFocusSwitch(page)).toEqual({ covering: [], hit: true });
+  await page.getByRole('button', { name: 'Exit Focus' }).click();
+  await page.getByRole('toolbar', { name: 'Formatting' }).waitFor();
 });
 
 test('words that failed to save come back when their scene is reopened', async () => {

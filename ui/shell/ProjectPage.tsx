@@ -4,9 +4,12 @@
 import { Suspense, useEffect, useState } from 'react';
 import { useParams } from 'react-router-dom';
 import { invoke } from './bridge';
+import { preloadModePanel } from './modePanels';
+import { modeFromQuery } from './modes';
 import { ProjectWorkspace } from './ProjectWorkspace';
 import type { CanvasData, ProjectSummary } from './records';
 import { useAppRouter } from './useAppRouter';
+import { useQueryParams } from './useQueryParams';
 
 interface LoadedProject {
   projectId: string;
@@ -20,6 +23,10 @@ export function ProjectPage() {
   const { projectId = '' } = useParams();
   const router = useAppRouter();
   const [loaded, setLoaded] = useState<LoadedProject | null>(null);
+  const shownMode = modeFromQuery(useQueryParams().get('mode'));
+
+  // The shown mode's code arrives while the project loads, not after it.
+  useEffect(() => preloadModePanel(shownMode), [shownMode]);
 
   useEffect(() => {
     if (!projectId) return;

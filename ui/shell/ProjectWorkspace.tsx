@@ -2,24 +2,21 @@
 // the three mode panels. The mode lives in the `mode` query value so a reload
 // returns to it; each panel is mounted the first time its mode is shown and from
 // then on only hidden, so it keeps its state while another mode is shown.
-import { useCallback, useMemo, useState, type ComponentType } from 'react';
+import { lazy, Suspense, useCallback, useMemo, useState } from 'react';
 import { ErrorBoundary } from './ErrorBoundary';
 import { ModeContext, type ModeContextValue } from './ModeContext';
+import { modePanels } from './modePanels';
 import { modeFromQuery, modes, type Mode } from './modes';
 import { ProjectTopBar } from './ProjectTopBar';
 import type { CanvasData } from './records';
 import { useAppRouter } from './useAppRouter';
 import { useQueryParams } from './useQueryParams';
-import { PlanPanel } from '../canvas/PlanPanel';
-import { WriteWorkspace } from '../write/WriteWorkspace';
-import { FinalizeWorkspace } from '../finalize/FinalizeWorkspace';
-import { ExportBookDialog } from '../export/ExportBookDialog';
+import { hasWaitingSaves, saveWaiting } from './waitingSaves';
 
-const panels: Record<Mode, ComponentType> = {
-  plan: PlanPanel,
-  write: WriteWorkspace,
-  finalize: FinalizeWorkspace,
-};
+// The export dialog is a chunk of its own, fetched when it is first opened.
+const ExportBookDialog = lazy(() =>
+  import('../export/ExportBookDialog').then((m) => ({ default: m.ExportBookDialog })),
+);
 
 export interface ProjectWorkspaceProps {
   projectId: string;
@@ -50,7 +47,12 @@ export function ProjectWorkspace({
     (mode: string) => {
       const next = new URLSearchParams(query.toString());
       next.set('mode', mode);
-      router.replace(`?${next.toString()}`);
+      const show = () => router.replace(`?${next.toString()}`);
+      // Text typed in Write that waits for its autosave is stored before the next
+      // mode reads the book; a save that fails keeps retrying and does not hold
+      // the author in Write.
+      if (hasWaitingSaves()) void saveWaiting().then(show);
+      else show();
     },
     [query, router],
   );
@@ -77,7 +79,7 @@ export function ProjectWorkspace({
           {modes
             .filter((mode) => visited.has(mode))
             .map((mode) => {
-              const Panel = panels[mode];
+              const Panel = modePanels[mode];
               return (
                 <div
                   key={mode}
@@ -86,19 +88,23 @@ export function ProjectWorkspace({
                   hidden={mode !== activeMode}
                 >
                   <ErrorBoundary>
-                    <Panel />
+                    <Suspense fallback={null}>
+                      <Panel />
+                    </Suspense>
                   </ErrorBoundary>
                 </div>
               );
             })}
         </main>
         {exportOpen && (
-          <ExportBookDialog
-            open
-            projectId={projectId}
-            books={canvasData.books}
-            onClose={() => setExportOpen(false)}
-          />
+          <Suspense fallback={null}>
+            <ExportBookDialog
+              open
+              projectId={projectId}
+              books={canvasData.books}
+              onClose={() => setExportOpen(false)}
+            />
+          </Suspense>
         )}
       </div>
     </ModeContext.Provider>

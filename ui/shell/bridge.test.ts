@@ -41,6 +41,19 @@ describe('invoke', () => {
     await expect(invoke('x')).rejects.toBe(text);
   });
 
+  it.each([
+    ['a lone high half', 'a \uD83D b', 'a \uFFFD b'],
+    ['a lone low half', '\uDE00 b', '\uFFFD b'],
+    ['two high halves before a low one', '\uD83D\uD83D\uDE00', '\uFFFD\uD83D\uDE00'],
+    ['a whole emoji', 'a \uD83D\uDE00', 'a \uD83D\uDE00'],
+    ['a typed escape', 'a \\ud83d', 'a \\ud83d'],
+  ])('sends %s as well-formed text', async (_case, typed, sent) => {
+    const fetchMock = answering(200, 'null');
+    await invoke('update_scene', { id: 's1', content: typed, nested: [{ text: typed }] });
+    const body = (fetchMock.mock.calls[0] as unknown as [string, RequestInit])[1].body as string;
+    expect(body).toBe(JSON.stringify({ id: 's1', content: sent, nested: [{ text: sent }] }));
+  });
+
   it('asks for keepalive (a send that outlives the page) only when the body is small enough for it', async () => {
     const fetchMock = answering(200, 'null');
     await invoke('update_scene', { id: 's1', content: 'short' }, { keepalive: true });

@@ -68,8 +68,23 @@ function refusalText(status: number, body: string): string {
   return body.trim() !== '' ? body : `Request failed with status ${status}`;
 }
 
+// A lone UTF-16 surrogate (half of an emoji, pasted alone) is no character: the
+// native side could not store it, so every such text is sent with U+FFFD in its
+// place, as String.prototype.toWellFormed does.
+const loneSurrogate = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+// JSON.stringify writes a lone surrogate as an escape such as \ud83d.
+const loneSurrogateEscape = /\\ud[89a-f][0-9a-f]{2}/i;
+
+function wellFormedJson(value: unknown): string {
+  const json = JSON.stringify(value);
+  if (json === undefined || !loneSurrogateEscape.test(json)) return json;
+  return JSON.stringify(value, (_key, item: unknown) =>
+    typeof item === 'string' ? item.replace(loneSurrogate, '\uFFFD') : item,
+  );
+}
+
 function postJson(address: string, value: unknown, options: SendOptions = {}): Promise<unknown> {
-  return post(address, JSON.stringify(value), 'application/json', options);
+  return post(address, wellFormedJson(value), 'application/json', options);
 }
 
 /** Sends one named command with its arguments and resolves with its answer. */

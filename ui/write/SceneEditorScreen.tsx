@@ -180,7 +180,24 @@ export function SceneEditorScreen({
   return (
     <div className={mobile ? 'scene-screen scene-screen--narrow' : 'scene-screen'}>
       <div className="scene-screen__body">
-        {!writing && <EditorToolbar editor={editor} />}
+        {/* The switch shares the toolbar's row rather than lying over it, so no
+            button (nor, on narrow windows, the workspace's bar) ever covers it. */}
+        <div
+          className={
+            writing ? 'scene-screen__head scene-screen__head--focus' : 'scene-screen__head'
+          }
+        >
+          {!writing && <EditorToolbar editor={editor} />}
+          <button
+            type="button"
+            className={writing ? 'focus-switch focus-switch--on' : 'focus-switch'}
+            title={writing ? 'Exit focus mode (⌘\\)' : 'Focus mode (⌘\\)'}
+            onClick={() => setMode(writing ? 'editing' : 'writing')}
+          >
+            {writing ? <CollapseIcon /> : <ExpandIcon />}
+            {writing ? 'Exit Focus' : 'Focus'}
+          </button>
+        </div>
         <div className="scene-screen__text">
           <SceneTextEditor
             content={text}
@@ -189,15 +206,6 @@ export function SceneEditorScreen({
             editorRef={handleEditorRef}
           />
         </div>
-        <button
-          type="button"
-          className={writing ? 'focus-switch focus-switch--on' : 'focus-switch'}
-          title={writing ? 'Exit focus mode (⌘\\)' : 'Focus mode (⌘\\)'}
-          onClick={() => setMode(writing ? 'editing' : 'writing')}
-        >
-          {writing ? <CollapseIcon /> : <ExpandIcon />}
-          {writing ? 'Exit Focus' : 'Focus'}
-        </button>
       </div>
       <div className="scene-bar">
         <div className="scene-bar__left">

@@ -47,13 +47,19 @@ export function SceneTextEditor({
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [editor]);
 
+  // The host's text the editor last took or reported: the text it was made from
+  // needs no comparison (writing out a long scene costs as much as showing it).
+  const hostContent = useRef(initialContent);
   useEffect(() => {
     if (ownChange.current) {
       ownChange.current = false;
+      hostContent.current = content;
       return;
     }
-    if (editor && !editor.isDestroyed && editor.getHTML() !== content) {
-      editor.commands.setContent(content, { emitUpdate: false });
+    if (content === hostContent.current) return;
+    if (editor && !editor.isDestroyed) {
+      hostContent.current = content;
+      if (editor.getHTML() !== content) editor.commands.setContent(content, { emitUpdate: false });
     }
   }, [content, editor]);
 

@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as commands from '../shell/commands';
+import { addWaitingSave } from '../shell/waitingSaves';
 import type {
   CanvasData,
   Character,
@@ -9,7 +10,6 @@ import type {
   SceneWithTitles,
   WritingStats,
 } from '../shell/records';
-import { contentDigest } from './sidePanelModel';
 import { WriteSidePanel, type WriteSceneDetails, type WriteSidePanelProps } from './WriteSidePanel';
 
 vi.mock('../shell/commands', () => ({
@@ -406,6 +406,38 @@ describe('revisions', () => {
     expect(props.onRestoreRevision).toHaveBeenCalledWith('Old title', '<p>old</p>');
   });
 
+  it('restores nothing while the text typed last cannot be saved', async () => {
+    c.listRevisions.mockResolvedValue([
+      { id: 'r1', revision_type: 'auto', label: null, word_count: 3, created_at: 'x' },
+    ]);
+    c.getRevision.mockResolvedValue({ id: 'r1' } as never);
+    c.restoreRevision.mockResolvedValue({
+      scene: { id: 's2', title: 'Old', content: '<p>old</p>', word_count: 1, updated_at: 'now' },
+      restore_point_id: 'rp',
+    });
+    let stored = false;
+    const save = vi.fn(async () => stored);
+    const remove = addWaitingSave({ isWaiting: () => !stored, save });
+    try {
+      const { props } = setup();
+      openSection('Revisions');
+      fireEvent.click(await screen.findByText('Auto-save'));
+      expect((await screen.findByRole('alert')).textContent).toMatch(/^Not restored/);
+      expect(c.restoreRevision).not.toHaveBeenCalled();
+      expect(props.onRestoreRevision).not.toHaveBeenCalled();
+
+      stored = true;
+      fireEvent.click(screen.getByText('Auto-save'));
+      await waitFor(() =>
+        expect(props.onRestoreRevision).toHaveBeenCalledWith('Old', '<p>old</p>'),
+      );
+      expect(save).toHaveBeenCalledTimes(1);
+      expect(screen.queryByRole('alert')).toBeNull();
+    } finally {
+      remove();
+    }
+  });
+
   it('a failed restore changes nothing; a snapshot reloads the list', async () => {
     c.listRevisions.mockResolvedValue([
       {
@@ -435,26 +467,14 @@ describe('revisions', () => {
     await waitFor(() => expect(c.listRevisions).toHaveBeenCalledTimes(2));
   });
 
-  it('sends an automatic revision every 10 minutes with the text digest', async () => {
-    vi.useFakeTimers();
-    c.createAutoRevision.mockResolvedValueOnce({ revision: { id: 'a1' } });
-    c.createAutoRevision.mockResolvedValueOnce({ skipped: true });
-    const { rerender } = setup({ sceneContent: null });
+  it('reloads the open list when the workspace has made an automatic revision', async () => {
+    c.listRevisions.mockResolvedValue([]);
+    const { rerender } = setup();
     openSection('Revisions');
-    await act(async () => vi.advanceTimersByTime(10 * 60_000));
+    await waitFor(() => expect(c.listRevisions).toHaveBeenCalledTimes(1));
+    rerender({ autoRevisions: 1 });
+    await waitFor(() => expect(c.listRevisions).toHaveBeenCalledTimes(2));
     expect(c.createAutoRevision).not.toHaveBeenCalled();
-    rerender({ sceneContent: '<p>now known</p>' });
-    await act(async () => vi.advanceTimersByTime(10 * 60_000));
-    expect(c.createAutoRevision).toHaveBeenCalledWith(
-      'p1',
-      's2',
-      contentDigest('<p>now known</p>'),
-      null,
-    );
-    expect(c.listRevisions).toHaveBeenCalledTimes(2);
-    await act(async () => vi.advanceTimersByTime(10 * 60_000));
-    expect(c.createAutoRevision).toHaveBeenCalledTimes(2);
-    expect(c.listRevisions).toHaveBeenCalledTimes(2);
   });
 });
 

@@ -7,7 +7,6 @@ import DOMPurify from 'dompurify';
 import {
   assignCharacterToScene,
   assignPlaceToScene,
-  createAutoRevision,
   createManualRevision,
   fetchWritingStats,
   restoreRevision,
@@ -15,7 +14,7 @@ import {
   unassignPlaceFromScene,
   updateScene,
 } from '../shell/commands';
-import { flushBeforeClose } from '../shell/beforeClose';
+import { saveWaiting } from '../shell/waitingSaves';
 import { AppImage } from '../shell/AppImage';
 import type {
   CanvasData,
@@ -37,7 +36,6 @@ import { readSceneNotes, writeSceneNotes } from './sceneNotes';
 import { SceneSelector } from './SceneSelector';
 import { SidePanelSection } from './SidePanelSection';
 import {
-  contentDigest,
   countHtmlWords,
   formatEditedAge,
   formatSessionWords,
@@ -76,6 +74,8 @@ export interface WriteSidePanelProps {
   visible: boolean;
   sceneContent: string | null;
   onRestoreRevision: (title: string, content: string) => void;
+  /** Counts the automatic revisions the workspace has made, so the list reloads. */
+  autoRevisions?: number;
   mobile?: boolean;
 }
 
@@ -85,7 +85,6 @@ type PropertyFields = Partial<
   Pick<SceneDetail, 'status' | 'mood' | 'time_of_day' | 'pov_character_id'>
 >;
 
-const AUTO_REVISION_INTERVAL = 10 * 60 * 1000;
 const TYPING_SAVE_DELAY = 500;
 
 function SectionIcon({ src }: { src: string }) {
@@ -106,6 +105,7 @@ export function WriteSidePanel({
   visible,
   sceneContent,
   onRestoreRevision,
+  autoRevisions = 0,
   mobile = false,
 }: WriteSidePanelProps) {
   const [openSection, setOpenSection] = useState<SectionName | null>(null);
@@ -122,6 +122,7 @@ export function WriteSidePanel({
   const [drafts, setDrafts] = useState<Partial<Record<TextField, Draft>>>({});
   const [characterEditorId, setCharacterEditorId] = useState<string | null>(null);
   const [placeEditorId, setPlaceEditorId] = useState<string | null>(null);
+  const [restoreRefused, setRestoreRefused] = useState<string | null>(null);
 
   const scene = sceneDetails?.scene ?? null;
   const perspectiveId = sceneDetails?.perspectiveId ?? null;
@@ -199,28 +200,6 @@ export function WriteSidePanel({
     noteTimers.current.set(sceneId, { timer, text });
   };
 
-  // The latest content for the automatic revision timer, without restarting it.
-  const contentRef = useRef(sceneContent);
-  useEffect(() => {
-    contentRef.current = sceneContent;
-  }, [sceneContent]);
-
-  useEffect(() => {
-    if (!selectedSceneId) return;
-    const sceneId = selectedSceneId;
-    const interval = window.setInterval(() => {
-      const content = contentRef.current;
-      if (content === null) return;
-      createAutoRevision(projectId, sceneId, contentDigest(content), perspectiveId).then(
-        (answer) => {
-          if (answer.revision) setRefreshKey((k) => k + 1);
-        },
-        () => {},
-      );
-    }, AUTO_REVISION_INTERVAL);
-    return () => window.clearInterval(interval);
-  }, [projectId, selectedSceneId, perspectiveId]);
-
   /** Puts one field into the workspace's copy and stores it; a failure reloads. */
   const saveField = useCallback(
     (details: WriteSceneDetails, fields: PropertyFields) => {
@@ -263,10 +242,15 @@ export function WriteSidePanel({
   const previewRevision = async (revision: SceneRevision) => {
     if (!selectedSceneId) return;
     const sceneId = selectedSceneId;
+    setRestoreRefused(null);
     try {
       // The restore point must hold what the author typed last, so the change
-      // still waiting for its autosave goes first.
-      await flushBeforeClose();
+      // still waiting for its autosave goes first; while it cannot be stored,
+      // restoring would replace the only copy of those words.
+      if (!(await saveWaiting())) {
+        setRestoreRefused(sceneId);
+        return;
+      }
       const answer = await restoreRevision(projectId, sceneId, revision.id);
       onRestoreRevision(answer.scene.title, answer.scene.content);
       setRefreshKey((k) => k + 1);
@@ -451,12 +435,17 @@ export function WriteSidePanel({
         />
         {selectedSceneId && (
           <div className={openSection === 'revisions' ? 'wsp-section-body' : undefined}>
+            {openSection === 'revisions' && restoreRefused === selectedSceneId && (
+              <p className="rhp-error" role="alert">
+                Not restored: the latest text could not be saved. Try again once it is saved.
+              </p>
+            )}
             <RevisionHistoryPanel
               projectId={projectId}
               sceneId={selectedSceneId}
               perspectiveId={perspectiveId}
               open={openSection === 'revisions'}
-              refreshKey={refreshKey}
+              refreshKey={refreshKey + autoRevisions}
               onPreview={(revision) => void previewRevision(revision)}
               onCreateSnapshot={createSnapshot}
             />

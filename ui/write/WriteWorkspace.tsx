@@ -8,6 +8,7 @@ import { useIsMobile } from '../shell/useIsMobile';
 import { readLastScene, startScene, writeLastScene } from './readingOrder';
 import { SceneEditorScreen, type ScreenMode, type ScreenRestore } from './SceneEditorScreen';
 import { WriteSidePanel, type WriteSceneDetails } from './WriteSidePanel';
+import { useAutoRevisions } from './useAutoRevisions';
 import { useSceneLoader } from './useSceneLoader';
 import { BookIcon, CloseIcon, MenuIcon, PencilIcon } from './writeIcons';
 import './write.css';
@@ -23,7 +24,11 @@ export function WriteWorkspace() {
   const [restore, setRestore] = useState<ScreenRestore | null>(null);
   const [focus, setFocus] = useState(false);
   const [drawer, setDrawer] = useState(false);
+  const [autoRevisions, setAutoRevisions] = useState(0);
   useBodyScrollLock(mobile && drawer);
+  useAutoRevisions(projectId, selectedSceneId, null, sceneText, () =>
+    setAutoRevisions((n) => n + 1),
+  );
 
   const selectedRef = useRef(selectedSceneId);
   const selectScene = useCallback(
@@ -66,6 +71,7 @@ export function WriteWorkspace() {
     projectId,
     sceneContent: sceneText,
     onRestoreRevision,
+    autoRevisions,
   };
 
   let main;

@@ -161,6 +161,34 @@ describe('autosave', () => {
     expect(u.send).toHaveBeenCalledTimes(1);
   });
 
+  it('flushes a waiting change at once and tells whether it was stored', async () => {
+    const t = setup({ auto: 'manual' });
+    await expect(t.autosave.flush()).resolves.toBe(true);
+    expect(t.send).not.toHaveBeenCalled();
+
+    t.autosave.change('T', 'typed');
+    const first = t.autosave.flush();
+    await vi.advanceTimersByTimeAsync(0);
+    t.calls[0].reject();
+    await expect(first).resolves.toBe(false);
+    expect(t.autosave.getStatus()).toBe('error');
+
+    // A flush while a save is in flight waits for it and sends again if it failed.
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(t.send).toHaveBeenCalledTimes(2);
+    const second = t.autosave.flush();
+    t.calls[1].reject();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(t.send).toHaveBeenCalledTimes(3);
+    t.calls[2].resolve();
+    await expect(second).resolves.toBe(true);
+    expect(t.sent().map((p) => p.content)).toEqual(['typed', 'typed', 'typed']);
+    expect(t.autosave.getStatus()).toBe('saved');
+    // The debounce timer was cancelled by the flush: nothing more goes out.
+    await vi.advanceTimersByTimeAsync(10000);
+    expect(t.send).toHaveBeenCalledTimes(3);
+  });
+
   it('saves at once on request and answers nothing without a chapter', async () => {
     const t = setup();
     await expect(t.autosave.saveNow('T', 'now')).resolves.toBeNull();

@@ -75,6 +75,15 @@ export class AutosaveController {
     return this.save();
   }
 
+  /** Sends the waiting change at once; resolves true once everything typed is stored. */
+  async flush(): Promise<boolean> {
+    if (this.isDirty()) {
+      this.clearTimer();
+      await this.save();
+    }
+    return !this.isDirty();
+  }
+
   /**
    * The screen goes away. A change not yet stored is sent at once; should that
    * fail, this controller goes on retrying in the background until it is stored

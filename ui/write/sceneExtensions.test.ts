@@ -70,9 +70,12 @@ describe('scene HTML read back and written', () => {
       '<p><mark data-color="#ff0" style="background-color: #ff0; color: inherit;">x</mark></p>',
     ],
   ])('%s', (_name, stored, written) => {
-    // jsdom rewrites style attributes (colours to rgb, shorthands reordered), so the
-    // exact style text is checked in the browser; here everything else is.
-    expect(withoutStyle(open(stored).getHTML())).toBe(withoutStyle(written));
+    // jsdom rewrites style attributes set through the CSS object model (colours to
+    // rgb, shorthands reordered); the callout writes its own style text as given,
+    // and the other styles are checked in the browser.
+    const html = open(stored).getHTML();
+    expect(withoutStyle(html)).toBe(withoutStyle(written));
+    if (written.includes('callout-box')) expect(html).toBe(written);
   });
 });
 
@@ -90,7 +93,7 @@ describe('own commands', () => {
     const editor = open('<p>one</p>');
     editor.commands.setTextSelection(2);
     editor.commands.toggleCalloutBox();
-    expect(withoutStyle(editor.getHTML())).toBe(withoutStyle(`${callout('<p>one</p>')}<p></p>`));
+    expect(editor.getHTML()).toBe(`${callout('<p>one</p>')}<p></p>`);
     editor.commands.setTextSelection(3);
     editor.commands.toggleCalloutBox();
     expect(editor.getHTML()).toBe('<p>one</p><p></p>');

@@ -133,15 +133,16 @@ export const CalloutBox = Node.create({
       backgroundColor: string;
       borderRadius: number;
     };
-    return [
-      'div',
-      mergeAttributes(HTMLAttributes, {
-        'data-callout': 'true',
-        class: 'callout-box',
-        style: calloutStyle(borderColor, backgroundColor, borderRadius),
-      }),
-      0,
-    ];
+    const attributes: Record<string, string> = mergeAttributes(HTMLAttributes, {
+      'data-callout': 'true',
+      class: 'callout-box',
+      style: calloutStyle(borderColor, backgroundColor, borderRadius),
+    });
+    // Built by hand: the editor's own serialiser sets a style through the CSS object
+    // model, which rewrites the stored colours (#2D2A26 as rgb(45, 42, 38)).
+    const dom = document.createElement('div');
+    for (const [name, value] of Object.entries(attributes)) dom.setAttribute(name, value);
+    return { dom, contentDOM: dom };
   },
   addCommands() {
     return {

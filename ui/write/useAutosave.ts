@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { setPendingSceneSave } from '../shell/beforeClose';
 import { updateScene } from '../shell/commands';
+import { addWaitingSave } from '../shell/waitingSaves';
 import { AutosaveController, defaultDebounceMs, type SaveStatus, type ScenePair } from './autosave';
 
 // A scene left with a change that failed to save keeps retrying in the background;
@@ -65,6 +66,10 @@ export function useAutosave({
       },
     });
     controller.current = autosave;
+    const removeWaiting = addWaitingSave({
+      isWaiting: () => autosave.isDirty(),
+      save: () => autosave.flush(),
+    });
     const start = carriedRef.current;
     carriedRef.current = null;
     if (start && earlier) {
@@ -74,6 +79,7 @@ export function useAutosave({
       autosave.change(start.title, start.content);
     }
     return () => {
+      removeWaiting();
       const waiting = autosave.isDirty();
       autosave.leave();
       if (controller.current === autosave) controller.current = null;
