@@ -37,6 +37,7 @@ struct Options {
   enum Mode { kWindow, kHttp, kServe } mode = kWindow;
   uint16_t port = 0;
   std::string export_dir;
+  bool automation = false;
 };
 
 [[noreturn]] void stop(const std::string& message, int status) {
@@ -60,11 +61,13 @@ std::optional<uint16_t> parse_port(const char* text) {
 
 Options parse_options(int argc, char** argv) {
   const char* usage =
-      "usage: vesprel-corvane [--http PORT | --serve [PORT]] [--export-dir DIR]\n"
+      "usage: vesprel-corvane [--http PORT | --serve [PORT] | --automation] [--export-dir DIR]\n"
       "  (no option)     open the window\n"
+      "  --automation    open the window for a WebDriver session (WebKitWebDriver passes it)\n"
       "  --http PORT     serve on 127.0.0.1:PORT (0: any free port); needs VESPREL_HTTP_SECRET\n"
       "  --serve [PORT]  the same with a printed token (VESPREL_SERVE_TOKEN or random), default port 4817\n"
-      "  --export-dir D  folder the save dialog answers in the HTTP modes (else VESPREL_SAVE_DIR)";
+      "  --export-dir D  folder the save dialog answers in the HTTP modes and under automation\n"
+      "                  (else VESPREL_SAVE_DIR)";
   Options o;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -81,6 +84,8 @@ Options parse_options(int argc, char** argv) {
         if (!p) stop(usage, 2);
         o.port = *p;
       }
+    } else if (a == "--automation") {
+      o.automation = true;
     } else if (a == "--export-dir" && i + 1 < argc) {
       o.export_dir = argv[++i];
     } else if (a == "--help" || a == "-h") {
@@ -214,10 +219,12 @@ int run(int argc, char** argv) {
     return run_http(shell, opt);
   }
 #ifdef VESPREL_WITH_WINDOW
-  Shell shell{app, context, {}, {}};
+  // Under automation no one is there to answer a dialog: it answers in the
+  // export folder, as in the HTTP mode.
+  Shell shell{app, context, {}, opt.automation ? http_stand_in_host(opt.export_dir) : ShellHost{}};
   std::string error;
   int status = run_window(
-      shell, [&shell] { setup_database_hook(shell); }, error);
+      shell, [&shell] { setup_database_hook(shell); }, opt.automation, error);
   if (!error.empty()) stop("error while running Vesprel Corvane: " + error, kStopStatus);
   std::cout.flush();
   std::_Exit(status);

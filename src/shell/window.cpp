@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "shell/save_dialog_folder.h"
+#include "shell/user_documents.h"
+
 namespace fs = std::filesystem;
 
 namespace vc {
@@ -26,7 +29,9 @@ struct Window {
   bool hook_started = false;
   bool hook_done = false;
   bool gone = false;  // the view was destroyed: late answers are dropped
+  bool automation = false;
   gint64 drain_deadline = 0;
+  fs::path last_save_folder;  // where the author saved last in this run
 };
 
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
@@ -76,6 +81,19 @@ gboolean finish_request(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// WebKit reads a request body in this process, and a body that holds a blob (a
+// Blob, a File, form data with either) ends the process inside
+// webkit_uri_scheme_request_get_http_body: nothing in the request tells such a
+// body apart beforehand. So a body is read only when the sender vouches that it
+// is text or bytes held in memory; the page's bridge says so on every request.
+constexpr const char* kInlineBodyHeader = "X-Vesprel-Body";
+
+bool body_is_inline(WebKitURISchemeRequest* request) {
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* value = headers ? soup_message_headers_get_one(headers, kInlineBodyHeader) : nullptr;
+  return value && std::string_view(value) == "inline";
+}
+
 bool read_body(WebKitURISchemeRequest* request, std::string& body) {
   GInputStream* in = webkit_uri_scheme_request_get_http_body(request);
   if (!in) return true;
@@ -122,7 +140,15 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
 
   g_object_ref(request);
   w->in_flight++;
-  if (!read_body(request, req.body)) {
+  bool takes_body = starts_with(req.path, "/ipc/") || starts_with(req.path, "/shell/");
+  if (takes_body && req.method != "GET" && !body_is_inline(request)) {
+    finish_request(new Finish{w, request,
+                              error_response(std::string("request body refused: send it as text or an "
+                                                         "ArrayBuffer, marked with the header ") +
+                                             kInlineBodyHeader + ": inline")});
+    return;
+  }
+  if (takes_body && req.method != "GET" && !read_body(request, req.body)) {
     finish_request(
         new Finish{w, request, {413, "text/plain; charset=utf-8", "request body unreadable or too large", {}}});
     return;
@@ -179,6 +205,7 @@ gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
 // ---- The save dialog ------------------------------------------------------------
 
 struct SaveJob {
+  Window* w;
   std::function<void(SaveChoice)> answer;
 };
 
@@ -188,6 +215,7 @@ void on_save_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   if (response == GTK_RESPONSE_ACCEPT) {
     if (char* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))) {
       choice.path = fs::path(name);
+      job->w->last_save_folder = choice.path->parent_path();
       g_free(name);
     }
   }
@@ -204,9 +232,8 @@ void show_save_dialog(Window* w, const SaveDialogOptions& opt, std::function<voi
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   fs::path suggested(opt.default_path);
   if (!suggested.filename().empty()) gtk_file_chooser_set_current_name(chooser, suggested.filename().c_str());
-  std::error_code ec;
-  if (suggested.is_absolute() && fs::is_directory(suggested.parent_path(), ec))
-    gtk_file_chooser_set_current_folder(chooser, suggested.parent_path().c_str());
+  fs::path folder = save_dialog_folder(opt.default_path, w->last_save_folder, user_documents_dir());
+  if (!folder.empty()) gtk_file_chooser_set_current_folder(chooser, folder.c_str());
   for (const FileFilter& f : opt.filters) {
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_set_name(filter, f.name.c_str());
@@ -214,7 +241,8 @@ void show_save_dialog(Window* w, const SaveDialogOptions& opt, std::function<voi
     gtk_file_chooser_add_filter(chooser, filter);
   }
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
-  g_signal_connect(dialog, "response", G_CALLBACK(on_save_response), new SaveJob{std::move(answer)});
+  auto* job = new SaveJob{w, std::move(answer)};
+  g_signal_connect(dialog, "response", G_CALLBACK(on_save_response), job);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
@@ -278,6 +306,28 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;
 }
 
+// ---- Automation -----------------------------------------------------------------
+
+// A WebDriver session drives the window's own view: the program has one window,
+// and the page under test must be the one the author sees.
+WebKitWebView* on_automation_web_view(WebKitAutomationSession*, gpointer data) {
+  return static_cast<Window*>(data)->view;
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  auto* w = static_cast<Window*>(data);
+  const AppConfig& config = w->shell->context.config;
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  std::string name(config.identity.product_name);
+  webkit_application_info_set_name(info, name.c_str());
+  webkit_application_info_set_version(info, static_cast<guint64>(config.identity.version_major),
+                                      static_cast<guint64>(config.identity.version_minor),
+                                      static_cast<guint64>(config.identity.version_patch));
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_web_view), w);
+}
+
 // ---- Start ----------------------------------------------------------------------
 
 gboolean on_loop_ready(gpointer data) {
@@ -295,8 +345,13 @@ gboolean on_loop_ready(gpointer data) {
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+  if (w->automation) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), w);
+  }
 
-  w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
+  w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "is-controlled-by-automation",
+                                         w->automation ? TRUE : FALSE, nullptr));
   g_object_unref(context);
   WebKitSettings* settings = webkit_web_view_get_settings(w->view);
   webkit_settings_set_enable_javascript(settings, TRUE);
@@ -340,7 +395,7 @@ gboolean on_loop_ready(gpointer data) {
 
 }  // namespace
 
-int run_window(Shell& shell, const std::function<void()>& setup, std::string& error) {
+int run_window(Shell& shell, const std::function<void()>& setup, bool automation, std::string& error) {
   if (!gtk_init_check(nullptr, nullptr)) {
     error = "cannot open the display";
     return 1;
@@ -349,10 +404,12 @@ int run_window(Shell& shell, const std::function<void()>& setup, std::string& er
   auto* w = new Window;
   w->shell = &shell;
   w->setup = setup;
-  shell.host.save_dialog = [w](const SaveDialogOptions& opt, std::function<void(SaveChoice)> answer) {
-    if (w->gone) return answer({});
-    show_save_dialog(w, opt, std::move(answer));
-  };
+  w->automation = automation;
+  if (!shell.host.save_dialog)
+    shell.host.save_dialog = [w](const SaveDialogOptions& opt, std::function<void(SaveChoice)> answer) {
+      if (w->gone) return answer({});
+      show_save_dialog(w, opt, std::move(answer));
+    };
   shell.host.open_url = [w](const std::string& url) {
     if (!w->gone) open_in_browser(w, url);
   };

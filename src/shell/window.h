@@ -17,7 +17,9 @@ inline constexpr const char* kCloseHookName = "__vesprelBeforeClose";
 
 // Starts GTK, creates the window "main" on the page, runs `setup` once before any
 // request is served, and runs the event loop until the window has closed.
+// With `automation` a WebDriver session may drive the window's view. A save
+// dialog already in `shell.host` is kept (a stand-in under automation).
 // Returns the exit status; `error` receives the reason when GTK cannot start.
-int run_window(Shell& shell, const std::function<void()>& setup, std::string& error);
+int run_window(Shell& shell, const std::function<void()>& setup, bool automation, std::string& error);
 
 }  // namespace vc

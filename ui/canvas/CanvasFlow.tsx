@@ -27,6 +27,7 @@ import '@xyflow/react/dist/style.css';
 import './canvas.css';
 import type { CanvasEdge, CanvasNode } from './canvasModel';
 import { DEFAULT_LINK_COLOR } from './canvasModel';
+import { onBeforeClose } from '../shell/beforeClose';
 import { cancelPendingSave, type CanvasSlots } from './canvasSlots';
 import { ConnectDragContext, type ConnectDrag } from './canvasContexts';
 import {
@@ -82,7 +83,8 @@ export interface CanvasFlowProps {
   resetToken: number;
   slots: RefObject<CanvasSlots>;
   snapToGrid: boolean;
-  onNodesChanged: (nodes: CanvasNode[]) => void;
+  /** May answer the save's promise, which a closing window then waits for. */
+  onNodesChanged: (nodes: CanvasNode[]) => void | Promise<unknown>;
   onEdgesChanged: (edges: CanvasEdge[]) => void;
   onNodeSelect?: (nodeId: string | null) => void;
   onNodeContextMenu?: (event: NodeMenuEvent, node: CanvasNode) => void;
@@ -188,6 +190,16 @@ export function CanvasFlow(props: CanvasFlowProps) {
   useEffect(() => {
     const slots = slotsRef.current;
     return () => cancelPendingSave(slots);
+  }, [slotsRef]);
+
+  // A move still waiting for its pause is sent when the window closes.
+  useEffect(() => {
+    const slots = slotsRef.current;
+    return onBeforeClose(async () => {
+      if (!slots.saveTimer) return;
+      cancelPendingSave(slots);
+      await latest.current.onNodesChanged(nodesRef.current);
+    });
   }, [slotsRef]);
 
   const scheduleSave = useCallback(() => {

@@ -253,7 +253,7 @@ function PlanCanvasInner({
   const saveNodePositions = useCallback(
     (boardNodes: CanvasNode[]) => {
       writePositionCache(projectId, boardNodes);
-      saveCanvasPositions(projectId, toPositionInputs(boardNodes)).catch(
+      return saveCanvasPositions(projectId, toPositionInputs(boardNodes)).catch(
         log('Failed to save canvas positions:'),
       );
     },

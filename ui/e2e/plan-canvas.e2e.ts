@@ -131,6 +131,20 @@ test('connecting two cards stores the link; a note is created, edited and undone
   expect(notes()[0].split('|')[0]).not.toBe(noteId);
 });
 
+test('a card moved just before the window closes is stored by the close hook', async () => {
+  const project = seedStory();
+  const [harbour] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, harbour).waitFor();
+  await dragBy(page, `[data-testid=scene-card-${harbour}] .scene-card__breadcrumb`, 120, 260);
+  // What the window does on close: the hook's promise ends once the saves are answered.
+  await page.evaluate(() => window.__vesprelBeforeClose?.());
+  const [y] = rows(
+    `SELECT CAST(y AS INTEGER) FROM canvas_positions WHERE entity_id = ${sqlText(harbour)};`,
+  );
+  expect(Number(y)).toBeGreaterThan(150);
+});
+
 test('dragging a frame carries the note inside it', async () => {
   const project = seedProject(app.program, 'Framed', []);
   const frame = await app.program.ipc<{ id: string }>('create_frame', {

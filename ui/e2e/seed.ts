@@ -29,7 +29,7 @@ export interface SeededProject {
 
 /** Inserts a project with its books, chapters and scenes; answers their ids. */
 export function seedProject(
-  program: RunningProgram,
+  program: Pick<RunningProgram, 'sql'>,
   title: string,
   books: SeedBook[] = [],
 ): SeededProject {

@@ -37,8 +37,8 @@ const card = (name: string) => screen.getByRole('button', { name: new RegExp(`^$
 beforeEach(() => {
   localStorage.clear();
   fetchExportData.mockResolvedValue(sampleBook());
-  exportTxt.mockResolvedValue(undefined);
-  exportEpub.mockResolvedValue(undefined);
+  exportTxt.mockResolvedValue(true);
+  exportEpub.mockResolvedValue(true);
 });
 afterEach(() => {
   cleanup();
@@ -172,9 +172,21 @@ test('failures: a plain-text rejection shows "Export failed", an Error its messa
   expect(screen.queryByText('Export failed')).toBeNull();
 });
 
+test('a cancelled save dialog shows neither success nor failure', async () => {
+  exportTxt.mockResolvedValueOnce(false);
+  show();
+  fireEvent.click(exportButton());
+  await screen.findByRole('button', { name: 'Export' });
+  expect(exportTxt).toHaveBeenCalledTimes(1);
+  expect(screen.queryByRole('status')).toBeNull();
+  expect(screen.queryByText('Export failed')).toBeNull();
+});
+
 test('busy while exporting; Cancel, the close button and the backdrop close the dialog', async () => {
   let finish: () => void = () => {};
-  exportTxt.mockImplementationOnce(() => new Promise<void>((resolve) => (finish = resolve)));
+  exportTxt.mockImplementationOnce(
+    () => new Promise<boolean>((resolve) => (finish = () => resolve(true))),
+  );
   const onClose = show();
   fireEvent.click(exportButton());
   await screen.findByRole('button', { name: 'Exporting...' });

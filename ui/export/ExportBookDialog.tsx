@@ -25,7 +25,12 @@ export interface ExportBookDialogProps {
 
 const successClearMs = 3000;
 
-async function runExporter(format: ExportFormat, data: ExportData, layout: LayoutSettings) {
+// True once the file is written; false when the author cancelled the save dialog.
+async function runExporter(
+  format: ExportFormat,
+  data: ExportData,
+  layout: LayoutSettings,
+): Promise<boolean> {
   // Each exporter (and the DOCX writer and packager behind it) loads on first use.
   if (format === 'txt') return (await import('./exportTxt')).exportTxt(data, layout);
   if (format === 'docx') return (await import('./exportDocx')).exportDocx(data, layout);
@@ -123,7 +128,8 @@ function ExportBookPanel({ projectId, books, preselectedBookId, onClose }: Expor
     try {
       const data = await fetchExportData(projectId, bookId, format);
       const layout = await resolveLayout();
-      await runExporter(format, data, layout);
+      // A cancelled save dialog wrote nothing: the dialog stays as it was.
+      if (!(await runExporter(format, data, layout))) return;
       setSuccess(`Exported as ${format.toUpperCase()} successfully!`);
       successTimer.current = setTimeout(() => setSuccess(null), successClearMs);
     } catch (failure) {

@@ -484,10 +484,10 @@ export async function buildDocx(data: ExportData, layout: LayoutSettings): Promi
   return addMirrorMargins(new Uint8Array(await packed.arrayBuffer()));
 }
 
-export async function exportDocx(data: ExportData, layout: LayoutSettings): Promise<void> {
+export async function exportDocx(data: ExportData, layout: LayoutSettings): Promise<boolean> {
   const bytes = await buildDocx(data, layout);
   const blob = new Blob([new Uint8Array(bytes)], {
     type: 'application/vnd.openxmlformats-officedocument.wordprocessingml.document',
   });
-  await saveBlobToFile(blob, `${sanitizeFileName(data.book.title)}.docx`);
+  return saveBlobToFile(blob, `${sanitizeFileName(data.book.title)}.docx`);
 }

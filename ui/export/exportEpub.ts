@@ -291,8 +291,8 @@ export async function buildEpub(data: ExportData, layout: LayoutSettings): Promi
   });
 }
 
-export async function exportEpub(data: ExportData, layout: LayoutSettings): Promise<void> {
+export async function exportEpub(data: ExportData, layout: LayoutSettings): Promise<boolean> {
   const bytes = await buildEpub(data, layout);
   const blob = new Blob([new Uint8Array(bytes)], { type: 'application/epub+zip' });
-  await saveBlobToFile(blob, `${sanitizeFileName(data.book.title)}.epub`);
+  return saveBlobToFile(blob, `${sanitizeFileName(data.book.title)}.epub`);
 }

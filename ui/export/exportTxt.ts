@@ -68,7 +68,7 @@ export function buildTxt(data: ExportData, layout: LayoutSettings): string {
   return lines.join('\n');
 }
 
-export async function exportTxt(data: ExportData, layout: LayoutSettings): Promise<void> {
+export async function exportTxt(data: ExportData, layout: LayoutSettings): Promise<boolean> {
   const blob = new Blob([buildTxt(data, layout)], { type: 'text/plain;charset=utf-8' });
-  await saveBlobToFile(blob, `${sanitizeFileName(data.book.title)}.txt`);
+  return saveBlobToFile(blob, `${sanitizeFileName(data.book.title)}.txt`);
 }

@@ -62,7 +62,9 @@ test('separator glyphs', () => {
 describe('saveBlobToFile', () => {
   test('asks with the name and its extension, then writes the bytes', async () => {
     vi.mocked(saveDialog).mockResolvedValue('/saved/Book.epub');
-    await saveBlobToFile(new Blob([new Uint8Array([1, 2, 3])]), 'Book.epub');
+    await expect(saveBlobToFile(new Blob([new Uint8Array([1, 2, 3])]), 'Book.epub')).resolves.toBe(
+      true,
+    );
     expect(saveDialog).toHaveBeenCalledWith({
       defaultPath: 'Book.epub',
       filters: [{ name: 'EPUB', extensions: ['epub'] }],
@@ -70,9 +72,9 @@ describe('saveBlobToFile', () => {
     expect(writeFile).toHaveBeenCalledWith('/saved/Book.epub', new Uint8Array([1, 2, 3]));
   });
 
-  test('a cancelled dialog writes nothing and completes', async () => {
+  test('a cancelled dialog writes nothing and says so', async () => {
     vi.mocked(saveDialog).mockResolvedValue(null);
-    await expect(saveBlobToFile(new Blob(['x']), 'noext')).resolves.toBeUndefined();
+    await expect(saveBlobToFile(new Blob(['x']), 'noext')).resolves.toBe(false);
     expect(saveDialog).toHaveBeenCalledWith({ defaultPath: 'noext', filters: undefined });
     expect(writeFile).not.toHaveBeenCalled();
   });

@@ -5,15 +5,17 @@ import { saveDialog, writeFile } from '../shell/bridge';
 import { getChapterOrnament, getSceneSeparator } from './layout';
 
 /** Asks where to save and writes the bytes there; a cancelled dialog writes nothing. */
-export async function saveBlobToFile(blob: Blob, fileName: string): Promise<void> {
+/** Resolves true once the file is written, false when the author cancelled the dialog. */
+export async function saveBlobToFile(blob: Blob, fileName: string): Promise<boolean> {
   const dot = fileName.lastIndexOf('.');
   const extension = dot >= 0 ? fileName.slice(dot + 1) : '';
   const path = await saveDialog({
     defaultPath: fileName,
     filters: extension ? [{ name: extension.toUpperCase(), extensions: [extension] }] : undefined,
   });
-  if (path === null || path === undefined) return;
+  if (path === null || path === undefined) return false;
   await writeFile(path, new Uint8Array(await blob.arrayBuffer()));
+  return true;
 }
 
 const blockEnd = /<\/(p|div|h[1-6]|li|blockquote|br)\s*>/gi;

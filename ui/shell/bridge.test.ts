@@ -86,14 +86,14 @@ describe('shell services', () => {
     expect(init.body).toBe('{"parts":["/a","b"]}');
   });
 
-  it('writes raw bytes with the target path in the query', async () => {
+  it('writes raw bytes, never a blob, with the target path in the query', async () => {
     const fetchMock = answering(200, 'null');
     await writeFile('/data/up loads/ä.png', new Uint8Array([1, 2, 3]));
     const [address, init] = fetchMock.mock.calls[0] as unknown as [string, RequestInit];
     expect(address).toBe('/shell/write_file?path=%2Fdata%2Fup%20loads%2F%C3%A4.png');
-    expect(new Uint8Array(await (init.body as Blob).arrayBuffer())).toEqual(
-      new Uint8Array([1, 2, 3]),
-    );
+    expect(init.body).toBeInstanceOf(Uint8Array);
+    expect(init.body).toEqual(new Uint8Array([1, 2, 3]));
+    expect(init.headers).toMatchObject({ 'X-Vesprel-Body': 'inline' });
   });
 
   it('answers null for a cancelled save dialog', async () => {

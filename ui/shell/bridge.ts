@@ -22,17 +22,27 @@ export interface SendOptions {
   keepalive?: boolean;
 }
 
+// What a request body may be: text or bytes held in memory. The window's scheme
+// handler reads a body only when it is marked as such, since a blob body (a Blob,
+// a File, form data holding one) cannot be read there and would end the program.
+type InlineBody = string | Uint8Array<ArrayBuffer> | ArrayBuffer;
+const INLINE_BODY_HEADER = 'X-Vesprel-Body';
+
 // Browsers refuse a keepalive request above 64 KiB of body in flight; a larger
 // one is sent the ordinary way rather than not at all.
 const KEEPALIVE_LIMIT = 60 * 1024;
 
 async function post(
   address: string,
-  body: BodyInit,
+  body: InlineBody,
   contentType: string,
   options: SendOptions = {},
 ): Promise<unknown> {
-  const init: RequestInit = { method: 'POST', headers: { 'Content-Type': contentType }, body };
+  const init: RequestInit = {
+    method: 'POST',
+    headers: { 'Content-Type': contentType, [INLINE_BODY_HEADER]: 'inline' },
+    body,
+  };
   if (
     options.keepalive &&
     typeof body === 'string' &&
@@ -113,10 +123,11 @@ export async function mkdir(path: string, options: { recursive?: boolean } = {})
 
 /** Writes the bytes to the file at the absolute path, replacing it. */
 export async function writeFile(path: string, bytes: Uint8Array | ArrayBuffer): Promise<void> {
+  // A view of shared or pooled memory is copied into bytes of its own.
   const body = bytes instanceof Uint8Array ? new Uint8Array(bytes) : bytes;
   await post(
     `/shell/write_file?path=${encodeURIComponent(path)}`,
-    new Blob([body]),
+    body,
     'application/octet-stream',
   );
 }

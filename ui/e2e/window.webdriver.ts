@@ -1,0 +1,211 @@
+// The real window with the real page, driven through WebKitWebDriver: what an
+// author does in the desktop program, down to closing it the moment a change is
+// made. Every file the page saves passes through the window's scheme handler.
+import { existsSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { expect, test } from 'vitest';
+import { seedProject, sqlText } from './seed';
+import { click, dragBy, findAll, findXPath, rect, sendKeys } from './webdriver';
+import { setupWindow, type OpenWindow } from './windowHarness';
+
+const win = setupWindow();
+
+const png = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==',
+  'base64',
+);
+
+function seedStory(title: string) {
+  return seedProject(win, title, [
+    {
+      title: 'The Salt Road',
+      chapters: [
+        {
+          title: 'Harbour',
+          scenes: [
+            { title: 'Dawn', content: '<p>Gulls.</p>' },
+            { title: 'Noon', content: '<p>Noon came <em>slowly</em>.</p>' },
+          ],
+        },
+      ],
+    },
+  ]);
+}
+
+const value = (sql: string) => win.sql(sql).trim();
+
+/** Waits until the page shows an element for the selector, and answers the first. */
+async function shown(w: OpenWindow, css: string) {
+  await expect
+    .poll(async () => (await findAll(w.session, css)).length, { timeout: 20_000 })
+    .toBeGreaterThan(0);
+  return (await findAll(w.session, css))[0];
+}
+
+async function button(w: OpenWindow, xpath: string) {
+  await expect
+    .poll(async () => (await findXPath(w.session, xpath)).length, { timeout: 20_000 })
+    .toBeGreaterThan(0);
+  return (await findXPath(w.session, xpath))[0];
+}
+
+const pageText = (w: OpenWindow) => w.run<string>('return document.body.innerText;');
+
+test('no request body ends the program: blobs and form data get a clear refusal, bytes are written', async () => {
+  const w = await win.open();
+  const target = path.join(win.dataDir, 'probe.bin');
+  const answers = await w.run<Record<string, string>>(
+    `const [target] = args;
+    const form = new FormData();
+    form.append('a', 'b');
+    const formWithBlob = new FormData();
+    formWithBlob.append('a', new Blob(['x']), 'x.png');
+    const bodies = {
+      blob: new Blob(['abc']),
+      file: new File(['abc'], 'a.png', { type: 'image/png' }),
+      form,
+      formWithBlob,
+      params: new URLSearchParams('a=1'),
+      empty: '',
+      none: undefined,
+    };
+    const out = {};
+    for (const [name, body] of Object.entries(bodies)) {
+      for (const address of ['/shell/write_file?path=' + encodeURIComponent(target), '/ipc/list_projects']) {
+        const r = await fetch(address, { method: 'POST', body });
+        out[name + ' ' + address.split('?')[0]] = r.status + ' ' + (await r.text());
+      }
+    }
+    // The page's own way: bytes held in memory, marked as such.
+    const r = await fetch('/shell/write_file?path=' + encodeURIComponent(target), {
+      method: 'POST',
+      headers: { 'X-Vesprel-Body': 'inline' },
+      body: new Uint8Array([0, 1, 2, 255]),
+    });
+    out.bytes = r.status + ' ' + (await r.text());
+    return out;`,
+    target,
+  );
+  const refused =
+    '400 "request body refused: send it as text or an ArrayBuffer, marked with the header X-Vesprel-Body: inline"';
+  const { bytes, ...others } = answers;
+  expect(Object.keys(others)).toHaveLength(14);
+  for (const [name, answer] of Object.entries(others)) expect(answer, name).toBe(refused);
+  expect(bytes).toBe('200 null');
+  expect([...readFileSync(target)]).toEqual([0, 1, 2, 255]);
+  await w.quit();
+});
+
+test('words typed just before the window is closed are stored', async () => {
+  const w = await win.open();
+  const project = seedStory('Tidewater');
+  const [dawn] = project.sceneIds;
+  await w.show(`/projects/${project.id}?mode=write&scene=${dawn}`);
+  const editor = await shown(w, '.scene-editor .ProseMirror');
+  await expect.poll(() => pageText(w), { timeout: 20_000 }).toContain('Gulls.');
+  await click(w.session, editor);
+  // End of the line, then the words; the close follows at once.
+  await sendKeys(w.session, editor, '\uE010 Typed in the real window.');
+  await w.closeLikeAUser();
+  expect(value(`SELECT content FROM scenes WHERE id = ${sqlText(dawn)};`)).toBe(
+    '<p>Gulls. Typed in the real window.</p>',
+  );
+});
+
+test('TXT, DOCX and EPUB exports are written from the window', async () => {
+  const w = await win.open();
+  const project = seedStory('Harbour Lights');
+  await w.show(`/projects/${project.id}`);
+  await click(w.session, await shown(w, 'button[aria-label="Export book"]'));
+  const dialog = "//*[@role='dialog' and @aria-labelledby='export-dialog-title']";
+  for (const label of ['TXT', 'DOCX', 'EPUB']) {
+    await click(
+      w.session,
+      await button(w, `${dialog}//button[starts-with(normalize-space(.), '${label}')]`),
+    );
+    await click(w.session, await button(w, `${dialog}//button[normalize-space(.)='Export']`));
+    await expect
+      .poll(() => pageText(w), { timeout: 30_000 })
+      .toContain(`Exported as ${label} successfully!`);
+    const file = path.join(win.saveDir, `The_Salt_Road.${label.toLowerCase()}`);
+    expect(existsSync(file), file).toBe(true);
+    const bytes = readFileSync(file);
+    if (label === 'TXT') expect(bytes.toString('utf8')).toContain('Noon came slowly.');
+    else expect(bytes.subarray(0, 2).toString('latin1')).toBe('PK');
+  }
+  await w.quit();
+});
+
+test('an image picked for a character is stored and shown', async () => {
+  const w = await win.open();
+  const project = seedStory('Portraits');
+  const picked = path.join(win.saveDir, 'Portrait.PNG');
+  writeFileSync(picked, png);
+  await w.run(
+    `const r = await fetch('/ipc/create_character', {
+       method: 'POST',
+       headers: { 'Content-Type': 'application/json', 'X-Vesprel-Body': 'inline' },
+       body: JSON.stringify({ projectId: args[0], name: 'Mara' }),
+     });
+     if (!r.ok) throw await r.text();`,
+    project.id,
+  );
+  await w.show(`/projects/${project.id}`);
+  await click(w.session, await shown(w, 'button[aria-label="Characters"]'));
+  await click(
+    w.session,
+    await button(w, "//li[contains(@class, 'vc-entity-list-row')][contains(., 'Mara')]"),
+  );
+  const input = await shown(w, '[data-testid="image-uploader-input"]');
+  await sendKeys(w.session, input, picked);
+  await shown(w, 'img[alt="Upload preview"]');
+  await expect
+    .poll(
+      () =>
+        w.run<number>(`return document.querySelector('img[alt="Upload preview"]').naturalWidth;`),
+      {
+        timeout: 20_000,
+      },
+    )
+    .toBe(1);
+  await click(
+    w.session,
+    await button(w, "//*[@role='dialog']//button[normalize-space(.)='Save Changes']"),
+  );
+  await expect
+    .poll(() => value(`SELECT avatar_url FROM characters WHERE name = 'Mara';`), {
+      timeout: 20_000,
+    })
+    .toMatch(/^\/asset\//);
+  const stored = decodeURIComponent(
+    value(`SELECT avatar_url FROM characters WHERE name = 'Mara';`).replace(/^\/asset\//, ''),
+  );
+  const folder = path.join(win.dataDir, 'uploads', project.id);
+  expect(path.dirname(stored)).toBe(folder);
+  expect(readdirSync(folder)).toEqual([path.basename(stored)]);
+  expect(readFileSync(stored)).toEqual(png);
+  await w.quit();
+});
+
+test('a card moved just before the window is closed keeps its new place', async () => {
+  const w = await win.open();
+  const project = seedStory('Lantern Bay');
+  const [dawn] = project.sceneIds;
+  await w.show(`/projects/${project.id}`);
+  const handle = await shown(w, `[data-testid="scene-card-${dawn}"] .scene-card__breadcrumb`);
+  const box = await rect(w.session, handle);
+  await dragBy(
+    w.session,
+    { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) },
+    120,
+    260,
+  );
+  await w.closeLikeAUser();
+  // The automatic layout put the card near the top; the drag moved it well below.
+  expect(
+    Number(
+      value(`SELECT CAST(y AS INTEGER) FROM canvas_positions WHERE entity_id = ${sqlText(dawn)};`),
+    ),
+  ).toBeGreaterThan(150);
+  expect(statSync(win.dbPath).size).toBeGreaterThan(0);
+});
