@@ -1,9 +1,12 @@
-// Packs titled HTML sections and a style sheet into an EPUB 3 file (with an NCX
-// for older readers). Section HTML is sanitised to the page's allow-list and
-// written as XHTML; embedded data-address images become files of the package.
+// Packs titled HTML sections, a style sheet and its fonts into an EPUB 3 file
+// (with an NCX for older readers). Section HTML is sanitised to the page's
+// allow-list and written as XHTML; embedded data-address images become files of
+// the package.
 import DOMPurify from 'dompurify';
 import { generateUuid } from '../shell/generateUuid';
+import type { EpubFontFile } from './epubFonts';
 import { escapeHtml } from './exportUtils';
+import { dropXmlInvalidCharacters } from './xmlText';
 
 export interface EpubSection {
   title: string;
@@ -15,6 +18,8 @@ export interface EpubPackage {
   author: string;
   description?: string;
   css: string;
+  /** Font files the style sheet names, as paths beside it. */
+  fonts?: EpubFontFile[];
   /** When false no section gets a heading of its title (the HTML carries its own). */
   appendSectionTitles?: boolean;
   sections: EpubSection[];
@@ -117,16 +122,22 @@ const ALLOWED_ATTR = [
 // No xmlns attribute is kept: the serialiser gives every element its namespace,
 // and one written into the HTML would move an element out of XHTML.
 
-/** Scene and matter HTML reduced to the allow-list, as a detached element. */
+// An element of the page's own document fetches its image as soon as it gets a
+// source, even detached; the sections are held in a document without a window,
+// where nothing loads and no script runs.
+let inertDocument: Document | null = null;
+
+/** Scene and matter HTML reduced to the allow-list, as an element of an inert document. */
 export function sanitizeSectionHtml(html: string): HTMLElement {
+  inertDocument ??= document.implementation.createHTMLDocument('');
   const fragment = DOMPurify.sanitize(html, {
     ALLOWED_TAGS,
     ALLOWED_ATTR,
     ALLOW_DATA_ATTR: false,
     RETURN_DOM_FRAGMENT: true,
   });
-  const holder = document.createElement('div');
-  if (fragment) holder.appendChild(fragment);
+  const holder = inertDocument.createElement('div');
+  if (fragment) holder.appendChild(inertDocument.importNode(fragment, true));
   return holder;
 }
 
@@ -302,10 +313,11 @@ export async function packageEpub(pkg: EpubPackage): Promise<Uint8Array> {
   });
 
   const zip = new JSZip();
+  const addText = (path: string, text: string) => zip.file(path, dropXmlInvalidCharacters(text));
   // Readers identify the file by this first, uncompressed entry.
   zip.file('mimetype', 'application/epub+zip', { compression: 'STORE' });
-  zip.file('META-INF/container.xml', containerXml);
-  zip.file('OEBPS/style.css', pkg.css);
+  addText('META-INF/container.xml', containerXml);
+  addText('OEBPS/style.css', pkg.css);
   const items = [
     '<item id="nav" href="nav.xhtml" media-type="application/xhtml+xml" properties="nav"/>',
     '<item id="ncx" href="toc.ncx" media-type="application/x-dtbncx+xml"/>',
@@ -314,7 +326,7 @@ export async function packageEpub(pkg: EpubPackage): Promise<Uint8Array> {
   const spine: string[] = [];
   sections.forEach((section, index) => {
     const itemId = `section-${index + 1}`;
-    zip.file(`OEBPS/${section.href}`, section.xhtml);
+    addText(`OEBPS/${section.href}`, section.xhtml);
     items.push(`<item id="${itemId}" href="${section.href}" media-type="application/xhtml+xml"/>`);
     spine.push(`<itemref idref="${itemId}"/>`);
   });
@@ -324,9 +336,14 @@ export async function packageEpub(pkg: EpubPackage): Promise<Uint8Array> {
       `<item id="image-${index + 1}" href="${image.path}" media-type="${image.mediaType}"/>`,
     );
   });
-  zip.file('OEBPS/nav.xhtml', navXhtml(sections));
-  zip.file('OEBPS/toc.ncx', tocNcx(pkg, id, sections));
-  zip.file('OEBPS/content.opf', packageOpf(pkg, id, items, spine));
+  (pkg.fonts ?? []).forEach((font, index) => {
+    // Already compressed: deflating them again only costs time.
+    zip.file(`OEBPS/${font.path}`, font.bytes, { compression: 'STORE' });
+    items.push(`<item id="font-${index + 1}" href="${font.path}" media-type="font/woff2"/>`);
+  });
+  addText('OEBPS/nav.xhtml', navXhtml(sections));
+  addText('OEBPS/toc.ncx', tocNcx(pkg, id, sections));
+  addText('OEBPS/content.opf', packageOpf(pkg, id, items, spine));
   return zip.generateAsync({
     type: 'uint8array',
     compression: 'DEFLATE',

@@ -11,7 +11,8 @@ import {
   saveBlobToFile,
   separatorImageHtml,
 } from './exportUtils';
-import { getFontCSSForHtml, getGoogleFontLinkUrl } from './fonts';
+import { epubFonts } from './epubFonts';
+import { getFontCSSForHtml } from './fonts';
 import { getChapterOrnament, type LayoutSettings } from './layout';
 import {
   BACK_TEXT_PAGES,
@@ -22,8 +23,8 @@ import {
   textOf,
 } from './matter';
 
-/** The e-book's style sheet, built from the layout. */
-export function buildEpubCss(layout: LayoutSettings): string {
+/** The e-book's style sheet, built from the layout, opening with the fonts' rules. */
+export function buildEpubCss(layout: LayoutSettings, fontFaceRules = ''): string {
   const s = Math.round(layout.fontSize * 0.5);
   const chapterStack = getFontCSSForHtml(String(layout.chapterHeaderFontFamily));
   const bodyStack = getFontCSSForHtml(String(layout.fontFamily));
@@ -35,13 +36,7 @@ export function buildEpubCss(layout: LayoutSettings): string {
     layout.chapterHeaderUnderline ? 'underline' : '',
     layout.chapterHeaderStrikethrough ? 'line-through' : '',
   ].filter(Boolean);
-  const lines: string[] = [];
-
-  const bodyFontUrl = getGoogleFontLinkUrl(String(layout.fontFamily));
-  const chapterFontUrl = getGoogleFontLinkUrl(String(layout.chapterHeaderFontFamily));
-  if (bodyFontUrl) lines.push(`@import url('${bodyFontUrl}');`);
-  if (chapterFontUrl && chapterFontUrl !== bodyFontUrl)
-    lines.push(`@import url('${chapterFontUrl}');`);
+  const lines: string[] = fontFaceRules ? [fontFaceRules] : [];
 
   lines.push(
     `@page { margin: ${margins}; }`,
@@ -280,12 +275,13 @@ export function buildEpubSections(
 
 /** The EPUB file's bytes. */
 export async function buildEpub(data: ExportData, layout: LayoutSettings): Promise<Uint8Array> {
-  const images = await buildImageMap(data, layout);
+  const [images, fonts] = await Promise.all([buildImageMap(data, layout), epubFonts(layout)]);
   return packageEpub({
     title: data.book.title,
     author: String(layout.authorName ?? '') || 'Vesprel Export',
     ...(data.book.description ? { description: data.book.description } : {}),
-    css: buildEpubCss(layout),
+    css: buildEpubCss(layout, fonts.css),
+    fonts: fonts.files,
     appendSectionTitles: false,
     sections: buildEpubSections(data, layout, images),
   });
