@@ -1,19 +1,15 @@
 // EPUB export of a 300,000-word book (60 chapters of 5 scenes of 1,000 words),
 // from the click on Export to the file on disk, against the floor of JSZip
 // deflating the very same files in the same browser.
-import { existsSync, readFileSync, rmSync } from "node:fs";
-import { createRequire } from "node:module";
-import path from "node:path";
-import JSZip from "jszip";
-import type { Browser } from "playwright-core";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import {
-  launchBrowser,
-  startProgram,
-  type RunningProgram,
-} from "../../ui/e2e/harness";
-import { seedProject, type SeedChapter } from "../../ui/e2e/seed";
-import { interleaved, printRatio } from "./measure";
+import { existsSync, readFileSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import JSZip from 'jszip';
+import type { Browser } from 'playwright-core';
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import { launchBrowser, startProgram, type RunningProgram } from '../../ui/e2e/harness';
+import { seedProject, type SeedChapter } from '../../ui/e2e/seed';
+import { interleaved, printRatio } from './measure';
 
 const CHAPTERS = 60;
 const SCENES = 5;
@@ -21,11 +17,11 @@ const WORDS = 1000;
 const ROUNDS = 7;
 
 const vocabulary =
-  "the harbour lay quiet under a grey sky while gulls turned above nets and ropes " +
-  "she walked along the quay counting boats that had not come back before the storm";
+  'the harbour lay quiet under a grey sky while gulls turned above nets and ropes ' +
+  'she walked along the quay counting boats that had not come back before the storm';
 
 function sceneHtml(seed: number): string {
-  const words = vocabulary.split(" ");
+  const words = vocabulary.split(' ');
   const paragraphs: string[] = [];
   let count = 0;
   let n = seed;
@@ -38,10 +34,10 @@ function sceneHtml(seed: number): string {
     }
     text[0] = text[0][0].toUpperCase() + text[0].slice(1);
     if (length > 10) text[4] = `<em>${text[4]}</em>`;
-    paragraphs.push(`<p>${text.join(" ")}.</p>`);
+    paragraphs.push(`<p>${text.join(' ')}.</p>`);
     count += length;
   }
-  return paragraphs.join("");
+  return paragraphs.join('');
 }
 
 let program: RunningProgram;
@@ -56,7 +52,7 @@ afterAll(async () => {
   await program?.stop();
 });
 
-test("EPUB export of 300,000 words against JSZip deflating the same files", async () => {
+test('EPUB export of 300,000 words against JSZip deflating the same files', async () => {
   const chapters: SeedChapter[] = Array.from({ length: CHAPTERS }, (_c, c) => ({
     title: `Chapter ${c + 1}`,
     scenes: Array.from({ length: SCENES }, (_s, s) => ({
@@ -64,52 +60,53 @@ test("EPUB export of 300,000 words against JSZip deflating the same files", asyn
       content: sceneHtml(c * SCENES + s + 1),
     })),
   }));
-  const project = seedProject(program, "Long Book", [
-    { title: "Long Book", chapters },
-  ]);
+  const project = seedProject(program, 'Long Book', [{ title: 'Long Book', chapters }]);
   const bookId = project.books[0].id;
-  const file = path.join(program.saveDir, "Long_Book.epub");
+  const file = path.join(program.saveDir, 'Long_Book.epub');
 
   const context = await browser.newContext({
     viewport: { width: 1280, height: 800 },
   });
   await context.addCookies([
-    { name: "vesprel_secret", value: program.secret, url: program.baseUrl },
+    { name: 'vesprel_secret', value: program.secret, url: program.baseUrl },
   ]);
+  await context.addInitScript(() => {
+    // Keep the plan canvas's first-visit tutorial out of the way.
+    localStorage.setItem('vesprel:canvas-tutorial-complete', '1');
+    localStorage.setItem('vesprel:getting-started-dismissed', 'true');
+  });
   const page = await context.newPage();
   await page.goto(`${program.baseUrl}#/projects/${project.id}`);
-  await page.getByRole("heading", { name: "Long Book" }).first().waitFor();
+  await page.getByRole('heading', { name: 'Long Book' }).first().waitFor();
   await page.evaluate(
     ([key]) =>
       localStorage.setItem(
         key,
         JSON.stringify({
-          fontFamily: "Lora",
-          chapterHeaderFontFamily: "Cinzel",
+          fontFamily: 'Lora',
+          chapterHeaderFontFamily: 'Cinzel',
         }),
       ),
     [`finalize-layout:${project.id}:${bookId}`],
   );
   await page.addScriptTag({
     path: path.join(
-      path.dirname(
-        createRequire(import.meta.url).resolve("jszip/package.json"),
-      ),
-      "dist/jszip.min.js",
+      path.dirname(createRequire(import.meta.url).resolve('jszip/package.json')),
+      'dist/jszip.min.js',
     ),
   });
 
-  await page.getByRole("button", { name: "Export book" }).click();
-  const dialog = page.getByRole("dialog", { name: "Export Book" });
-  await dialog.getByRole("button", { name: /^EPUB/ }).click();
-  const done = dialog.getByText("Exported as EPUB successfully!");
+  await page.getByRole('button', { name: 'Export book' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Export Book' });
+  await dialog.getByRole('button', { name: /^EPUB/ }).click();
+  const done = dialog.getByText('Exported as EPUB successfully!');
 
   const ours = async () => {
     // The last round's message clears itself; wait for that, outside the span.
-    await done.waitFor({ state: "hidden", timeout: 10_000 });
+    await done.waitFor({ state: 'hidden', timeout: 10_000 });
     rmSync(file, { force: true });
     const start = performance.now();
-    await dialog.getByRole("button", { name: "Export", exact: true }).click();
+    await dialog.getByRole('button', { name: 'Export', exact: true }).click();
     await done.waitFor({ timeout: 120_000 });
     const ms = performance.now() - start;
     expect(existsSync(file)).toBe(true);
@@ -124,24 +121,19 @@ test("EPUB export of 300,000 words against JSZip deflating the same files", asyn
       .filter((entry) => !entry.dir)
       .map(async (entry) => ({
         name: entry.name,
-        base64: await entry.async("base64"),
+        base64: await entry.async('base64'),
       })),
   );
   const words = files
-    .filter((f) => f.name.endsWith(".xhtml"))
-    .reduce((sum, f) => sum + Buffer.from(f.base64, "base64").length, 0);
-  console.log(
-    `EPUB of ${files.length} files, ${(words / 1e6).toFixed(2)} MB of XHTML`,
-  );
+    .filter((f) => f.name.endsWith('.xhtml'))
+    .reduce((sum, f) => sum + Buffer.from(f.base64, 'base64').length, 0);
+  console.log(`EPUB of ${files.length} files, ${(words / 1e6).toFixed(2)} MB of XHTML`);
   await page.evaluate((list) => {
-    const decode = (b64: string) =>
-      Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
-    (window as unknown as { floorFiles: unknown }).floorFiles = list.map(
-      (f) => ({
-        name: f.name,
-        bytes: decode(f.base64),
-      }),
-    );
+    const decode = (b64: string) => Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    (window as unknown as { floorFiles: unknown }).floorFiles = list.map((f) => ({
+      name: f.name,
+      bytes: decode(f.base64),
+    }));
   }, files);
 
   const floor = () =>
@@ -157,17 +149,11 @@ test("EPUB export of 300,000 words against JSZip deflating the same files", asyn
       const start = performance.now();
       const zip = new w.JSZip();
       for (const f of w.floorFiles) zip.file(f.name, f.bytes);
-      await zip.generateAsync({ type: "uint8array", compression: "DEFLATE" });
+      await zip.generateAsync({ type: 'uint8array', compression: 'DEFLATE' });
       return performance.now() - start;
     });
 
-  const ratio = await interleaved(
-    "EPUB export, 300,000 words",
-    3,
-    ROUNDS,
-    ours,
-    floor,
-  );
+  const ratio = await interleaved('EPUB export, 300,000 words', 3, ROUNDS, ours, floor);
   printRatio(ratio);
   await context.close();
 });

@@ -17,9 +17,12 @@ export interface EpubPackage {
   title: string;
   author: string;
   description?: string;
-  css: string;
-  /** Font files the style sheet names, as paths beside it. */
-  fonts?: EpubFontFile[];
+  /** May still be on its way: it is awaited once the sections are sanitised. */
+  css: string | Promise<string>;
+  /** Font files the style sheet names, as paths beside it; awaited like the style sheet. */
+  fonts?: EpubFontFile[] | Promise<EpubFontFile[]>;
+  /** Data addresses of images that the sections name by another address. */
+  images?: ReadonlyMap<string, string>;
   /** When false no section gets a heading of its title (the HTML carries its own). */
   appendSectionTitles?: boolean;
   sections: EpubSection[];
@@ -122,23 +125,29 @@ const ALLOWED_ATTR = [
 // No xmlns attribute is kept: the serialiser gives every element its namespace,
 // and one written into the HTML would move an element out of XHTML.
 
-// An element of the page's own document fetches its image as soon as it gets a
-// source, even detached; the sections are held in a document without a window,
-// where nothing loads and no script runs.
-let inertDocument: Document | null = null;
-
-/** Scene and matter HTML reduced to the allow-list, as an element of an inert document. */
+/**
+ * Scene and matter HTML reduced to the allow-list, as an element of the
+ * sanitiser's own inert document: an element of the page's document would fetch
+ * its image as soon as it got a source, even detached, while nothing loads and
+ * no script runs in a document without a window.
+ */
 export function sanitizeSectionHtml(html: string): HTMLElement {
-  inertDocument ??= document.implementation.createHTMLDocument('');
   const fragment = DOMPurify.sanitize(html, {
     ALLOWED_TAGS,
     ALLOWED_ATTR,
     ALLOW_DATA_ATTR: false,
     RETURN_DOM_FRAGMENT: true,
   });
-  const holder = inertDocument.createElement('div');
-  if (fragment) holder.appendChild(inertDocument.importNode(fragment, true));
+  const holder = (fragment?.ownerDocument ?? inertDocument()).createElement('div');
+  if (fragment) holder.appendChild(fragment);
   return holder;
+}
+
+let blankDocument: Document | null = null;
+
+function inertDocument(): Document {
+  blankDocument ??= document.implementation.createHTMLDocument('');
+  return blankDocument;
 }
 
 const mediaExtensions: Record<string, string> = {
@@ -293,11 +302,12 @@ export async function packageEpub(pkg: EpubPackage): Promise<Uint8Array> {
         : section.html,
     );
     for (const img of Array.from(holder.querySelectorAll('img'))) {
-      const src = img.getAttribute('src') ?? '';
-      if (!src.startsWith('data:')) continue;
+      const given = img.getAttribute('src') ?? '';
+      const src = given.startsWith('data:') ? given : (pkg.images?.get(given) ?? '');
+      // An e-book may not reach outside itself: an image that is not embedded goes.
       let path = imagesByUrl.get(src);
       if (!path) {
-        const decoded = decodeDataUrl(src);
+        const decoded = src ? decodeDataUrl(src) : null;
         if (!decoded) {
           img.remove();
           continue;
@@ -317,7 +327,7 @@ export async function packageEpub(pkg: EpubPackage): Promise<Uint8Array> {
   // Readers identify the file by this first, uncompressed entry.
   zip.file('mimetype', 'application/epub+zip', { compression: 'STORE' });
   addText('META-INF/container.xml', containerXml);
-  addText('OEBPS/style.css', pkg.css);
+  addText('OEBPS/style.css', await pkg.css);
   const items = [
     '<item id="nav" href="nav.xhtml" media-type="application/xhtml+xml" properties="nav"/>',
     '<item id="ncx" href="toc.ncx" media-type="application/x-dtbncx+xml"/>',
@@ -336,7 +346,7 @@ export async function packageEpub(pkg: EpubPackage): Promise<Uint8Array> {
       `<item id="image-${index + 1}" href="${image.path}" media-type="${image.mediaType}"/>`,
     );
   });
-  (pkg.fonts ?? []).forEach((font, index) => {
+  ((await pkg.fonts) ?? []).forEach((font, index) => {
     // Already compressed: deflating them again only costs time.
     zip.file(`OEBPS/${font.path}`, font.bytes, { compression: 'STORE' });
     items.push(`<item id="font-${index + 1}" href="${font.path}" media-type="font/woff2"/>`);
@@ -347,6 +357,8 @@ export async function packageEpub(pkg: EpubPackage): Promise<Uint8Array> {
   return zip.generateAsync({
     type: 'uint8array',
     compression: 'DEFLATE',
+    // The fastest level: text shrinks nearly as well, in a fraction of the time.
+    compressionOptions: { level: 1 },
     mimeType: 'application/epub+zip',
   });
 }

@@ -260,4 +260,26 @@ describe('buildEpub', () => {
       expect(css).not.toContain('italic.woff2');
     });
   });
+
+  test('uploaded scene images are embedded; any other address is dropped and never fetched', async () => {
+    const fetched: string[] = [];
+    vi.stubGlobal('fetch', async (url: string) => {
+      fetched.push(url);
+      return new Response(new Uint8Array([0x89, 0x50, 0x4e, 0x47]), {
+        headers: { 'content-type': 'image/png' },
+      });
+    });
+    const data = sampleBook();
+    data.chapters[0].scenes[0].content =
+      '<p><img src="/asset/uploads%2Fgull.png" alt="">A gull</p>' +
+      '<p><img src="https://example.com/track.png" alt="">Remote</p><p><img src="x">Relative</p>';
+    const zip = await JSZip.loadAsync(await buildEpub(data, completeLayout(null)));
+    expect(fetched).toEqual(['/asset/uploads%2Fgull.png']);
+    const chapter = await zip.file('OEBPS/section-0005.xhtml')!.async('string');
+    expect(chapter).toContain('<img src="images/image-1.png" alt="" />A gull');
+    expect(chapter.match(/<img/g)).toHaveLength(1);
+    expect(chapter).not.toMatch(/example\.com|src="x"/);
+    expect(zip.file('OEBPS/images/image-1.png')).not.toBeNull();
+    vi.unstubAllGlobals();
+  });
 });

@@ -85,6 +85,8 @@ export function buildEpubCss(layout: LayoutSettings, fontFaceRules = ''): string
   return lines.join('\n');
 }
 
+const uploadedImageSource = /<img\b[^>]*?\ssrc="(\/asset\/[^"]+)"/g;
+
 const hasArtwork = (value: string) => value !== 'none' && value !== 'custom-image';
 
 /** Pictures and embedded images, prepared together before any section is built. */
@@ -108,6 +110,15 @@ export async function buildImageMap(
   }
   if (separator === 'custom-image' && layout.sectionSeparatorImageUrl) {
     addresses.add(layout.sectionSeparatorImageUrl);
+  }
+  // Images uploaded into scene text travel in the e-book too; other addresses
+  // are never fetched.
+  for (const chapter of data.chapters) {
+    for (const scene of chapter.scenes) {
+      for (const match of scene.content?.matchAll(uploadedImageSource) ?? []) {
+        addresses.add(match[1]);
+      }
+    }
   }
   for (const address of addresses) {
     jobs.push(imageUrlToDataUrl(address).then((url) => [address, url]));
@@ -275,13 +286,16 @@ export function buildEpubSections(
 
 /** The EPUB file's bytes. */
 export async function buildEpub(data: ExportData, layout: LayoutSettings): Promise<Uint8Array> {
-  const [images, fonts] = await Promise.all([buildImageMap(data, layout), epubFonts(layout)]);
+  // The font files are read while the sections are sanitised.
+  const fonts = epubFonts(layout);
+  const images = await buildImageMap(data, layout);
   return packageEpub({
     title: data.book.title,
     author: String(layout.authorName ?? '') || 'Vesprel Export',
     ...(data.book.description ? { description: data.book.description } : {}),
-    css: buildEpubCss(layout, fonts.css),
-    fonts: fonts.files,
+    css: fonts.then((f) => buildEpubCss(layout, f.css)),
+    fonts: fonts.then((f) => f.files),
+    images,
     appendSectionTitles: false,
     sections: buildEpubSections(data, layout, images),
   });
