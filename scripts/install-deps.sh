@@ -12,6 +12,7 @@ APT_PACKAGES=(
   chromium nodejs
   fonts-noto-color-emoji
   python3
+  epubcheck libreoffice-writer-nogui poppler-utils
 )
 
 missing=()

@@ -16,7 +16,7 @@ export default tseslint.config(
     },
   },
   {
-    files: ['e2e/**/*.ts', '*.config.{ts,js}'],
+    files: ['e2e/**/*.ts', '*.config.{ts,js}', 'bundledFontsPlugin.ts'],
     languageOptions: { globals: { ...globals.node } },
   },
 );

@@ -1,12 +1,14 @@
 // Builds the page into dist/: index.html, one entry script, the on-demand export
-// scripts, one stylesheet and the icons. Asset addresses are root-absolute so the
-// same files work under the window's custom scheme and the loopback test server.
+// scripts, one stylesheet, the icons and the book fonts with their licences. Asset
+// addresses are root-absolute so the same files work under the window's custom
+// scheme and the loopback test server.
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+import { bundledFonts } from './bundledFontsPlugin';
 
 export default defineConfig({
   base: '/',
-  plugins: [react()],
+  plugins: [react(), bundledFonts()],
   publicDir: 'assets/public',
   build: {
     outDir: 'dist',

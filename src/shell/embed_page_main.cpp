@@ -69,7 +69,11 @@ int main(int argc, char** argv) {
     std::string content = read_all(files[i]);
     std::vector<uint8_t> packed(BrotliEncoderMaxCompressedSize(content.size()) + 64);
     size_t packed_size = packed.size();
-    if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, content.size(),
+    // Font files are compressed already: the highest quality would spend most of
+    // the build on them and gain nothing.
+    const bool precompressed = files[i].extension() == ".woff2";
+    const int quality = precompressed ? BROTLI_MIN_QUALITY : BROTLI_MAX_QUALITY;
+    if (!BrotliEncoderCompress(quality, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, content.size(),
                                reinterpret_cast<const uint8_t*>(content.data()), &packed_size, packed.data())) {
       std::cerr << "vesprel_embed_page: cannot compress " << files[i] << "\n";
       return 1;

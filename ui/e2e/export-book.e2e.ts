@@ -35,8 +35,8 @@ test('TXT, DOCX and EPUB exports are written where the save dialog points', asyn
   const bookId = project.books[0].id;
   const page = await app.open(`/projects/${project.id}`);
   await page.getByRole('heading', { name: 'Harbour Lights' }).waitFor();
-  // The Finalize view's mirror of the book's layout; a web font that cannot be
-  // reached here must not hold up or fail the e-book.
+  // The Finalize view's mirror of the book's layout; its web font ships with the
+  // page and travels inside the e-book.
   await page.evaluate(
     ([key]) =>
       localStorage.setItem(
@@ -85,9 +85,13 @@ test('TXT, DOCX and EPUB exports are written where the save dialog points', asyn
   expect(epub.subarray(30, 38).toString('latin1')).toBe('mimetype');
   expect(epub.subarray(38, 58).toString('latin1')).toBe('application/epub+zip');
   const zip = await JSZip.loadAsync(epub);
-  expect(await zip.file('OEBPS/style.css')!.async('string')).toContain(
-    "@import url('https://fonts.googleapis.com/css2?family=Lora:wght@400;700&display=swap');",
+  const css = await zip.file('OEBPS/style.css')!.async('string');
+  expect(css).toContain(
+    "@font-face { font-family: 'Lora'; font-style: normal; font-weight: 400; font-display: swap; src: url('fonts/lora-latin-400-normal.woff2') format('woff2');",
   );
+  expect(css).not.toMatch(/@import|https?:/);
+  const woff2 = await zip.file('OEBPS/fonts/lora-latin-400-normal.woff2')!.async('uint8array');
+  expect(new TextDecoder().decode(woff2.subarray(0, 4))).toBe('wOF2');
   const opf = await zip.file('OEBPS/content.opf')!.async('string');
   expect(opf).toContain('<dc:creator>Ada Lane</dc:creator>');
   // The separator artwork was drawn to a picture by the browser.

@@ -109,3 +109,43 @@ test('a project without books asks for a book and sends no layout command', asyn
   const page = await app.open(`/projects/${project.id}?mode=finalize`);
   await page.getByText('Select a book to preview its layout').waitFor();
 });
+
+test('the preview draws the bundled book font, keeps an odd family name whole and asks nothing outside', async () => {
+  const project = seedProject(app.program, 'Font Project', [
+    {
+      title: 'Font Book',
+      chapters: [{ title: 'Only', scenes: [{ title: 'One', content: '<p>Quiet water.</p>' }] }],
+    },
+  ]);
+  const odd = "O'Brien; } h2 { color: red";
+  await app.program.ipc('save_book_layout_settings', {
+    bookId: project.books[0].id,
+    layoutSettings: { fontFamily: 'Lora', chapterHeaderFontFamily: odd },
+  });
+  const page = await app.blank();
+  const origin = new URL(app.program.baseUrl).origin;
+  const elsewhere: string[] = [];
+  page.on('request', (request) => {
+    const url = new URL(request.url());
+    if (url.protocol.startsWith('http') && url.origin !== origin) elsewhere.push(url.href);
+  });
+  await page.goto(app.url(`/projects/${project.id}?mode=finalize`));
+  await page.getByTestId('print-page').first().waitFor({ timeout: 20_000 });
+  await page.getByLabel('Jump to chapter').selectOption({ label: 'Only' });
+  const heading = page.locator('[data-page-type=chapter-title]').getByRole('heading', {
+    name: 'Only',
+  });
+  await heading.waitFor();
+
+  // The paginator waited for the body face, so it was measured in it.
+  const lora = await page.evaluate(() =>
+    [...document.fonts]
+      .filter((face) => face.family.replace(/["']/g, '') === 'Lora')
+      .map((face) => `${face.weight} ${face.style} ${face.status}`),
+  );
+  expect(lora).toContain('400 normal loaded');
+  expect(await heading.evaluate((element) => getComputedStyle(element).fontFamily)).toBe(
+    `"${odd}", serif`,
+  );
+  expect(elsewhere).toEqual([]);
+});

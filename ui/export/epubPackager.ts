@@ -1,9 +1,12 @@
-// Packs titled HTML sections and a style sheet into an EPUB 3 file (with an NCX
-// for older readers). Section HTML is sanitised to the page's allow-list and
-// written as XHTML; embedded data-address images become files of the package.
+// Packs titled HTML sections, a style sheet and its fonts into an EPUB 3 file
+// (with an NCX for older readers). Section HTML is sanitised to the page's
+// allow-list and written as XHTML; embedded data-address images become files of
+// the package.
 import DOMPurify from 'dompurify';
 import { generateUuid } from '../shell/generateUuid';
+import type { EpubFontFile } from './epubFonts';
 import { escapeHtml } from './exportUtils';
+import { dropXmlInvalidCharacters } from './xmlText';
 
 export interface EpubSection {
   title: string;
@@ -14,7 +17,12 @@ export interface EpubPackage {
   title: string;
   author: string;
   description?: string;
-  css: string;
+  /** May still be on its way: it is awaited once the sections are sanitised. */
+  css: string | Promise<string>;
+  /** Font files the style sheet names, as paths beside it; awaited like the style sheet. */
+  fonts?: EpubFontFile[] | Promise<EpubFontFile[]>;
+  /** Data addresses of images that the sections name by another address. */
+  images?: ReadonlyMap<string, string>;
   /** When false no section gets a heading of its title (the HTML carries its own). */
   appendSectionTitles?: boolean;
   sections: EpubSection[];
@@ -117,7 +125,12 @@ const ALLOWED_ATTR = [
 // No xmlns attribute is kept: the serialiser gives every element its namespace,
 // and one written into the HTML would move an element out of XHTML.
 
-/** Scene and matter HTML reduced to the allow-list, as a detached element. */
+/**
+ * Scene and matter HTML reduced to the allow-list, as an element of the
+ * sanitiser's own inert document: an element of the page's document would fetch
+ * its image as soon as it got a source, even detached, while nothing loads and
+ * no script runs in a document without a window.
+ */
 export function sanitizeSectionHtml(html: string): HTMLElement {
   const fragment = DOMPurify.sanitize(html, {
     ALLOWED_TAGS,
@@ -125,9 +138,16 @@ export function sanitizeSectionHtml(html: string): HTMLElement {
     ALLOW_DATA_ATTR: false,
     RETURN_DOM_FRAGMENT: true,
   });
-  const holder = document.createElement('div');
+  const holder = (fragment?.ownerDocument ?? inertDocument()).createElement('div');
   if (fragment) holder.appendChild(fragment);
   return holder;
+}
+
+let blankDocument: Document | null = null;
+
+function inertDocument(): Document {
+  blankDocument ??= document.implementation.createHTMLDocument('');
+  return blankDocument;
 }
 
 const mediaExtensions: Record<string, string> = {
@@ -282,11 +302,12 @@ export async function packageEpub(pkg: EpubPackage): Promise<Uint8Array> {
         : section.html,
     );
     for (const img of Array.from(holder.querySelectorAll('img'))) {
-      const src = img.getAttribute('src') ?? '';
-      if (!src.startsWith('data:')) continue;
+      const given = img.getAttribute('src') ?? '';
+      const src = given.startsWith('data:') ? given : (pkg.images?.get(given) ?? '');
+      // An e-book may not reach outside itself: an image that is not embedded goes.
       let path = imagesByUrl.get(src);
       if (!path) {
-        const decoded = decodeDataUrl(src);
+        const decoded = src ? decodeDataUrl(src) : null;
         if (!decoded) {
           img.remove();
           continue;
@@ -302,10 +323,11 @@ export async function packageEpub(pkg: EpubPackage): Promise<Uint8Array> {
   });
 
   const zip = new JSZip();
+  const addText = (path: string, text: string) => zip.file(path, dropXmlInvalidCharacters(text));
   // Readers identify the file by this first, uncompressed entry.
   zip.file('mimetype', 'application/epub+zip', { compression: 'STORE' });
-  zip.file('META-INF/container.xml', containerXml);
-  zip.file('OEBPS/style.css', pkg.css);
+  addText('META-INF/container.xml', containerXml);
+  addText('OEBPS/style.css', await pkg.css);
   const items = [
     '<item id="nav" href="nav.xhtml" media-type="application/xhtml+xml" properties="nav"/>',
     '<item id="ncx" href="toc.ncx" media-type="application/x-dtbncx+xml"/>',
@@ -314,7 +336,7 @@ export async function packageEpub(pkg: EpubPackage): Promise<Uint8Array> {
   const spine: string[] = [];
   sections.forEach((section, index) => {
     const itemId = `section-${index + 1}`;
-    zip.file(`OEBPS/${section.href}`, section.xhtml);
+    addText(`OEBPS/${section.href}`, section.xhtml);
     items.push(`<item id="${itemId}" href="${section.href}" media-type="application/xhtml+xml"/>`);
     spine.push(`<itemref idref="${itemId}"/>`);
   });
@@ -324,12 +346,19 @@ export async function packageEpub(pkg: EpubPackage): Promise<Uint8Array> {
       `<item id="image-${index + 1}" href="${image.path}" media-type="${image.mediaType}"/>`,
     );
   });
-  zip.file('OEBPS/nav.xhtml', navXhtml(sections));
-  zip.file('OEBPS/toc.ncx', tocNcx(pkg, id, sections));
-  zip.file('OEBPS/content.opf', packageOpf(pkg, id, items, spine));
+  ((await pkg.fonts) ?? []).forEach((font, index) => {
+    // Already compressed: deflating them again only costs time.
+    zip.file(`OEBPS/${font.path}`, font.bytes, { compression: 'STORE' });
+    items.push(`<item id="font-${index + 1}" href="${font.path}" media-type="font/woff2"/>`);
+  });
+  addText('OEBPS/nav.xhtml', navXhtml(sections));
+  addText('OEBPS/toc.ncx', tocNcx(pkg, id, sections));
+  addText('OEBPS/content.opf', packageOpf(pkg, id, items, spine));
   return zip.generateAsync({
     type: 'uint8array',
     compression: 'DEFLATE',
+    // The fastest level: text shrinks nearly as well, in a fraction of the time.
+    compressionOptions: { level: 1 },
     mimeType: 'application/epub+zip',
   });
 }

@@ -160,4 +160,26 @@ describe('buildDocx', () => {
     expect(parsed.getElementsByTagName('parsererror')).toHaveLength(0);
     expect(parsed.getElementsByTagName('w:sectPr').length).toBe(3);
   });
+
+  test('characters XML does not allow are dropped from every part', async () => {
+    const data = sampleBook();
+    data.book.title = 'Salt\uffff Road';
+    data.chapters[0].title = 'Har\ud800bour';
+    data.chapters[0].scenes[0].content = '<p>Tide\ufffe out\u0001 \udc00\ud83d\ude00</p>';
+    const layout = completeLayout({ fontFamily: 'Odd\uffffFace', authorName: 'Ada\ud800 Lane' });
+    const { zip } = await documentParts(await buildDocx(data, layout));
+    const invalid =
+      // eslint-disable-next-line no-control-regex
+      /[\u0000-\u0008\u000b\u000c\u000e-\u001f\ufffe\uffff]|[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/;
+    const parts = Object.keys(zip.files).filter((name) => /\.(xml|rels)$/.test(name));
+    for (const name of parts) {
+      const xml = await zip.file(name)!.async('string');
+      expect(invalid.test(xml), name).toBe(false);
+      const parsed = new DOMParser().parseFromString(xml, 'application/xml');
+      expect(parsed.getElementsByTagName('parsererror'), name).toHaveLength(0);
+    }
+    const document = await zip.file('word/document.xml')!.async('string');
+    expect(document).toContain('Tide out \ud83d\ude00');
+    expect(document).toContain('Harbour');
+  });
 });

@@ -4,6 +4,7 @@
 // is loaded on first use.
 import type { ExportData } from '../shell/records';
 import { htmlToPlainText, sanitizeFileName, saveBlobToFile, separatorGlyph } from './exportUtils';
+import { dropXmlInvalidCharacters } from './xmlText';
 import type { LayoutSettings } from './layout';
 import {
   BACK_TEXT_PAGES,
@@ -400,13 +401,15 @@ function toParagraph(docx: DocxModule, spec: DocxParagraphSpec) {
     children: spec.runs.map(
       (run) =>
         new docx.TextRun({
-          ...(run.pageNumber ? { children: [docx.PageNumber.CURRENT] } : { text: run.text ?? '' }),
+          ...(run.pageNumber
+            ? { children: [docx.PageNumber.CURRENT] }
+            : { text: dropXmlInvalidCharacters(run.text ?? '') }),
           ...(run.bold ? { bold: true } : {}),
           ...(run.italics ? { italics: true } : {}),
           ...(run.underline ? { underline: { type: docx.UnderlineType.SINGLE } } : {}),
           ...(run.strike ? { strike: true } : {}),
           ...(run.allCaps ? { allCaps: true } : {}),
-          ...(run.font ? { font: run.font } : {}),
+          ...(run.font ? { font: dropXmlInvalidCharacters(run.font) } : {}),
           ...(run.size !== undefined ? { size: run.size } : {}),
           ...(run.color ? { color: run.color } : {}),
         }),
@@ -479,7 +482,10 @@ export async function buildDocx(data: ExportData, layout: LayoutSettings): Promi
       children: section.children.map((p) => toParagraph(docx, p)),
     };
   });
-  const document = new docx.Document({ title: data.book.title, sections });
+  const document = new docx.Document({
+    title: dropXmlInvalidCharacters(data.book.title),
+    sections,
+  });
   const packed = await docx.Packer.toBlob(document);
   return addMirrorMargins(new Uint8Array(await packed.arrayBuffer()));
 }

@@ -1,5 +1,5 @@
 import JSZip from 'jszip';
-import { describe, expect, test } from 'vitest';
+import { afterEach, describe, expect, test, vi } from 'vitest';
 import { buildEpub, buildEpubCss, buildEpubSections } from './exportEpub';
 import { completeLayout } from './layout';
 import { sampleBook } from './testData';
@@ -83,28 +83,26 @@ describe('buildEpubSections', () => {
   });
 });
 
-test('style sheet: font imports, page margins, heading styles', () => {
-  const css = buildEpubCss(
-    completeLayout({
-      fontFamily: 'Lora',
-      chapterHeaderFontFamily: 'Lato',
-      chapterHeaderUnderline: true,
-    }),
-  );
-  const lines = css.split('\n');
-  expect(lines[0]).toBe(
-    "@import url('https://fonts.googleapis.com/css2?family=Lora:wght@400;700&display=swap');",
-  );
-  expect(lines[1]).toBe(
-    "@import url('https://fonts.googleapis.com/css2?family=Lato:wght@400;700&display=swap');",
-  );
+test('style sheet: font rules first, page margins, heading styles, escaped family names', () => {
+  const layout = completeLayout({
+    fontFamily: 'Lora',
+    chapterHeaderFontFamily: 'Lato',
+    chapterHeaderUnderline: true,
+  });
+  const rules = "@font-face { font-family: 'Lora'; src: url('fonts/lora.woff2'); }";
+  const css = buildEpubCss(layout, rules);
+  expect(css.startsWith(`${rules}\n@page`)).toBe(true);
   expect(css).toContain('@page { margin: 0.75in 0.625in 0.75in 1in; }');
   expect(css).toContain("body { font-family: 'Lora', serif; font-size: 11pt;");
   expect(css).toContain(
     "font-family: 'Lato', sans-serif; font-size: 18pt; font-weight: bold; text-decoration: underline;",
   );
   expect(css).not.toContain('chapter-first-para');
-  expect(buildEpubCss(completeLayout(null))).not.toContain('@import');
+  expect(buildEpubCss(completeLayout(null)).startsWith('@page')).toBe(true);
+  expect(buildEpubCss(completeLayout(null))).not.toMatch(/@import|https?:/);
+
+  const hostile = buildEpubCss(completeLayout({ fontFamily: "O'Brien; } body { color: red" }));
+  expect(hostile).toContain("body { font-family: 'O\\27 Brien; } body { color: red', serif;");
 });
 
 describe('buildEpub', () => {
@@ -171,5 +169,117 @@ describe('buildEpub', () => {
     for (const name of Object.keys(zip.files).filter((n) => n.endsWith('.xhtml')))
       parse(await read(name));
     expect(await read('OEBPS/section-0006.xhtml')).toContain('Inland &lt;Road&gt;');
+  });
+
+  test('characters XML does not allow are dropped from every file', async () => {
+    const data = sampleBook();
+    data.book.title = 'Salt\u0001 Road\uffff';
+    data.book.description = 'Bad\u0000 byte';
+    data.chapters[0].title = 'Har\u000bbour\ud800';
+    data.chapters[0].scenes[0].content = '<p>Tide\u0007 out\udc00 \ud83d\ude00 tab\tend</p>';
+    const bytes = await buildEpub(
+      data,
+      completeLayout({
+        authorName: 'Ada\u001f Lane',
+        showDedicationPage: true,
+        dedicationText: 'For\ufffe M.',
+        fontFamily: 'Odd\u0002Face',
+      }),
+    );
+    const zip = await JSZip.loadAsync(bytes);
+    const invalid =
+      // eslint-disable-next-line no-control-regex
+      /[\u0000-\u0008\u000b\u000c\u000e-\u001f\ufffe\uffff]|[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/;
+    const texts = Object.keys(zip.files).filter((n) => /\.(xhtml|opf|ncx|css|xml)$/.test(n));
+    expect(texts.length).toBeGreaterThan(8);
+    for (const name of texts) {
+      const text = await zip.file(name)!.async('string');
+      expect(invalid.test(text), name).toBe(false);
+      if (!name.endsWith('.css')) {
+        const doc = new DOMParser().parseFromString(text, 'application/xml');
+        expect(doc.getElementsByTagName('parsererror'), name).toHaveLength(0);
+      }
+    }
+    const all = (await Promise.all(texts.map((name) => zip.file(name)!.async('string')))).join(
+      '\n',
+    );
+    for (const kept of [
+      'Salt Road',
+      'Harbour',
+      'Tide out \ud83d\ude00 tab\tend',
+      'Ada Lane',
+      'For M.',
+    ])
+      expect(all).toContain(kept);
+  });
+
+  describe('fonts', () => {
+    afterEach(() => vi.unstubAllGlobals());
+
+    test("the body and chapter families' files travel in the container, named by the style sheet", async () => {
+      const fetched: string[] = [];
+      vi.stubGlobal('fetch', async (url: string) => {
+        fetched.push(url);
+        return new Response(new Uint8Array([0x77, 0x4f, 0x46, 0x32]));
+      });
+      const bytes = await buildEpub(
+        sampleBook(),
+        completeLayout({ fontFamily: 'Lora', chapterHeaderFontFamily: 'Cinzel' }),
+      );
+      const zip = await JSZip.loadAsync(bytes);
+      const fonts = Object.keys(zip.files).filter((n) => n.endsWith('.woff2'));
+      // Lora: two weights, upright and italic, two subsets; Cinzel has no italics.
+      expect(fonts).toHaveLength(12);
+      expect(fetched).toHaveLength(12);
+      expect(fonts).toContain('OEBPS/fonts/lora-latin-ext-700-italic.woff2');
+      const opf = await zip.file('OEBPS/content.opf')!.async('string');
+      const css = await zip.file('OEBPS/style.css')!.async('string');
+      for (const name of fonts) {
+        const href = name.slice('OEBPS/'.length);
+        expect(opf).toContain(`href="${href}" media-type="font/woff2"`);
+        expect(css).toContain(`src: url('${href}') format('woff2')`);
+      }
+      expect(css).toMatch(
+        /^@font-face \{ font-family: 'Lora'; font-style: normal; font-weight: 400;/,
+      );
+      expect(css).not.toMatch(/@import|https?:/);
+    });
+
+    test('a system font embeds nothing; a file that cannot be read is left out with its rule', async () => {
+      vi.stubGlobal('fetch', async (url: string) =>
+        url.includes('italic') ? new Response('', { status: 404 }) : new Response('font'),
+      );
+      const zip = await JSZip.loadAsync(
+        await buildEpub(sampleBook(), completeLayout({ chapterHeaderFontFamily: 'Lora' })),
+      );
+      const fonts = Object.keys(zip.files).filter((n) => n.endsWith('.woff2'));
+      expect(fonts).toHaveLength(4);
+      expect(fonts.some((n) => n.includes('italic'))).toBe(false);
+      const css = await zip.file('OEBPS/style.css')!.async('string');
+      expect(css.match(/@font-face/g)).toHaveLength(4);
+      expect(css).not.toContain('italic.woff2');
+    });
+  });
+
+  test('uploaded scene images are embedded; any other address is dropped and never fetched', async () => {
+    const fetched: string[] = [];
+    vi.stubGlobal('fetch', async (url: string) => {
+      fetched.push(url);
+      return new Response(new Uint8Array([0x89, 0x50, 0x4e, 0x47]), {
+        headers: { 'content-type': 'image/png' },
+      });
+    });
+    const data = sampleBook();
+    data.chapters[0].scenes[0].content =
+      '<p><img src="/asset/uploads%2Fgull.png" alt="">A gull</p>' +
+      '<p><img src="https://example.com/track.png" alt="">Remote</p><p><img src="x">Relative</p>';
+    const zip = await JSZip.loadAsync(await buildEpub(data, completeLayout(null)));
+    expect(fetched).toEqual(['/asset/uploads%2Fgull.png']);
+    const chapter = await zip.file('OEBPS/section-0005.xhtml')!.async('string');
+    expect(chapter).toContain('<img src="images/image-1.png" alt="" />A gull');
+    expect(chapter.match(/<img/g)).toHaveLength(1);
+    expect(chapter).not.toMatch(/example\.com|src="x"/);
+    expect(zip.file('OEBPS/images/image-1.png')).not.toBeNull();
+    vi.unstubAllGlobals();
   });
 });

@@ -11,7 +11,8 @@ import {
   saveBlobToFile,
   separatorImageHtml,
 } from './exportUtils';
-import { getFontCSSForHtml, getGoogleFontLinkUrl } from './fonts';
+import { epubFonts } from './epubFonts';
+import { getFontCSSForHtml } from './fonts';
 import { getChapterOrnament, type LayoutSettings } from './layout';
 import {
   BACK_TEXT_PAGES,
@@ -22,8 +23,8 @@ import {
   textOf,
 } from './matter';
 
-/** The e-book's style sheet, built from the layout. */
-export function buildEpubCss(layout: LayoutSettings): string {
+/** The e-book's style sheet, built from the layout, opening with the fonts' rules. */
+export function buildEpubCss(layout: LayoutSettings, fontFaceRules = ''): string {
   const s = Math.round(layout.fontSize * 0.5);
   const chapterStack = getFontCSSForHtml(String(layout.chapterHeaderFontFamily));
   const bodyStack = getFontCSSForHtml(String(layout.fontFamily));
@@ -35,13 +36,7 @@ export function buildEpubCss(layout: LayoutSettings): string {
     layout.chapterHeaderUnderline ? 'underline' : '',
     layout.chapterHeaderStrikethrough ? 'line-through' : '',
   ].filter(Boolean);
-  const lines: string[] = [];
-
-  const bodyFontUrl = getGoogleFontLinkUrl(String(layout.fontFamily));
-  const chapterFontUrl = getGoogleFontLinkUrl(String(layout.chapterHeaderFontFamily));
-  if (bodyFontUrl) lines.push(`@import url('${bodyFontUrl}');`);
-  if (chapterFontUrl && chapterFontUrl !== bodyFontUrl)
-    lines.push(`@import url('${chapterFontUrl}');`);
+  const lines: string[] = fontFaceRules ? [fontFaceRules] : [];
 
   lines.push(
     `@page { margin: ${margins}; }`,
@@ -90,6 +85,8 @@ export function buildEpubCss(layout: LayoutSettings): string {
   return lines.join('\n');
 }
 
+const uploadedImageSource = /<img\b[^>]*?\ssrc="(\/asset\/[^"]+)"/g;
+
 const hasArtwork = (value: string) => value !== 'none' && value !== 'custom-image';
 
 /** Pictures and embedded images, prepared together before any section is built. */
@@ -113,6 +110,15 @@ export async function buildImageMap(
   }
   if (separator === 'custom-image' && layout.sectionSeparatorImageUrl) {
     addresses.add(layout.sectionSeparatorImageUrl);
+  }
+  // Images uploaded into scene text travel in the e-book too; other addresses
+  // are never fetched.
+  for (const chapter of data.chapters) {
+    for (const scene of chapter.scenes) {
+      for (const match of scene.content?.matchAll(uploadedImageSource) ?? []) {
+        addresses.add(match[1]);
+      }
+    }
   }
   for (const address of addresses) {
     jobs.push(imageUrlToDataUrl(address).then((url) => [address, url]));
@@ -280,12 +286,16 @@ export function buildEpubSections(
 
 /** The EPUB file's bytes. */
 export async function buildEpub(data: ExportData, layout: LayoutSettings): Promise<Uint8Array> {
+  // The font files are read while the sections are sanitised.
+  const fonts = epubFonts(layout);
   const images = await buildImageMap(data, layout);
   return packageEpub({
     title: data.book.title,
     author: String(layout.authorName ?? '') || 'Vesprel Export',
     ...(data.book.description ? { description: data.book.description } : {}),
-    css: buildEpubCss(layout),
+    css: fonts.then((f) => buildEpubCss(layout, f.css)),
+    fonts: fonts.then((f) => f.files),
+    images,
     appendSectionTitles: false,
     sections: buildEpubSections(data, layout, images),
   });

@@ -1,6 +1,6 @@
 // The e-reader screens of the device preview: one per page of the print layout
 // that belongs in an e-book, its content restyled for a small screen.
-import { getFontCSS } from '../export/fonts';
+import { getFontCSS, getFontCSSForHtml } from '../export/fonts';
 import { isBlankMatterText, type LayoutSettings } from '../export/layout';
 import type { PrintPage } from './paginate';
 
@@ -187,7 +187,7 @@ export function buildEbookScreens(
         break;
       case 'chapter-title': {
         const style = [
-          `font-family:${getFontCSS(layout.chapterHeaderFontFamily).replaceAll('"', "'")}`,
+          `font-family:${getFontCSSForHtml(layout.chapterHeaderFontFamily)}`,
           'font-size:1.3em',
           `font-weight:${layout.chapterHeaderBold ? 'bold' : 'normal'}`,
           layout.chapterHeaderUnderline ? 'text-decoration:underline' : '',

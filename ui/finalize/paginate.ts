@@ -10,7 +10,7 @@ import {
   type ChapterOverride,
   type LayoutSettings,
 } from '../export/layout';
-import { ensureGoogleFont, getFontCSS, getFontCSSForHtml } from '../export/fonts';
+import { ensureGoogleFont, getFontCSS, getFontCSSForHtml, loadBookFonts } from '../export/fonts';
 
 export interface PrintPage {
   type: string;
@@ -712,13 +712,14 @@ export async function layoutPages(
 
 const FONT_WAIT_MS = 3000;
 
-/** Waits for the document's fonts, but never longer than a few seconds: offline, web fonts may hang. */
-async function fontsReady(): Promise<void> {
-  const ready = (document as Document & { fonts?: FontFaceSet }).fonts?.ready;
-  if (!ready) return;
+/** Waits for the book's fonts and the document's, but never longer than a few seconds. */
+async function fontsReady(families: string[]): Promise<void> {
+  const fonts = (document as Document & { fonts?: FontFaceSet }).fonts;
+  if (!fonts) return;
+  const loaded = loadBookFonts(families).then(() => fonts.ready);
   let timer: ReturnType<typeof setTimeout> | undefined;
   try {
-    await Promise.race([ready, new Promise((r) => (timer = setTimeout(r, FONT_WAIT_MS)))]);
+    await Promise.race([loaded, new Promise((r) => (timer = setTimeout(r, FONT_WAIT_MS)))]);
   } catch {
     // Fallback faces are measured instead.
   } finally {
@@ -736,7 +737,7 @@ export async function paginate(
   try {
     ensureGoogleFont(layout.fontFamily);
     ensureGoogleFont(layout.chapterHeaderFontFamily);
-    await fontsReady();
+    await fontsReady([layout.fontFamily, layout.chapterHeaderFontFamily]);
     return await layoutPages(data, layout, measurer, bookTitle || 'Untitled', {
       aborted: () => signal.aborted,
       pause: () => new Promise((r) => setTimeout(r, 0)),
