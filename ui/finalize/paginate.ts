@@ -712,6 +712,8 @@ export async function layoutPages(
 
 const FONT_WAIT_MS = 3000;
 
+export const PAGINATE_MEASURE = 'vesprel:paginate';
+
 /** Waits for the document's fonts, but never longer than a few seconds: offline, web fonts may hang. */
 async function fontsReady(): Promise<void> {
   const ready = (document as Document & { fonts?: FontFaceSet }).fonts?.ready;
@@ -732,15 +734,19 @@ export async function paginate(
   signal: AbortSignal,
   bookTitle: string,
 ): Promise<PaginationResult> {
+  const started = performance.now();
   const measurer = createDomMeasurer(layout);
   try {
     ensureGoogleFont(layout.fontFamily);
     ensureGoogleFont(layout.chapterHeaderFontFamily);
     await fontsReady();
-    return await layoutPages(data, layout, measurer, bookTitle || 'Untitled', {
+    const result = await layoutPages(data, layout, measurer, bookTitle || 'Untitled', {
       aborted: () => signal.aborted,
       pause: () => new Promise((r) => setTimeout(r, 0)),
     });
+    // A named span on the page's timeline, so a benchmark reads the run's length.
+    if (!signal.aborted) performance.measure(PAGINATE_MEASURE, { start: started });
+    return result;
   } finally {
     measurer.dispose();
   }
