@@ -12,7 +12,7 @@ import { launchBrowser, startProgram, type RunningProgram } from '../../ui/e2e/h
 import { seedProject, type SeedChapter } from '../../ui/e2e/seed';
 import { interleaved, printRatio } from './measure';
 
-const ROUNDS = 5;
+const ROUNDS = 3;
 const PAGINATE_MEASURE = 'vesprel:paginate';
 const VISIBLE_MEASURE = 'vesprel:paginate-visible';
 
@@ -81,10 +81,12 @@ afterAll(async () => {
 
 async function openBook(chapters: SeedChapter[]): Promise<{ page: Page; html: string }> {
   const project = seedProject(program, 'Long Book', [{ title: 'Long Book', chapters }]);
-  const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
-  await page.context().addCookies([
-    { name: 'vesprel_secret', value: program.secret, url: program.baseUrl },
-  ]);
+  const page = await browser.newPage({
+    viewport: { width: 1400, height: 900 },
+  });
+  await page
+    .context()
+    .addCookies([{ name: 'vesprel_secret', value: program.secret, url: program.baseUrl }]);
   await page.addInitScript(LONG_TASKS);
   await page.goto(`${program.baseUrl}#/projects/${project.id}?mode=finalize`);
   await page.waitForFunction(
@@ -123,8 +125,11 @@ async function editAndPaginate(page: Page, size: number): Promise<Round> {
       const runs = performance.getEntriesByName(name as string);
       const run = runs[runs.length - 1];
       const shown = performance.getEntriesByName(visible as string);
-      const longTasks = (window as unknown as { __longTasks: { start: number; duration: number }[] })
-        .__longTasks;
+      const longTasks = (
+        window as unknown as {
+          __longTasks: { start: number; duration: number }[];
+        }
+      ).__longTasks;
       const longest = longTasks
         .filter((t) => t.start >= (since as number))
         .reduce((max, t) => Math.max(max, t.duration), 0);
@@ -175,7 +180,7 @@ async function layoutOnce(page: Page, html: string, size: number): Promise<numbe
 async function benchBook(name: string, chapters: number, scenes: number): Promise<void> {
   const { page, html } = await openBook(bookChapters(chapters, scenes));
   const rounds: Round[] = [];
-  const sizes = [11.5, 11];
+  const sizes = [12, 11];
   const ratio = await interleaved(
     `paginate ${name}`,
     20,

@@ -14,9 +14,8 @@ import { seedProject, type SeedChapter } from './seed';
 const app = setupApp();
 const fixture = new URL('./fixtures/page-breaks.json', import.meta.url);
 
-const VOCABULARY = 'harbour light over the grey water and distance a of lantern northward it was'.split(
-  ' ',
-);
+const VOCABULARY =
+  'harbour light over the grey water and distance a of lantern northward it was'.split(' ');
 let seed = 1;
 /** Words from a fixed generator: the same book every run, and no repeating cycle. */
 const sentence = (n: number) =>

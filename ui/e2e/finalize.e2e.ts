@@ -106,7 +106,10 @@ test('a layout change is saved, kept in a revision and restored from it', async 
 
 test('a revision saved right after a change holds the change', async () => {
   const project = seedProject(app.program, 'Quick Keeper', [
-    { title: 'Tides', chapters: [{ title: 'One', scenes: [{ title: 'a', content: '<p>Hi.</p>' }] }] },
+    {
+      title: 'Tides',
+      chapters: [{ title: 'One', scenes: [{ title: 'a', content: '<p>Hi.</p>' }] }],
+    },
   ]);
   const bookId = project.books[0].id;
   const page = await app.blank();
@@ -194,6 +197,36 @@ test('a small page keeps a large title and a top-outer number clear of the head'
     expect(apart).toBe(true);
   }
   await app.screenshot(page, 'top-outer');
+});
+
+test('scene script never runs when the preview lays the book out', async () => {
+  const trap = (n: number) => `window.__ran = (window.__ran || []).concat(${n})`;
+  const project = seedProject(app.program, 'Trapdoor', [
+    {
+      title: 'Traps',
+      chapters: [
+        {
+          title: 'One',
+          scenes: [
+            { title: 'a', content: `<p>Calm sea <img src="x" onerror="${trap(1)}"></p>` },
+            { title: 'b', content: `<img src="y" onerror="${trap(2)}"><p>After.</p>` },
+            { title: 'c', content: `<p>Near <svg onload="${trap(3)}"><text>x</text></svg></p>` },
+          ],
+        },
+      ],
+    },
+  ]);
+  const page = await app.open(`/projects/${project.id}?mode=finalize`);
+  await page.getByTestId('print-page').first().waitFor({ timeout: 20_000 });
+  await expect
+    .poll(async () => page.locator('.spread-viewer__calculating').count(), { timeout: 20_000 })
+    .toBe(0);
+  // A broken image's error handler would have run by the time its page is drawn.
+  await page.getByLabel('Page number').fill('8');
+  await page.getByLabel('Page number').press('Enter');
+  const drawn = page.locator('[data-page-type=content] img[src="x"]').first();
+  await expect.poll(() => drawn.evaluate((img) => (img as HTMLImageElement).complete)).toBe(true);
+  expect(await page.evaluate(() => (window as { __ran?: number[] }).__ran)).toBeUndefined();
 });
 
 test('a project without books asks for a book and sends no layout command', async () => {

@@ -62,7 +62,7 @@ export function FinalizeWorkspace() {
   const [restoringId, setRestoringId] = useState<string | null>(null);
   const pending = useRef<PendingSave | null>(null);
   // Saves go out one after another, so a later document never lands before an earlier one.
-  const lastSave = useRef<Promise<boolean>>(Promise.resolve(true));
+  const lastSave = useRef({ answered: true, sent: Promise.resolve(true) });
   const isMobile = useIsMobile();
 
   // A book chosen in a project that has since lost it falls back to the first.
@@ -71,9 +71,13 @@ export function FinalizeWorkspace() {
   const bookTitle = chosenBook?.title || 'Untitled';
 
   const queueSave = useCallback((save: Omit<PendingSave, 'timer'>): Promise<boolean> => {
-    const sent = lastSave.current.then(() => sendSave(save.projectId, save.bookId, save.layout));
-    lastSave.current = sent;
-    return sent;
+    const previous = lastSave.current;
+    const send = () => sendSave(save.projectId, save.bookId, save.layout);
+    // Nothing on its way: out at once, as a closing window needs.
+    const entry = { answered: false, sent: previous.answered ? send() : previous.sent.then(send) };
+    void entry.sent.then(() => (entry.answered = true));
+    lastSave.current = entry;
+    return entry.sent;
   }, []);
 
   /** Sends a change still waiting for its timer; resolves once every save has answered. */
@@ -84,7 +88,7 @@ export function FinalizeWorkspace() {
       pending.current = null;
       void queueSave(save);
     }
-    await lastSave.current;
+    await lastSave.current.sent;
   }, [queueSave]);
 
   const cancelPending = () => {
@@ -256,7 +260,7 @@ export function FinalizeWorkspace() {
       .catch((error: unknown) => console.error('Failed to delete revision:', error));
   };
 
-  const pagination = usePagination(content, layout, bookTitle);
+  const pagination = usePagination(content, layout, bookTitle, currentPage);
   const chapters = useMemo(
     () => (content?.chapters ?? []).map((c) => ({ id: c.id, title: c.title })),
     [content],
@@ -346,6 +350,7 @@ export function FinalizeWorkspace() {
             pages={pagination.pages}
             totalPages={pagination.totalPages}
             isCalculating={pagination.isCalculating}
+            isPartial={pagination.isPartial}
             layout={layout}
             chapterPageMap={pagination.chapterPageMap}
             chapters={chapters}

@@ -11,6 +11,7 @@ import {
   type LayoutSettings,
 } from '../export/layout';
 import { ensureGoogleFont, getFontCSS, getFontCSSForHtml } from '../export/fonts';
+import { sanitizeHtml } from './sanitizeHtml';
 
 export interface PrintPage {
   type: string;
@@ -122,8 +123,16 @@ function parseChildren(html: string): NodeListOf<ChildNode> {
   return template.content.childNodes;
 }
 
-/** Cuts one scene's HTML into top-level blocks; the first marks a scene break when asked. */
-export function splitSceneBlocks(html: string, sceneBreak: boolean): Block[] {
+/**
+ * Cuts one scene's HTML into top-level blocks; the first marks a scene break when
+ * asked. Each block's HTML passes `clean` (the preview's allow-list in the page)
+ * before anything measures it; a block that comes out empty is left out.
+ */
+export function splitSceneBlocks(
+  html: string,
+  sceneBreak: boolean,
+  clean: (html: string) => string = (h) => h,
+): Block[] {
   const blocks: Block[] = [];
   const push = (h: string, pageBreak = false) =>
     blocks.push({ html: h, pageBreak, sceneBreak: sceneBreak && blocks.length === 0 });
@@ -131,7 +140,10 @@ export function splitSceneBlocks(html: string, sceneBreak: boolean): Block[] {
     if (node.nodeType === Node.ELEMENT_NODE) {
       const el = node as Element;
       if (el.hasAttribute('data-page-break')) push('', true);
-      else if ((el.textContent ?? '').trim() !== '') push(el.outerHTML);
+      else if ((el.textContent ?? '').trim() !== '') {
+        const cleaned = clean(el.outerHTML);
+        if (cleaned !== '') push(cleaned);
+      }
     } else if (node.nodeType === Node.TEXT_NODE) {
       for (const part of (node.textContent ?? '').trim().split(/\n\s*\n/)) {
         const text = part.trim().replace(/\n/g, ' ').replace(/\s+/g, ' ');
@@ -198,13 +210,43 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
   });
   document.body.appendChild(style);
   document.body.appendChild(box);
+
+  // The box keeps what it holds as a run of pieces, each the nodes of one HTML text
+  // the paginator put together (a block, a spacer, a heading). The next HTML mostly
+  // begins with the same pieces, so only the pieces after the first difference are
+  // parsed and laid out again; the tree is the one the whole text would give, so
+  // every measure is the one a fresh box would give. Pieces are parsed in a
+  // document of their own, where nothing loads or runs.
+  const inert = document.implementation.createHTMLDocument('');
+  const parser = inert.createElement('div');
+  const pieces: { html: string; nodes: ChildNode[] }[] = [];
+  let shown = '';
+  const show = (html: string) => {
+    if (html === shown) return;
+    let kept = 0;
+    let offset = 0;
+    while (kept < pieces.length && html.startsWith(pieces[kept].html, offset)) {
+      offset += pieces[kept].html.length;
+      kept++;
+    }
+    for (const piece of pieces.splice(kept)) for (const node of piece.nodes) node.remove();
+    const rest = html.slice(offset);
+    if (rest !== '') {
+      parser.innerHTML = rest;
+      const nodes = Array.from(parser.childNodes);
+      for (const node of nodes) document.adoptNode(node);
+      box.append(...nodes);
+      pieces.push({ html: rest, nodes });
+    }
+    shown = html;
+  };
   return {
     overflows(html) {
-      box.innerHTML = html;
+      show(html);
       return overflows(box, m.contentHeight, m.tolerance);
     },
     height(html) {
-      box.innerHTML = html;
+      show(html);
       const { height, overflow } = box.style;
       box.style.height = 'auto';
       box.style.overflow = 'visible';
@@ -436,9 +478,19 @@ const COPYRIGHT_LINE =
 
 export interface LayoutRun {
   aborted(): boolean;
-  /** Gives the event loop a turn between chapters. */
+  /** True when the run has held the thread for its time slice. */
+  due(): boolean;
+  /** Gives the event loop a turn and starts a new time slice. */
   pause(): Promise<void>;
+  /** Told, before each pause, the pages so far with the contents in place. */
+  progress?(partial: PaginationResult): void;
 }
+
+const UNINTERRUPTED: LayoutRun = {
+  aborted: () => false,
+  due: () => false,
+  pause: () => Promise.resolve(),
+};
 
 /** The whole pagination over a measurer; see `paginate` for the page's own run. */
 export async function layoutPages(
@@ -446,7 +498,7 @@ export async function layoutPages(
   layout: LayoutSettings,
   measurer: Measurer,
   bookTitle: string,
-  run: LayoutRun = { aborted: () => false, pause: () => Promise.resolve() },
+  run: LayoutRun = UNINTERRUPTED,
 ): Promise<PaginationResult> {
   const m = pageMetrics(layout);
   const H = m.contentHeight;
@@ -513,6 +565,38 @@ export async function layoutPages(
   const frontCount = pages.length;
   const frontEnd = n;
 
+  // The contents go after the front matter once the chapters' first pages are known,
+  // moving every later page on by the pages they take.
+  const withContents = (): PaginationResult => {
+    if (!layout.showTableOfContents || data.chapters.length === 0) {
+      return { pages: [...pages], chapterPageMap: { ...chapterPageMap } };
+    }
+    const { tocPages, lead, inserted } = contentsBlock(data.chapters.length, frontEnd);
+    const map: Record<string, number> = {};
+    for (const id of Object.keys(chapterPageMap)) map[id] = chapterPageMap[id] + inserted;
+    const entries = data.chapters
+      .filter((c) => map[c.id] !== undefined)
+      .map((c) => ({ title: c.title, pageNumber: map[c.id] }));
+    const block: PrintPage[] = [];
+    let number = frontEnd;
+    if (lead) block.push({ ...base('blank'), pageNumber: number++ });
+    for (let k = 0; k < tocPages; k++) {
+      block.push({
+        ...matter('toc', { tocEntries: entries.slice(k * 25, k * 25 + 25) }),
+        pageNumber: number++,
+      });
+    }
+    while (block.length < inserted) block.push({ ...base('blank'), pageNumber: number++ });
+    const later = pages
+      .slice(frontCount)
+      .map((page) => ({ ...page, pageNumber: page.pageNumber + inserted }));
+    return { pages: [...pages.slice(0, frontCount), ...block, ...later], chapterPageMap: map };
+  };
+  const breathe = async () => {
+    run.progress?.(withContents());
+    await run.pause();
+  };
+
   const sep = m.separatorHeight;
   const spacer = layout.sectionSeparator !== 'none' ? `<div style="height:${sep}px"></div>` : '';
   const separatorBlock = `<div class="scene-separator" style="height:${sep}px;display:flex;align-items:center;justify-content:center;"></div>`;
@@ -520,6 +604,7 @@ export async function layoutPages(
 
   for (const chapter of data.chapters) {
     if (run.aborted()) break;
+    if (run.due()) await breathe();
     const o = overrides[chapter.id] ?? {};
     const chapterFields = {
       chapterId: chapter.id,
@@ -543,7 +628,7 @@ export async function layoutPages(
 
     const blocks: Block[] = [];
     chapter.scenes.forEach((scene, index) => {
-      if (scene.content) blocks.push(...splitSceneBlocks(scene.content, index > 0));
+      if (scene.content) blocks.push(...splitSceneBlocks(scene.content, index > 0, sanitizeHtml));
     });
     if (markFirst) {
       const first = blocks.find((b) => !b.pageBreak);
@@ -608,6 +693,7 @@ export async function layoutPages(
     const queue = blocks.map((b) => ({ ...b }));
     for (let i = 0; i < queue.length; i++) {
       if (run.aborted()) break;
+      if (run.due()) await breathe();
       const block = queue[i];
       if (block.pageBreak) {
         finishPage();
@@ -679,7 +765,6 @@ export async function layoutPages(
       }
     }
     finishPage();
-    await run.pause();
   }
 
   for (const id of layout.backMatterOrder ?? []) {
@@ -688,26 +773,7 @@ export async function layoutPages(
       placeRight(matter(id, { matterText: text(entry[1]) }));
   }
 
-  if (layout.showTableOfContents && data.chapters.length > 0) {
-    const { tocPages, lead, inserted } = contentsBlock(data.chapters.length, frontEnd);
-    for (const page of pages.slice(frontCount)) page.pageNumber += inserted;
-    for (const id of Object.keys(chapterPageMap)) chapterPageMap[id] += inserted;
-    const entries = data.chapters
-      .filter((c) => chapterPageMap[c.id] !== undefined)
-      .map((c) => ({ title: c.title, pageNumber: chapterPageMap[c.id] }));
-    const block: PrintPage[] = [];
-    let number = frontEnd;
-    if (lead) block.push({ ...base('blank'), pageNumber: number++ });
-    for (let k = 0; k < tocPages; k++) {
-      block.push({
-        ...matter('toc', { tocEntries: entries.slice(k * 25, k * 25 + 25) }),
-        pageNumber: number++,
-      });
-    }
-    while (block.length < inserted) block.push({ ...base('blank'), pageNumber: number++ });
-    pages.splice(frontCount, 0, ...block);
-  }
-  return { pages, chapterPageMap };
+  return withContents();
 }
 
 const FONT_WAIT_MS = 3000;
@@ -728,11 +794,23 @@ async function fontsReady(): Promise<void> {
   }
 }
 
+// The longest the paginator holds the page's thread before it lets input and
+// drawing in; well below what an author notices as a stall.
+const SLICE_MS = 30;
+
+/** A turn of the event loop: the scheduler's own yield where there is one. */
+function yieldToPage(): Promise<void> {
+  const scheduler = (globalThis as { scheduler?: { yield?: () => Promise<void> } }).scheduler;
+  if (scheduler?.yield) return scheduler.yield();
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
+
 export async function paginate(
   data: ExportData,
   layout: LayoutSettings,
   signal: AbortSignal,
   bookTitle: string,
+  onProgress?: (partial: PaginationResult) => void,
 ): Promise<PaginationResult> {
   const started = performance.now();
   const measurer = createDomMeasurer(layout);
@@ -740,9 +818,15 @@ export async function paginate(
     ensureGoogleFont(layout.fontFamily);
     ensureGoogleFont(layout.chapterHeaderFontFamily);
     await fontsReady();
+    let sliceStart = performance.now();
     const result = await layoutPages(data, layout, measurer, bookTitle || 'Untitled', {
       aborted: () => signal.aborted,
-      pause: () => new Promise((r) => setTimeout(r, 0)),
+      due: () => performance.now() - sliceStart >= SLICE_MS,
+      pause: async () => {
+        await yieldToPage();
+        sliceStart = performance.now();
+      },
+      progress: onProgress,
     });
     // A named span on the page's timeline, so a benchmark reads the run's length.
     if (!signal.aborted) performance.measure(PAGINATE_MEASURE, { start: started });
