@@ -95,6 +95,11 @@ async function openBook(chapters: SeedChapter[]): Promise<{ page: Page; html: st
     { timeout: 600_000, polling: 200 },
   );
   const html = chapters.flatMap((c) => (c.scenes ?? []).map((s) => s.content ?? '')).join('');
+  // The author reads the middle of the book: the spread on screen is far from the start.
+  const label = (await page.locator('.spread-viewer__field').textContent()) ?? '';
+  const middle = Math.floor(Number(/of (\d+)/.exec(label)?.[1]) / 2);
+  await page.getByLabel('Page number').fill(String(middle));
+  await page.getByLabel('Page number').press('Enter');
   return { page, html };
 }
 
@@ -102,6 +107,8 @@ interface Round {
   ms: number;
   visibleMs: number;
   longestBlockMs: number;
+  /** Main-thread blocks over 100 ms: their length and when they began after the edit. */
+  overLimit: string[];
 }
 
 /** Edits the body size and answers the run it starts, once it has ended. */
@@ -137,6 +144,11 @@ async function editAndPaginate(page: Page, size: number): Promise<Round> {
         ms: run.duration,
         visibleMs: shown.length ? shown[shown.length - 1].duration : run.duration,
         longestBlockMs: longest,
+        overLimit: longTasks
+          .filter((t) => t.start >= (since as number) && t.duration > 100)
+          .map(
+            (t) => `${Math.round(t.duration)} ms at ${Math.round(t.start - (since as number))} ms`,
+          ),
       };
     },
     [PAGINATE_MEASURE, VISIBLE_MEASURE, editedAt],
@@ -210,6 +222,8 @@ async function benchBook(name: string, chapters: number, scenes: number): Promis
       longest <= 100 ? 'within goal' : 'OFF GOAL'
     })`,
   );
+  for (const r of rounds)
+    if (r.overLimit.length) console.log(`  over 100 ms: ${r.overLimit.join(', ')}`);
   await page.close();
 }
 

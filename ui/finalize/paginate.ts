@@ -165,9 +165,14 @@ export interface Measurer {
   dispose(): void;
 }
 
-/** The box's scroll height beyond its client height, or its natural height beyond H - T. */
-export function overflows(box: HTMLElement, h: number, t: number): boolean {
+/**
+ * The box's scroll height beyond its client height, or its natural height beyond
+ * H - T. The natural height is read from `open` when given: a twin of the box at
+ * automatic height with visible overflow, holding the same content.
+ */
+export function overflows(box: HTMLElement, h: number, t: number, open?: HTMLElement): boolean {
   if (box.scrollHeight > box.clientHeight + 1) return true;
+  if (open) return open.getBoundingClientRect().height > h - t;
   const { height, overflow } = box.style;
   box.style.height = 'auto';
   box.style.overflow = 'visible';
@@ -208,8 +213,13 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
     fontFeatureSettings: 'normal',
     fontVariationSettings: 'normal',
   });
+  // Switching one box between its page height and its natural height would lay all
+  // of its content out again at each measure; a twin kept at natural height does not.
+  const open = box.cloneNode() as HTMLDivElement;
+  Object.assign(open.style, { height: 'auto', overflow: 'visible' });
   document.body.appendChild(style);
   document.body.appendChild(box);
+  document.body.appendChild(open);
 
   // The box keeps what it holds as a run of pieces, each the nodes of one HTML text
   // the paginator put together (a block, a spacer, a heading). The next HTML mostly
@@ -219,7 +229,7 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
   // document of their own, where nothing loads or runs.
   const inert = document.implementation.createHTMLDocument('');
   const parser = inert.createElement('div');
-  const pieces: { html: string; nodes: ChildNode[] }[] = [];
+  const pieces: { html: string; nodes: ChildNode[]; twins: ChildNode[] }[] = [];
   let shown = '';
   const show = (html: string) => {
     if (html === shown) return;
@@ -229,34 +239,34 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
       offset += pieces[kept].html.length;
       kept++;
     }
-    for (const piece of pieces.splice(kept)) for (const node of piece.nodes) node.remove();
+    for (const piece of pieces.splice(kept)) {
+      for (const node of piece.nodes) node.remove();
+      for (const node of piece.twins) node.remove();
+    }
     const rest = html.slice(offset);
     if (rest !== '') {
       parser.innerHTML = rest;
       const nodes = Array.from(parser.childNodes);
+      const twins = nodes.map((node) => document.importNode(node, true));
       for (const node of nodes) document.adoptNode(node);
       box.append(...nodes);
-      pieces.push({ html: rest, nodes });
+      open.append(...twins);
+      pieces.push({ html: rest, nodes, twins });
     }
     shown = html;
   };
   return {
     overflows(html) {
       show(html);
-      return overflows(box, m.contentHeight, m.tolerance);
+      return overflows(box, m.contentHeight, m.tolerance, open);
     },
     height(html) {
       show(html);
-      const { height, overflow } = box.style;
-      box.style.height = 'auto';
-      box.style.overflow = 'visible';
-      const h = box.scrollHeight;
-      box.style.height = height;
-      box.style.overflow = overflow;
-      return h;
+      return open.scrollHeight;
     },
     dispose() {
       box.remove();
+      open.remove();
       style.remove();
     },
   };
@@ -287,8 +297,10 @@ export function splitBlockAtWord(
   }
   if (words.length <= 1) return { first: blockHtml, rest: null };
   const tag = el.tagName.toLowerCase();
+  // Made in the block's own (inert) document: moving the cut between documents
+  // would cost more than the measure it feeds.
   const wrap = (fragment: DocumentFragment) => {
-    const out = document.createElement(tag);
+    const out = el.ownerDocument.createElement(tag);
     out.appendChild(fragment);
     return out;
   };
