@@ -104,6 +104,131 @@ test('a layout change is saved, kept in a revision and restored from it', async 
   await app.screenshot(page, 'device');
 });
 
+test('a revision saved right after a change holds the change', async () => {
+  const project = seedProject(app.program, 'Quick Keeper', [
+    {
+      title: 'Tides',
+      chapters: [{ title: 'One', scenes: [{ title: 'a', content: '<p>Hi.</p>' }] }],
+    },
+  ]);
+  const bookId = project.books[0].id;
+  const page = await app.blank();
+  // The page's clock stands still once the book is shown, so the change's delayed
+  // save can only go out if saving the revision sends it.
+  await page.clock.install();
+  await page.goto(app.url(`/projects/${project.id}?mode=finalize`));
+  await page.getByTestId('finalize-settings').waitFor();
+  await page.clock.pauseAt(Date.now() + 60_000);
+
+  await setBodySize(page, 14);
+  await page.getByRole('button', { name: /^🕘 Revisions/ }).click();
+  await page.getByRole('button', { name: 'Save Current as Revision' }).click();
+  await page.getByLabel('Revision name').fill('Fourteen point');
+  await page.getByRole('button', { name: 'Save', exact: true }).click();
+  await page.getByTestId('book-revision').getByText('Fourteen point').waitFor();
+
+  const stored = app.program.sql(
+    `SELECT layout_settings FROM book_revisions WHERE book_id = '${bookId}';`,
+  );
+  expect(JSON.parse(stored).fontSize).toBe(14);
+  expect(await storedFontSize(bookId)).toBe(14);
+});
+
+test('a small page keeps a large title and a top-outer number clear of the head', async () => {
+  const project = seedProject(app.program, 'Small Print', [
+    {
+      title: 'Lighthousekeepers Almanack',
+      chapters: [
+        {
+          title: 'The Longest Night Of The Winter Storms',
+          scenes: [{ title: 'a', content: `<p>${'wave '.repeat(900)}</p>` }],
+        },
+      ],
+    },
+  ]);
+  await app.program.ipc('save_book_layout_settings', {
+    bookId: project.books[0].id,
+    layoutSettings: {
+      pageWidth: 5,
+      pageHeight: 8,
+      chapterHeaderFontSize: 40,
+      showRunningHeaders: true,
+      runningHeaderFontSize: 12,
+      showPageNumbers: true,
+      pageNumberPosition: 'top-outer',
+      pageNumberFontSize: 14,
+    },
+    coverImageUrl: null,
+  });
+  const page = await app.open(`/projects/${project.id}?mode=finalize`);
+  const printed = page.getByTestId('print-page');
+  await printed.first().waitFor({ timeout: 20_000 });
+
+  // Half title (page 1) and title page (page 3): the title stays inside the text block.
+  const field = page.getByLabel('Page number');
+  for (const [start, type] of [
+    [1, 'half-title'],
+    [2, 'title-page'],
+  ] as const) {
+    await field.fill(String(start));
+    await field.press('Enter');
+    const one = page.locator(`[data-page-type=${type}]`);
+    const title = one.locator('h1');
+    const [body, heading] = await Promise.all([
+      one.locator('.print-page__body').boundingBox(),
+      title.boundingBox(),
+    ]);
+    expect(heading!.x).toBeGreaterThanOrEqual(body!.x - 0.5);
+    expect(heading!.x + heading!.width).toBeLessThanOrEqual(body!.x + body!.width + 0.5);
+    expect(await title.evaluate((h) => h.scrollWidth <= h.clientWidth)).toBe(true);
+  }
+
+  // A text spread (left and right pages): the number and the head do not meet.
+  await field.fill('10');
+  await field.press('Enter');
+  await expect.poll(() => field.inputValue()).toBe('10–11');
+  const content = page.locator('[data-page-type=content]');
+  expect(await content.count()).toBe(2);
+  for (let i = 0; i < 2; i++) {
+    const number = await content.nth(i).locator('.print-page__number').boundingBox();
+    const head = await content.nth(i).locator('.print-page__running-head').boundingBox();
+    expect(number && head).toBeTruthy();
+    const apart = number!.x + number!.width <= head!.x || head!.x + head!.width <= number!.x;
+    expect(apart).toBe(true);
+  }
+  await app.screenshot(page, 'top-outer');
+});
+
+test('scene script never runs when the preview lays the book out', async () => {
+  const trap = (n: number) => `window.__ran = (window.__ran || []).concat(${n})`;
+  const project = seedProject(app.program, 'Trapdoor', [
+    {
+      title: 'Traps',
+      chapters: [
+        {
+          title: 'One',
+          scenes: [
+            { title: 'a', content: `<p>Calm sea <img src="x" onerror="${trap(1)}"></p>` },
+            { title: 'b', content: `<img src="y" onerror="${trap(2)}"><p>After.</p>` },
+            { title: 'c', content: `<p>Near <svg onload="${trap(3)}"><text>x</text></svg></p>` },
+          ],
+        },
+      ],
+    },
+  ]);
+  const page = await app.open(`/projects/${project.id}?mode=finalize`);
+  await page.getByTestId('print-page').first().waitFor({ timeout: 20_000 });
+  await expect
+    .poll(async () => page.locator('.spread-viewer__calculating').count(), { timeout: 20_000 })
+    .toBe(0);
+  // A broken image's error handler would have run by the time its page is drawn.
+  await page.getByLabel('Page number').fill('8');
+  await page.getByLabel('Page number').press('Enter');
+  const drawn = page.locator('[data-page-type=content] img[src="x"]').first();
+  await expect.poll(() => drawn.evaluate((img) => (img as HTMLImageElement).complete)).toBe(true);
+  expect(await page.evaluate(() => (window as { __ran?: number[] }).__ran)).toBeUndefined();
+});
+
 test('a project without books asks for a book and sends no layout command', async () => {
   const project = seedProject(app.program, 'Empty Shelf', []);
   const page = await app.open(`/projects/${project.id}?mode=finalize`);

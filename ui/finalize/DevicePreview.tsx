@@ -11,7 +11,7 @@ import {
   type PreviewDevice,
 } from './ebookScreens';
 import type { PrintPage } from './paginate';
-import { sanitizeHtml } from './previewHtml';
+import { sanitizeHtml } from './sanitizeHtml';
 
 export interface DevicePreviewProps {
   pages: PrintPage[];

@@ -34,13 +34,13 @@ interface PendingSave {
   layout: LayoutSettings;
 }
 
-function sendSave(projectId: string, bookId: string, layout: LayoutSettings): Promise<void> {
+/** Resolves true when the document was stored. */
+function sendSave(projectId: string, bookId: string, layout: LayoutSettings): Promise<boolean> {
   const cover = cleanCoverUrl(layout.coverImageUrl);
   return saveBookLayoutSettings(projectId, bookId, layout, cover === '' ? null : cover).then(
-    () => undefined,
-    () => {
-      // A failed save is dropped; the next change sends the whole document again.
-    },
+    () => true,
+    // A failed save is dropped; the next change sends the whole document again.
+    () => false,
   );
 }
 
@@ -61,6 +61,8 @@ export function FinalizeWorkspace() {
   const [revisions, setRevisions] = useState<BookRevisionSummary[]>([]);
   const [restoringId, setRestoringId] = useState<string | null>(null);
   const pending = useRef<PendingSave | null>(null);
+  // Saves go out one after another, so a later document never lands before an earlier one.
+  const lastSave = useRef({ answered: true, sent: Promise.resolve(true) });
   const isMobile = useIsMobile();
 
   // A book chosen in a project that has since lost it falls back to the first.
@@ -68,13 +70,26 @@ export function FinalizeWorkspace() {
   const activeBookId = chosenBook?.id ?? null;
   const bookTitle = chosenBook?.title || 'Untitled';
 
-  const flushPending = useCallback((): Promise<void> => {
-    const save = pending.current;
-    if (!save) return Promise.resolve();
-    clearTimeout(save.timer);
-    pending.current = null;
-    return sendSave(save.projectId, save.bookId, save.layout);
+  const queueSave = useCallback((save: Omit<PendingSave, 'timer'>): Promise<boolean> => {
+    const previous = lastSave.current;
+    const send = () => sendSave(save.projectId, save.bookId, save.layout);
+    // Nothing on its way: out at once, as a closing window needs.
+    const entry = { answered: false, sent: previous.answered ? send() : previous.sent.then(send) };
+    void entry.sent.then(() => (entry.answered = true));
+    lastSave.current = entry;
+    return entry.sent;
   }, []);
+
+  /** Sends a change still waiting for its timer; resolves once every save has answered. */
+  const flushPending = useCallback(async (): Promise<void> => {
+    const save = pending.current;
+    if (save) {
+      clearTimeout(save.timer);
+      pending.current = null;
+      void queueSave(save);
+    }
+    await lastSave.current.sent;
+  }, [queueSave]);
 
   const cancelPending = () => {
     if (pending.current) clearTimeout(pending.current.timer);
@@ -193,17 +208,21 @@ export function FinalizeWorkspace() {
         layout: next,
         timer: setTimeout(() => {
           if (pending.current === save) pending.current = null;
-          void sendSave(save.projectId, save.bookId, save.layout);
+          void queueSave(save);
         }, SAVE_DELAY_MS),
       };
       pending.current = save;
     },
-    [projectId, activeBookId],
+    [projectId, activeBookId, queueSave],
   );
 
   const saveRevision = async (name: string) => {
     if (!activeBookId) return false;
     try {
+      // The revision copies the stored document, so the document on screen is stored
+      // first, after any save still waiting or on its way.
+      void flushPending();
+      if (!(await queueSave({ projectId, bookId: activeBookId, layout }))) return false;
       const created = await createBookRevision(projectId, activeBookId, name, null);
       setRevisions((list) => [{ ...created, created_at: new Date().toISOString() }, ...list]);
       return true;
@@ -241,7 +260,7 @@ export function FinalizeWorkspace() {
       .catch((error: unknown) => console.error('Failed to delete revision:', error));
   };
 
-  const pagination = usePagination(content, layout, bookTitle);
+  const pagination = usePagination(content, layout, bookTitle, currentPage);
   const chapters = useMemo(
     () => (content?.chapters ?? []).map((c) => ({ id: c.id, title: c.title })),
     [content],
@@ -331,6 +350,7 @@ export function FinalizeWorkspace() {
             pages={pagination.pages}
             totalPages={pagination.totalPages}
             isCalculating={pagination.isCalculating}
+            isPartial={pagination.isPartial}
             layout={layout}
             chapterPageMap={pagination.chapterPageMap}
             chapters={chapters}

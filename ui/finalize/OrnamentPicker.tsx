@@ -1,7 +1,7 @@
 // A grid of artwork to choose from: none, the built-in drawings and a custom image.
 import type { LayoutArtwork } from '../export/layout';
 import { ImageUploader } from '../shell/ImageUploader';
-import { sanitizeHtml } from './previewHtml';
+import { sanitizeHtml } from './sanitizeHtml';
 
 export interface OrnamentPickerProps {
   presets: readonly LayoutArtwork[];

@@ -3,7 +3,8 @@ import { useState, type CSSProperties, type ReactNode } from 'react';
 import { getChapterOrnament, PAPER_COLORS, type LayoutSettings } from '../export/layout';
 import { getFontCSS } from '../export/fonts';
 import { contentTypographyCss, inchesToPx, MATTER_PAGE_TITLES, type PrintPage } from './paginate';
-import { contentPageHtml, matterMarkdownToHtml, sanitizeHtml } from './previewHtml';
+import { contentPageHtml, matterMarkdownToHtml } from './previewHtml';
+import { sanitizeHtml } from './sanitizeHtml';
 
 const MATTER_SET = new Set([
   'cover',
@@ -287,6 +288,15 @@ export function PrintPageView({ page, layout, pageW, pageH, isLeft }: PrintPageV
   if (position.startsWith('bottom')) numberStyle.bottom = bottom / 2 - 5;
   else numberStyle.top = top / 2 - 5;
   const gutter = inchesToPx(layout.bindingGutter);
+  const headStyle: CSSProperties = {
+    left,
+    right,
+    textAlign: outerSide,
+    fontFamily: getFontCSS(layout.runningHeaderFontFamily || layout.fontFamily),
+    fontSize: `${layout.runningHeaderFontSize}pt`,
+  };
+  const sharedTop = showHead && showNumber && position === 'top-outer';
+  const inRow: CSSProperties = { position: 'static', left: 'auto', right: 'auto', top: 'auto' };
 
   return (
     <div
@@ -317,27 +327,36 @@ export function PrintPageView({ page, layout, pageW, pageH, isLeft }: PrintPageV
           <div className="print-page__guide" style={{ top, bottom, left, right }} />
         </>
       )}
-      {showHead && (
+      {sharedTop ? (
+        // Both on the outer side of the top margin: one row, the number at the edge and
+        // the head beside it, cut short rather than run under the number.
         <div
-          className="print-page__running-head"
-          style={{
-            top: top / 2 - 4,
-            left,
-            right,
-            textAlign: outerSide,
-            fontFamily: getFontCSS(layout.runningHeaderFontFamily || layout.fontFamily),
-            fontSize: `${layout.runningHeaderFontSize}pt`,
-          }}
+          className="print-page__top-row"
+          style={{ top: top / 2 - 5, left, right, flexDirection: isLeft ? 'row' : 'row-reverse' }}
         >
-          {page.chapterTitle}
+          <div className="print-page__number" style={{ ...numberStyle, ...inRow }}>
+            {page.pageNumber}
+          </div>
+          <div
+            className="print-page__running-head print-page__running-head--beside"
+            style={{ ...headStyle, ...inRow, marginTop: 1 }}
+          >
+            {page.chapterTitle}
+          </div>
         </div>
+      ) : (
+        showHead && (
+          <div className="print-page__running-head" style={{ ...headStyle, top: top / 2 - 4 }}>
+            {page.chapterTitle}
+          </div>
+        )
       )}
       {page.type !== 'cover' && (
         <div className="print-page__body" style={{ top, bottom, left, right }}>
           <PageBody page={page} layout={layout} />
         </div>
       )}
-      {showNumber && (
+      {showNumber && !sharedTop && (
         <div className="print-page__number" style={numberStyle}>
           {page.pageNumber}
         </div>

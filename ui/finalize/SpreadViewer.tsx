@@ -19,6 +19,8 @@ export interface SpreadViewerProps {
   pages: PrintPage[];
   totalPages: number;
   isCalculating: boolean;
+  /** The pages so far of a run still going: the count is not final. */
+  isPartial?: boolean;
   layout: LayoutSettings;
   chapterPageMap: Record<string, number>;
   chapters: { id: string; title: string }[];
@@ -31,6 +33,7 @@ export function SpreadViewer(props: SpreadViewerProps) {
     pages,
     totalPages,
     isCalculating,
+    isPartial = false,
     layout,
     chapterPageMap,
     chapters,
@@ -177,6 +180,11 @@ export function SpreadViewer(props: SpreadViewerProps) {
             onKeyDown={(e) => e.key === 'Enter' && applyField()}
           />{' '}
           of {totalPages}
+          {isPartial && (
+            <span className="spread-viewer__counting" title="Later pages are still being laid out">
+              +
+            </span>
+          )}
         </label>
         <button
           type="button"
@@ -237,7 +245,7 @@ export function SpreadViewer(props: SpreadViewerProps) {
             empty('right')
           )}
         </div>
-        {isCalculating && (
+        {isCalculating && !isPartial && (
           <div className="spread-viewer__calculating">Calculating page layout...</div>
         )}
       </div>

@@ -11,6 +11,7 @@ import {
   type LayoutSettings,
 } from '../export/layout';
 import { ensureGoogleFont, getFontCSS, getFontCSSForHtml, loadBookFonts } from '../export/fonts';
+import { sanitizeHtml } from './sanitizeHtml';
 
 export interface PrintPage {
   type: string;
@@ -122,8 +123,16 @@ function parseChildren(html: string): NodeListOf<ChildNode> {
   return template.content.childNodes;
 }
 
-/** Cuts one scene's HTML into top-level blocks; the first marks a scene break when asked. */
-export function splitSceneBlocks(html: string, sceneBreak: boolean): Block[] {
+/**
+ * Cuts one scene's HTML into top-level blocks; the first marks a scene break when
+ * asked. Each block's HTML passes `clean` (the preview's allow-list in the page)
+ * before anything measures it; a block that comes out empty is left out.
+ */
+export function splitSceneBlocks(
+  html: string,
+  sceneBreak: boolean,
+  clean: (html: string) => string = (h) => h,
+): Block[] {
   const blocks: Block[] = [];
   const push = (h: string, pageBreak = false) =>
     blocks.push({ html: h, pageBreak, sceneBreak: sceneBreak && blocks.length === 0 });
@@ -131,7 +140,10 @@ export function splitSceneBlocks(html: string, sceneBreak: boolean): Block[] {
     if (node.nodeType === Node.ELEMENT_NODE) {
       const el = node as Element;
       if (el.hasAttribute('data-page-break')) push('', true);
-      else if ((el.textContent ?? '').trim() !== '') push(el.outerHTML);
+      else if ((el.textContent ?? '').trim() !== '') {
+        const cleaned = clean(el.outerHTML);
+        if (cleaned !== '') push(cleaned);
+      }
     } else if (node.nodeType === Node.TEXT_NODE) {
       for (const part of (node.textContent ?? '').trim().split(/\n\s*\n/)) {
         const text = part.trim().replace(/\n/g, ' ').replace(/\s+/g, ' ');
@@ -153,9 +165,14 @@ export interface Measurer {
   dispose(): void;
 }
 
-/** The box's scroll height beyond its client height, or its natural height beyond H - T. */
-export function overflows(box: HTMLElement, h: number, t: number): boolean {
+/**
+ * The box's scroll height beyond its client height, or its natural height beyond
+ * H - T. The natural height is read from `open` when given: a twin of the box at
+ * automatic height with visible overflow, holding the same content.
+ */
+export function overflows(box: HTMLElement, h: number, t: number, open?: HTMLElement): boolean {
   if (box.scrollHeight > box.clientHeight + 1) return true;
+  if (open) return open.getBoundingClientRect().height > h - t;
   const { height, overflow } = box.style;
   box.style.height = 'auto';
   box.style.overflow = 'visible';
@@ -196,25 +213,60 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
     fontFeatureSettings: 'normal',
     fontVariationSettings: 'normal',
   });
+  // Switching one box between its page height and its natural height would lay all
+  // of its content out again at each measure; a twin kept at natural height does not.
+  const open = box.cloneNode() as HTMLDivElement;
+  Object.assign(open.style, { height: 'auto', overflow: 'visible' });
   document.body.appendChild(style);
   document.body.appendChild(box);
+  document.body.appendChild(open);
+
+  // The box keeps what it holds as a run of pieces, each the nodes of one HTML text
+  // the paginator put together (a block, a spacer, a heading). The next HTML mostly
+  // begins with the same pieces, so only the pieces after the first difference are
+  // parsed and laid out again; the tree is the one the whole text would give, so
+  // every measure is the one a fresh box would give. Pieces are parsed in a
+  // document of their own, where nothing loads or runs.
+  const inert = document.implementation.createHTMLDocument('');
+  const parser = inert.createElement('div');
+  const pieces: { html: string; nodes: ChildNode[]; twins: ChildNode[] }[] = [];
+  let shown = '';
+  const show = (html: string) => {
+    if (html === shown) return;
+    let kept = 0;
+    let offset = 0;
+    while (kept < pieces.length && html.startsWith(pieces[kept].html, offset)) {
+      offset += pieces[kept].html.length;
+      kept++;
+    }
+    for (const piece of pieces.splice(kept)) {
+      for (const node of piece.nodes) node.remove();
+      for (const node of piece.twins) node.remove();
+    }
+    const rest = html.slice(offset);
+    if (rest !== '') {
+      parser.innerHTML = rest;
+      const nodes = Array.from(parser.childNodes);
+      const twins = nodes.map((node) => document.importNode(node, true));
+      for (const node of nodes) document.adoptNode(node);
+      box.append(...nodes);
+      open.append(...twins);
+      pieces.push({ html: rest, nodes, twins });
+    }
+    shown = html;
+  };
   return {
     overflows(html) {
-      box.innerHTML = html;
-      return overflows(box, m.contentHeight, m.tolerance);
+      show(html);
+      return overflows(box, m.contentHeight, m.tolerance, open);
     },
     height(html) {
-      box.innerHTML = html;
-      const { height, overflow } = box.style;
-      box.style.height = 'auto';
-      box.style.overflow = 'visible';
-      const h = box.scrollHeight;
-      box.style.height = height;
-      box.style.overflow = overflow;
-      return h;
+      show(html);
+      return open.scrollHeight;
     },
     dispose() {
       box.remove();
+      open.remove();
       style.remove();
     },
   };
@@ -245,8 +297,10 @@ export function splitBlockAtWord(
   }
   if (words.length <= 1) return { first: blockHtml, rest: null };
   const tag = el.tagName.toLowerCase();
+  // Made in the block's own (inert) document: moving the cut between documents
+  // would cost more than the measure it feeds.
   const wrap = (fragment: DocumentFragment) => {
-    const out = document.createElement(tag);
+    const out = el.ownerDocument.createElement(tag);
     out.appendChild(fragment);
     return out;
   };
@@ -436,9 +490,19 @@ const COPYRIGHT_LINE =
 
 export interface LayoutRun {
   aborted(): boolean;
-  /** Gives the event loop a turn between chapters. */
+  /** True when the run has held the thread for its time slice. */
+  due(): boolean;
+  /** Gives the event loop a turn and starts a new time slice. */
   pause(): Promise<void>;
+  /** Told, before each pause, the pages so far with the contents in place. */
+  progress?(partial: PaginationResult): void;
 }
+
+const UNINTERRUPTED: LayoutRun = {
+  aborted: () => false,
+  due: () => false,
+  pause: () => Promise.resolve(),
+};
 
 /** The whole pagination over a measurer; see `paginate` for the page's own run. */
 export async function layoutPages(
@@ -446,7 +510,7 @@ export async function layoutPages(
   layout: LayoutSettings,
   measurer: Measurer,
   bookTitle: string,
-  run: LayoutRun = { aborted: () => false, pause: () => Promise.resolve() },
+  run: LayoutRun = UNINTERRUPTED,
 ): Promise<PaginationResult> {
   const m = pageMetrics(layout);
   const H = m.contentHeight;
@@ -513,6 +577,38 @@ export async function layoutPages(
   const frontCount = pages.length;
   const frontEnd = n;
 
+  // The contents go after the front matter once the chapters' first pages are known,
+  // moving every later page on by the pages they take.
+  const withContents = (): PaginationResult => {
+    if (!layout.showTableOfContents || data.chapters.length === 0) {
+      return { pages: [...pages], chapterPageMap: { ...chapterPageMap } };
+    }
+    const { tocPages, lead, inserted } = contentsBlock(data.chapters.length, frontEnd);
+    const map: Record<string, number> = {};
+    for (const id of Object.keys(chapterPageMap)) map[id] = chapterPageMap[id] + inserted;
+    const entries = data.chapters
+      .filter((c) => map[c.id] !== undefined)
+      .map((c) => ({ title: c.title, pageNumber: map[c.id] }));
+    const block: PrintPage[] = [];
+    let number = frontEnd;
+    if (lead) block.push({ ...base('blank'), pageNumber: number++ });
+    for (let k = 0; k < tocPages; k++) {
+      block.push({
+        ...matter('toc', { tocEntries: entries.slice(k * 25, k * 25 + 25) }),
+        pageNumber: number++,
+      });
+    }
+    while (block.length < inserted) block.push({ ...base('blank'), pageNumber: number++ });
+    const later = pages
+      .slice(frontCount)
+      .map((page) => ({ ...page, pageNumber: page.pageNumber + inserted }));
+    return { pages: [...pages.slice(0, frontCount), ...block, ...later], chapterPageMap: map };
+  };
+  const breathe = async () => {
+    run.progress?.(withContents());
+    await run.pause();
+  };
+
   const sep = m.separatorHeight;
   const spacer = layout.sectionSeparator !== 'none' ? `<div style="height:${sep}px"></div>` : '';
   const separatorBlock = `<div class="scene-separator" style="height:${sep}px;display:flex;align-items:center;justify-content:center;"></div>`;
@@ -520,6 +616,7 @@ export async function layoutPages(
 
   for (const chapter of data.chapters) {
     if (run.aborted()) break;
+    if (run.due()) await breathe();
     const o = overrides[chapter.id] ?? {};
     const chapterFields = {
       chapterId: chapter.id,
@@ -543,7 +640,7 @@ export async function layoutPages(
 
     const blocks: Block[] = [];
     chapter.scenes.forEach((scene, index) => {
-      if (scene.content) blocks.push(...splitSceneBlocks(scene.content, index > 0));
+      if (scene.content) blocks.push(...splitSceneBlocks(scene.content, index > 0, sanitizeHtml));
     });
     if (markFirst) {
       const first = blocks.find((b) => !b.pageBreak);
@@ -608,6 +705,7 @@ export async function layoutPages(
     const queue = blocks.map((b) => ({ ...b }));
     for (let i = 0; i < queue.length; i++) {
       if (run.aborted()) break;
+      if (run.due()) await breathe();
       const block = queue[i];
       if (block.pageBreak) {
         finishPage();
@@ -679,7 +777,6 @@ export async function layoutPages(
       }
     }
     finishPage();
-    await run.pause();
   }
 
   for (const id of layout.backMatterOrder ?? []) {
@@ -688,29 +785,12 @@ export async function layoutPages(
       placeRight(matter(id, { matterText: text(entry[1]) }));
   }
 
-  if (layout.showTableOfContents && data.chapters.length > 0) {
-    const { tocPages, lead, inserted } = contentsBlock(data.chapters.length, frontEnd);
-    for (const page of pages.slice(frontCount)) page.pageNumber += inserted;
-    for (const id of Object.keys(chapterPageMap)) chapterPageMap[id] += inserted;
-    const entries = data.chapters
-      .filter((c) => chapterPageMap[c.id] !== undefined)
-      .map((c) => ({ title: c.title, pageNumber: chapterPageMap[c.id] }));
-    const block: PrintPage[] = [];
-    let number = frontEnd;
-    if (lead) block.push({ ...base('blank'), pageNumber: number++ });
-    for (let k = 0; k < tocPages; k++) {
-      block.push({
-        ...matter('toc', { tocEntries: entries.slice(k * 25, k * 25 + 25) }),
-        pageNumber: number++,
-      });
-    }
-    while (block.length < inserted) block.push({ ...base('blank'), pageNumber: number++ });
-    pages.splice(frontCount, 0, ...block);
-  }
-  return { pages, chapterPageMap };
+  return withContents();
 }
 
 const FONT_WAIT_MS = 3000;
+
+export const PAGINATE_MEASURE = 'vesprel:paginate';
 
 /** Waits for the book's fonts and the document's, but never longer than a few seconds. */
 async function fontsReady(families: string[]): Promise<void> {
@@ -727,21 +807,43 @@ async function fontsReady(families: string[]): Promise<void> {
   }
 }
 
+// The longest the paginator holds the page's thread before it lets input and
+// drawing in; well below what an author notices as a stall.
+const SLICE_MS = 30;
+
+/** A turn of the event loop: the scheduler's own yield where there is one. */
+function yieldToPage(): Promise<void> {
+  const scheduler = (globalThis as { scheduler?: { yield?: () => Promise<void> } }).scheduler;
+  if (scheduler?.yield) return scheduler.yield();
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
+
 export async function paginate(
   data: ExportData,
   layout: LayoutSettings,
   signal: AbortSignal,
   bookTitle: string,
+  onProgress?: (partial: PaginationResult) => void,
 ): Promise<PaginationResult> {
+  const started = performance.now();
   const measurer = createDomMeasurer(layout);
   try {
     ensureGoogleFont(layout.fontFamily);
     ensureGoogleFont(layout.chapterHeaderFontFamily);
     await fontsReady([layout.fontFamily, layout.chapterHeaderFontFamily]);
-    return await layoutPages(data, layout, measurer, bookTitle || 'Untitled', {
+    let sliceStart = performance.now();
+    const result = await layoutPages(data, layout, measurer, bookTitle || 'Untitled', {
       aborted: () => signal.aborted,
-      pause: () => new Promise((r) => setTimeout(r, 0)),
+      due: () => performance.now() - sliceStart >= SLICE_MS,
+      pause: async () => {
+        await yieldToPage();
+        sliceStart = performance.now();
+      },
+      progress: onProgress,
     });
+    // A named span on the page's timeline, so a benchmark reads the run's length.
+    if (!signal.aborted) performance.measure(PAGINATE_MEASURE, { start: started });
+    return result;
   } finally {
     measurer.dispose();
   }

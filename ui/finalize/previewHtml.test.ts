@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { defaultLayout } from '../export/layout';
-import { contentPageHtml, matterMarkdownToHtml, sanitizeHtml } from './previewHtml';
+import { contentPageHtml, matterMarkdownToHtml } from './previewHtml';
+import { sanitizeHtml } from './sanitizeHtml';
 
 describe('matter texts', () => {
   test.each([

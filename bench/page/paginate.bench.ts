@@ -1,0 +1,236 @@
+// The print preview's paginator on novel-length books, against the floor of the
+// same browser laying the whole book's HTML out once in one column of the text
+// block's width and font. Each round edits the body size in the settings panel and
+// times the run the edit starts (the paginator's own span on the page's timeline);
+// the longest main-thread block of the round is read from the page's long tasks.
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, test } from 'vitest';
+import { getFontCSS } from '../../ui/export/fonts';
+import { defaultLayout } from '../../ui/export/layout';
+import { pageMetrics } from '../../ui/finalize/paginate';
+import { launchBrowser, startProgram, type RunningProgram } from '../../ui/e2e/harness';
+import { seedProject, type SeedChapter } from '../../ui/e2e/seed';
+import { interleaved, printRatio } from './measure';
+
+const ROUNDS = 3;
+const PAGINATE_MEASURE = 'vesprel:paginate';
+const VISIBLE_MEASURE = 'vesprel:paginate-visible';
+
+// Words of varied length from a fixed generator, so every run lays out the same book.
+const VOCABULARY =
+  'the a of and to in was she he it that her his with as had on at for by but not from they which said one all were there would their when been out into them more some could time like than what then about only over other back after before through down again little still never against under'.split(
+    ' ',
+  );
+const LONG_WORDS =
+  'lighthouse harbour lantern shoreline weathered merchant whispered remembered distance northward travelling afterwards'.split(
+    ' ',
+  );
+
+function sceneHtml(seed: number, words: number): string {
+  let state = seed * 2654435761;
+  const next = () => {
+    state = (state * 1103515245 + 12345) % 2147483648;
+    return state / 2147483648;
+  };
+  const paragraphs: string[] = [];
+  let left = words;
+  while (left > 0) {
+    const size = Math.min(left, 40 + Math.floor(next() * 160));
+    const parts: string[] = [];
+    for (let i = 0; i < size; i++) {
+      const pool = next() < 0.15 ? LONG_WORDS : VOCABULARY;
+      let word = pool[Math.floor(next() * pool.length)];
+      if (i === 0) word = word[0].toUpperCase() + word.slice(1);
+      if (next() < 0.05 && i > 0) word = `<em>${word}</em>`;
+      parts.push(word);
+    }
+    paragraphs.push(`<p>${parts.join(' ')}.</p>`);
+    left -= size;
+  }
+  return paragraphs.join('');
+}
+
+function bookChapters(chapters: number, scenes: number): SeedChapter[] {
+  return Array.from({ length: chapters }, (_, c) => ({
+    title: `Chapter ${c + 1}`,
+    scenes: Array.from({ length: scenes }, (_, s) => ({
+      title: `Scene ${s + 1}`,
+      content: sceneHtml(c * 100 + s + 1, 1000),
+    })),
+  }));
+}
+
+// Long tasks of the page, kept from the start so a round reads those after its mark.
+const LONG_TASKS = `(() => {
+  window.__longTasks = [];
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) window.__longTasks.push({ start: e.startTime, duration: e.duration });
+  }).observe({ type: 'longtask', buffered: true });
+})();`;
+
+let program: RunningProgram;
+let browser: Awaited<ReturnType<typeof launchBrowser>>;
+
+beforeAll(async () => {
+  [program, browser] = await Promise.all([startProgram(), launchBrowser()]);
+});
+afterAll(async () => {
+  await browser?.close();
+  await program?.stop();
+});
+
+async function openBook(chapters: SeedChapter[]): Promise<{ page: Page; html: string }> {
+  const project = seedProject(program, 'Long Book', [{ title: 'Long Book', chapters }]);
+  const page = await browser.newPage({
+    viewport: { width: 1400, height: 900 },
+  });
+  await page
+    .context()
+    .addCookies([{ name: 'vesprel_secret', value: program.secret, url: program.baseUrl }]);
+  await page.addInitScript(LONG_TASKS);
+  await page.goto(`${program.baseUrl}#/projects/${project.id}?mode=finalize`);
+  await page.waitForFunction(
+    (name) => performance.getEntriesByName(name).length > 0,
+    PAGINATE_MEASURE,
+    { timeout: 600_000, polling: 200 },
+  );
+  const html = chapters.flatMap((c) => (c.scenes ?? []).map((s) => s.content ?? '')).join('');
+  // The author reads the middle of the book: the spread on screen is far from the start.
+  const label = (await page.locator('.spread-viewer__field').textContent()) ?? '';
+  const middle = Math.floor(Number(/of (\d+)/.exec(label)?.[1]) / 2);
+  await page.getByLabel('Page number').fill(String(middle));
+  await page.getByLabel('Page number').press('Enter');
+  return { page, html };
+}
+
+interface Round {
+  ms: number;
+  visibleMs: number;
+  longestBlockMs: number;
+  /** Main-thread blocks over 100 ms: their length and when they began after the edit. */
+  overLimit: string[];
+}
+
+/** Edits the body size and answers the run it starts, once it has ended. */
+async function editAndPaginate(page: Page, size: number): Promise<Round> {
+  const before = await page.evaluate(
+    (name) => performance.getEntriesByName(name).length,
+    PAGINATE_MEASURE,
+  );
+  const field = page.getByLabel('Size (pt)');
+  await field.click();
+  const editedAt = await page.evaluate(() => performance.now());
+  await field.fill(String(size));
+  await field.blur();
+  await page.waitForFunction(
+    ([name, count]) => performance.getEntriesByName(name as string).length > (count as number),
+    [PAGINATE_MEASURE, before],
+    { timeout: 600_000, polling: 100 },
+  );
+  return page.evaluate(
+    ([name, visible, since]) => {
+      const runs = performance.getEntriesByName(name as string);
+      const run = runs[runs.length - 1];
+      const shown = performance.getEntriesByName(visible as string);
+      const longTasks = (
+        window as unknown as {
+          __longTasks: { start: number; duration: number }[];
+        }
+      ).__longTasks;
+      const longest = longTasks
+        .filter((t) => t.start >= (since as number))
+        .reduce((max, t) => Math.max(max, t.duration), 0);
+      return {
+        ms: run.duration,
+        visibleMs: shown.length ? shown[shown.length - 1].duration : run.duration,
+        longestBlockMs: longest,
+        overLimit: longTasks
+          .filter((t) => t.start >= (since as number) && t.duration > 100)
+          .map(
+            (t) => `${Math.round(t.duration)} ms at ${Math.round(t.start - (since as number))} ms`,
+          ),
+      };
+    },
+    [PAGINATE_MEASURE, VISIBLE_MEASURE, editedAt],
+  );
+}
+
+/** The floor: the whole book's HTML laid out once in one column of the text block. */
+async function layoutOnce(page: Page, html: string, size: number): Promise<number> {
+  const layout = defaultLayout();
+  const { contentWidth } = pageMetrics(layout);
+  return page.evaluate(
+    ({ html, width, family, size, lineHeight }) => {
+      const box = document.createElement('div');
+      Object.assign(box.style, {
+        position: 'absolute',
+        left: '-9999px',
+        top: '0',
+        width: `${width}px`,
+        fontFamily: family,
+        fontSize: `${size}pt`,
+        lineHeight: String(lineHeight),
+      });
+      document.body.appendChild(box);
+      const start = performance.now();
+      box.innerHTML = html;
+      void box.getBoundingClientRect().height;
+      const ms = performance.now() - start;
+      box.remove();
+      return ms;
+    },
+    {
+      html,
+      width: contentWidth,
+      family: getFontCSS(layout.fontFamily),
+      size,
+      lineHeight: layout.lineHeight,
+    },
+  );
+}
+
+async function benchBook(name: string, chapters: number, scenes: number): Promise<void> {
+  const { page, html } = await openBook(bookChapters(chapters, scenes));
+  const rounds: Round[] = [];
+  const sizes = [12, 11];
+  const ratio = await interleaved(
+    `paginate ${name}`,
+    20,
+    ROUNDS,
+    async (round) => {
+      const r = await editAndPaginate(page, sizes[round % 2]);
+      rounds.push(r);
+      return r.ms;
+    },
+    (round) => layoutOnce(page, html, sizes[round % 2]),
+  );
+  printRatio(ratio);
+  // The same floor rounds, set against the time until the spread on screen was right.
+  const visibleMs = rounds.map((r) => r.visibleMs);
+  const mid = (values: number[]) => [...values].sort((a, b) => a - b)[values.length >> 1];
+  printRatio({
+    name: `paginate ${name}, visible spread after an edit`,
+    goal: 20,
+    min: Math.min(...visibleMs.map((ms, i) => ms / ratio.floorMs[i])),
+    median: mid(visibleMs) / mid(ratio.floorMs),
+    oursMs: visibleMs,
+    floorMs: ratio.floorMs,
+  });
+  const longest = Math.max(...rounds.map((r) => r.longestBlockMs));
+  console.log(
+    `paginate ${name}: longest main-thread block ${longest.toFixed(0)} ms (goal <= 100 ms, ${
+      longest <= 100 ? 'within goal' : 'OFF GOAL'
+    })`,
+  );
+  for (const r of rounds)
+    if (r.overLimit.length) console.log(`  over 100 ms: ${r.overLimit.join(', ')}`);
+  await page.close();
+}
+
+test('paginate 100,000 words (25 chapters x 4 scenes x 1,000 words)', async () => {
+  await benchBook('100k words', 25, 4);
+});
+
+test('paginate 300,000 words (60 chapters x 5 scenes x 1,000 words)', async () => {
+  await benchBook('300k words', 60, 5);
+});
