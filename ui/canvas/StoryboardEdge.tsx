@@ -1,6 +1,6 @@
 // The one link kind of the board: a rounded step path coloured by its type or
 // book, solid when it drives the layout, with a delete button on click.
-import { useState } from 'react';
+import { memo, useState } from 'react';
 import {
   BaseEdge,
   EdgeLabelRenderer,
@@ -12,7 +12,7 @@ import { useDisplayScale } from './canvasContexts';
 import { hoverEmphasis, linkStyle } from './links';
 import type { CanvasEdge } from './canvasModel';
 
-export function StoryboardEdge(props: EdgeProps<CanvasEdge>) {
+export const StoryboardEdge = memo(function StoryboardEdge(props: EdgeProps<CanvasEdge>) {
   const {
     id,
     sourceX,
@@ -95,4 +95,4 @@ export function StoryboardEdge(props: EdgeProps<CanvasEdge>) {
       )}
     </>
   );
-}
+});
