@@ -6,14 +6,10 @@
 //   drawn with its texts and the page has settled (no change for a while).
 // - Dragging a card on the largest canvas: the median time between frames while
 //   the mouse moves, against dragging a box on the static page.
-import { afterAll, beforeAll, test } from "vitest";
-import type { Browser, BrowserContext, Page } from "playwright-core";
-import {
-  launchBrowser,
-  startProgram,
-  type RunningProgram,
-} from "../../ui/e2e/harness";
-import { interleaved, printRatio } from "./measure";
+import { afterAll, beforeAll, test } from 'vitest';
+import type { Browser, BrowserContext, Page } from 'playwright-core';
+import { launchBrowser, startProgram, type RunningProgram } from '../../ui/e2e/harness';
+import { interleaved, printRatio } from './measure';
 
 interface Box {
   x: number;
@@ -56,14 +52,11 @@ function summaryOf(i: number): string {
 }
 
 /** Seeds a project over the bridge, as the page's own commands would build it. */
-async function seed(
-  scenes: number,
-  characters: number,
-  links: number,
-): Promise<Seeded> {
+async function seed(scenes: number, characters: number, links: number): Promise<Seeded> {
   const ipc = program.ipc.bind(program);
-  const project = await ipc<{ id: string }>("create_project", {
+  const project = await ipc<{ id: string }>('create_project', {
     title: `Saga ${scenes}`,
+    genres: [],
   });
   const projectId = project.id;
   const books = Math.max(1, Math.round(scenes / 200));
@@ -73,37 +66,37 @@ async function seed(
   const boxes: Box[] = [];
   const positions: Record<string, unknown>[] = [];
   for (let b = 0; b < books && sceneIds.length < scenes; b++) {
-    const book = await ipc<{ id: string; title: string }>("create_book", {
+    const book = await ipc<{ id: string; title: string }>('create_book', {
       projectId,
       title: `Book ${b + 1}`,
     });
     for (let c = 0; c < chaptersPerBook && sceneIds.length < scenes; c++) {
       const chapterTitle = `Chapter ${b * chaptersPerBook + c + 1}`;
-      const chapter = await ipc<{ id: string }>("create_chapter", {
+      const chapter = await ipc<{ id: string }>('create_chapter', {
         bookId: book.id,
         title: chapterTitle,
       });
       for (let s = 0; s < perChapter && sceneIds.length < scenes; s++) {
         const i = sceneIds.length;
         const title = `Scene ${i + 1}`;
-        const scene = await ipc<{ id: string }>("create_scene", {
+        const scene = await ipc<{ id: string }>('create_scene', {
           chapterId: chapter.id,
           title,
         });
         const summary = summaryOf(i);
-        await ipc("update_scene", {
+        await ipc('update_scene', {
           id: scene.id,
           aiSummary: JSON.stringify({
             html: `<p>${summary}</p>`,
             fontSize: null,
-            vAlign: "top",
+            vAlign: 'top',
           }),
         });
         sceneIds.push(scene.id);
         const x = 300 + (i % COLUMNS) * (CARD.width + 40);
         const y = Math.floor(i / COLUMNS) * (CARD.height + 40);
         positions.push({
-          entity_type: "scene",
+          entity_type: 'scene',
           entity_id: scene.id,
           x,
           y,
@@ -124,14 +117,14 @@ async function seed(
   }
   for (let i = 0; i < characters; i++) {
     const name = `Character ${i + 1}`;
-    const character = await ipc<{ id: string }>("create_character", {
+    const character = await ipc<{ id: string }>('create_character', {
       projectId,
       name,
     });
     const x = 0;
     const y = i * 120;
     positions.push({
-      entity_type: "character",
+      entity_type: 'character',
       entity_id: character.id,
       x,
       y,
@@ -145,33 +138,30 @@ async function seed(
       width: 220,
       height: 100,
       title: name,
-      crumb: "Supporting",
-      summary: "",
+      crumb: 'Supporting',
+      summary: '',
     });
-    await ipc("assign_character_to_scene", {
+    await ipc('assign_character_to_scene', {
       sceneId: sceneIds[(i * 7) % sceneIds.length],
       characterId: character.id,
     });
   }
-  await ipc("save_canvas_positions", { projectId, positions });
+  await ipc('save_canvas_positions', { projectId, positions });
   const connections = [];
   for (let i = 0; i < links && i + 1 < sceneIds.length; i++)
     connections.push({
-      from_type: "scene",
+      from_type: 'scene',
       from_id: sceneIds[i],
-      to_type: "scene",
+      to_type: 'scene',
       to_id: sceneIds[i + 1],
-      connection_type: "scene_to_scene",
+      connection_type: 'scene_to_scene',
     });
-  await ipc("save_canvas_connections", { projectId, connections });
+  await ipc('save_canvas_connections', { projectId, connections });
   return { projectId, boxes };
 }
 
 function escapeHtml(text: string): string {
-  return text
-    .replaceAll("&", "&amp;")
-    .replaceAll("<", "&lt;")
-    .replaceAll(">", "&gt;");
+  return text.replaceAll('&', '&amp;').replaceAll('<', '&lt;').replaceAll('>', '&gt;');
 }
 
 /** The floor: the same boxes and texts, absolutely positioned, with a box that can be dragged. */
@@ -183,7 +173,7 @@ function floorPage(boxes: Box[]): string {
         `<div class="h">${escapeHtml(b.title)}</div><div class="b">${escapeHtml(b.crumb)}</div>` +
         `<div class="s">${escapeHtml(b.summary)}</div></div>`,
     )
-    .join("");
+    .join('');
   return `<!doctype html><html><head><meta charset="utf-8"><style>
 body{margin:0;font-family:sans-serif;overflow:hidden}
 #board{position:absolute;left:0;top:0;transform-origin:0 0}
@@ -226,7 +216,7 @@ async function freshPage(viewport = { width: 1280, height: 800 }): Promise<{
 }> {
   const context = await browser.newContext({ viewport });
   await context.addCookies([
-    { name: "vesprel_secret", value: program.secret, url: program.baseUrl },
+    { name: 'vesprel_secret', value: program.secret, url: program.baseUrl },
   ]);
   await context.addInitScript(`(() => {
     try {
@@ -245,8 +235,7 @@ async function settledAt(page: Page, ready: string): Promise<number> {
       ({ ready: selector, quiet }) => {
         const w = window as unknown as { __lastChange: number };
         return (
-          document.querySelector(selector) !== null &&
-          performance.now() - w.__lastChange > quiet
+          document.querySelector(selector) !== null && performance.now() - w.__lastChange > quiet
         );
       },
       { ready, quiet: QUIET_MS },
@@ -255,38 +244,30 @@ async function settledAt(page: Page, ready: string): Promise<number> {
   } catch {
     return GIVE_UP_MS;
   }
-  return page.evaluate(
-    () => (window as unknown as { __lastFrame: number }).__lastFrame,
-  );
+  return page.evaluate(() => (window as unknown as { __lastFrame: number }).__lastFrame);
 }
 
 async function firstDrawOurs(seeded: Seeded): Promise<number> {
   const { context, page } = await freshPage();
   try {
     await page.goto(`${program.baseUrl}#/projects/${seeded.projectId}`);
-    const ms = await settledAt(page, ".scene-card .scene-card__summary");
+    const ms = await settledAt(page, '.scene-card .scene-card__summary');
     // Every card that lies in the view is drawn with its title and summary.
     const missing = await page.evaluate(() => {
-      const board = document
-        .querySelector(".react-flow")!
-        .getBoundingClientRect();
+      const board = document.querySelector('.react-flow')!.getBoundingClientRect();
       let count = 0;
-      for (const el of document.querySelectorAll(".scene-card")) {
+      for (const el of document.querySelectorAll('.scene-card')) {
         const r = el.getBoundingClientRect();
         const inView =
           r.right > board.left &&
           r.left < board.right &&
           r.bottom > board.top &&
           r.top < board.bottom;
-        if (inView && !el.querySelector(".scene-card__title")?.textContent)
-          count++;
+        if (inView && !el.querySelector('.scene-card__title')?.textContent) count++;
       }
       return count;
     });
-    if (missing > 0)
-      throw new Error(
-        `${missing} cards in the view are drawn without their title`,
-      );
+    if (missing > 0) throw new Error(`${missing} cards in the view are drawn without their title`);
     return ms;
   } finally {
     await context.close();
@@ -296,8 +277,8 @@ async function firstDrawOurs(seeded: Seeded): Promise<number> {
 async function firstDrawFloor(seeded: Seeded, html: string): Promise<number> {
   const { context, page } = await freshPage();
   try {
-    await page.route("**/floor.html", (route) =>
-      route.fulfill({ body: html, contentType: "text/html" }),
+    await page.route('**/floor.html', (route) =>
+      route.fulfill({ body: html, contentType: 'text/html' }),
     );
     await page.goto(`${program.baseUrl}floor.html`);
     return await settledAt(page, `#c${seeded.boxes.length - 1}`);
@@ -307,10 +288,7 @@ async function firstDrawFloor(seeded: Seeded, html: string): Promise<number> {
 }
 
 // Median time between animation frames while the mouse drags from the point.
-async function dragFrames(
-  page: Page,
-  from: { x: number; y: number },
-): Promise<number> {
+async function dragFrames(page: Page, from: { x: number; y: number }): Promise<number> {
   await page.evaluate(() => {
     const w = window as unknown as { __frames: number[]; __framing: boolean };
     w.__frames = [];
@@ -326,8 +304,7 @@ async function dragFrames(
   });
   await page.mouse.move(from.x, from.y);
   await page.mouse.down();
-  for (let i = 1; i <= 60; i++)
-    await page.mouse.move(from.x + i * 4, from.y + i * 2);
+  for (let i = 1; i <= 60; i++) await page.mouse.move(from.x + i * 4, from.y + i * 2);
   await page.mouse.up();
   const frames = await page.evaluate(() => {
     const w = window as unknown as { __frames: number[]; __framing: boolean };
@@ -342,8 +319,8 @@ async function dragOurs(seeded: Seeded): Promise<number> {
   const { context, page } = await freshPage();
   try {
     await page.goto(`${program.baseUrl}#/projects/${seeded.projectId}`);
-    await settledAt(page, ".scene-card .scene-card__summary");
-    const crumb = page.locator(".scene-card .scene-card__breadcrumb").first();
+    await settledAt(page, '.scene-card .scene-card__summary');
+    const crumb = page.locator('.scene-card .scene-card__breadcrumb').first();
     const box = (await crumb.boundingBox())!;
     return await dragFrames(page, {
       x: box.x + box.width / 2,
@@ -357,12 +334,12 @@ async function dragOurs(seeded: Seeded): Promise<number> {
 async function dragFloor(html: string): Promise<number> {
   const { context, page } = await freshPage();
   try {
-    await page.route("**/floor.html", (route) =>
-      route.fulfill({ body: html, contentType: "text/html" }),
+    await page.route('**/floor.html', (route) =>
+      route.fulfill({ body: html, contentType: 'text/html' }),
     );
     await page.goto(`${program.baseUrl}floor.html`);
-    await settledAt(page, "#c0");
-    const box = (await page.locator("#c45 .b").boundingBox())!;
+    await settledAt(page, '#c0');
+    const box = (await page.locator('#c45 .b').boundingBox())!;
     return await dragFrames(page, {
       x: box.x + box.width / 2,
       y: box.y + box.height / 2,

@@ -12,6 +12,12 @@ import { useDisplayScale } from './canvasContexts';
 import { hoverEmphasis, linkStyle } from './links';
 import type { CanvasEdge } from './canvasModel';
 
+const HIT_CLASS = 'storyboard-edge__hit';
+
+function isDeleteButton(target: EventTarget | null): boolean {
+  return !!(target as Element | null)?.closest?.('.storyboard-edge__delete');
+}
+
 export const StoryboardEdge = memo(function StoryboardEdge(props: EdgeProps<CanvasEdge>) {
   const {
     id,
@@ -62,12 +68,13 @@ export const StoryboardEdge = memo(function StoryboardEdge(props: EdgeProps<Canv
         fill="none"
         stroke="transparent"
         strokeWidth={32}
-        className="storyboard-edge__hit"
+        className={HIT_CLASS}
         data-testid={`edge-${id}`}
         onMouseEnter={() => setHovered(true)}
-        onMouseLeave={() => {
+        onMouseLeave={(e) => {
           setHovered(false);
-          setShowDelete(false);
+          // The delete button lies over the link's middle: moving onto it keeps it.
+          if (!isDeleteButton(e.relatedTarget)) setShowDelete(false);
         }}
         onClick={() => setShowDelete((v) => !v)}
         onTouchEnd={(e) => {
@@ -83,6 +90,11 @@ export const StoryboardEdge = memo(function StoryboardEdge(props: EdgeProps<Canv
             title="Delete edge"
             style={{ transform: `translate(-50%, -50%) translate(${midX}px, ${midY}px)` }}
             onMouseEnter={() => setHovered(true)}
+            onMouseLeave={(e) => {
+              if ((e.relatedTarget as Element | null)?.classList?.contains(HIT_CLASS)) return;
+              setHovered(false);
+              setShowDelete(false);
+            }}
             onClick={(e) => {
               e.stopPropagation();
               setShowDelete(false);

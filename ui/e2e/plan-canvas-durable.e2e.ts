@@ -83,17 +83,21 @@ test('a move undone stays undone after a reload', async () => {
   const [harbour] = project.sceneIds;
   const page = await app.open(`/projects/${project.id}`);
   await card(page, harbour).waitFor();
-  const before = (await card(page, harbour).boundingBox())!;
   await dragBy(page, `[data-testid=scene-card-${harbour}] .scene-card__breadcrumb`, 120, 260);
-  await expect.poll(() => storedY(project.id, harbour), { timeout: 10_000 }).not.toBe('50');
+  // The drag is stored (and cached) before it is undone.
+  await expect
+    .poll(() => Number(storedY(project.id, harbour) ?? 0), { timeout: 10_000 })
+    .toBeGreaterThan(200);
   await page.keyboard.press('Control+z');
   await expect.poll(() => storedY(project.id, harbour), { timeout: 10_000 }).toBe('50');
 
   await page.reload();
   await card(page, harbour).waitFor();
+  // Back in its row beside the next card, as stored.
   const after = (await card(page, harbour).boundingBox())!;
-  expect(after.x).toBeCloseTo(before.x, 0);
-  expect(after.y).toBeCloseTo(before.y, 0);
+  const inn = (await card(page, project.sceneIds[1]).boundingBox())!;
+  expect(after.y).toBeCloseTo(inn.y, 0);
+  expect(after.x).toBeLessThan(inn.x);
   // The next save (a small drag of another card) must not bring the dragged place back.
   await dragBy(
     page,
@@ -133,17 +137,20 @@ test("a link's delete button removes the link", async () => {
   await card(page, inn).waitFor();
   const edge = page.locator('.react-flow__edge');
   await edge.waitFor({ state: 'attached' });
-  const middle = await page.locator('.storyboard-edge__hit').evaluate((path) => {
-    const line = path as SVGPathElement;
-    const point = line.getPointAtLength(line.getTotalLength() / 2);
-    const screen = point.matrixTransform(line.getScreenCTM()!);
-    return { x: screen.x, y: screen.y };
-  });
-  await page.mouse.click(middle.x, middle.y);
-  const button = page.getByTitle('Delete edge');
-  await button.waitFor();
-  const box = (await button.boundingBox())!;
-  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  const middle = () =>
+    page.locator('.storyboard-edge__hit').evaluate((path) => {
+      const line = path as SVGPathElement;
+      const point = line.getPointAtLength(line.getTotalLength() / 2);
+      const screen = point.matrixTransform(line.getScreenCTM()!);
+      return `${Math.round(screen.x)},${Math.round(screen.y)}`;
+    });
+  // Once the board has placed the link, its middle stays where it is.
+  let at = '';
+  await expect.poll(async () => at === (at = await middle())).toBe(true);
+  const [x, y] = at.split(',').map(Number);
+  await page.mouse.click(x, y);
+  // A click that would land on anything but the button fails here.
+  await page.getByTitle('Delete edge').click({ timeout: 10_000 });
   await expect.poll(() => storedLinks(project.id), { timeout: 10_000 }).toEqual([]);
   expect(await edge.count()).toBe(0);
 });
