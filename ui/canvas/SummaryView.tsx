@@ -4,7 +4,8 @@
 import { memo, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import DOMPurify from 'dompurify';
 import { isRichTextEmpty, parseRichTextContent, vAlignJustify } from './richText';
-import { FIT_MIN, fitTextBoxFontSizeOnce } from './fitText';
+import { FIT_MIN } from './fitText';
+import { fitLater } from './fitBatch';
 import { ensureRichEditorStyles } from './richEditorStyles';
 
 // The summary format holds text and its marks only; nothing in it is fetched.
@@ -48,23 +49,33 @@ export const SummaryView = memo(function SummaryView({
     ensureRichEditorStyles();
     const box = boxRef.current;
     if (!box || !auto) return;
-    const refit = () => {
-      const size = fitTextBoxFontSizeOnce(box, true, markup);
-      if (size !== null) setFitted(size);
-    };
+    let live = true;
+    const refit = () =>
+      fitLater(box, markup, (size) => {
+        if (live) setFitted(size);
+      });
     refit();
-    if (typeof ResizeObserver === 'undefined') return;
     let width = box.clientWidth;
     let height = box.clientHeight;
-    const observer = new ResizeObserver(() => {
-      // Only a new box size asks for a new fit; the fit's own writes do not.
-      if (box.clientWidth === width && box.clientHeight === height) return;
-      refit();
-      width = box.clientWidth;
-      height = box.clientHeight;
-    });
-    observer.observe(box);
-    return () => observer.disconnect();
+    const observer =
+      typeof ResizeObserver === 'undefined'
+        ? null
+        : new ResizeObserver(() => {
+            // A new box size asks for a new fit. A card without a set height
+            // grows by up to the fit's 2 px tolerance with its text; that must
+            // not start another fit.
+            const w = box.clientWidth;
+            const h = box.clientHeight;
+            if (w === width && Math.abs(h - height) <= 2) return;
+            width = w;
+            height = h;
+            refit();
+          });
+    observer?.observe(box);
+    return () => {
+      live = false;
+      observer?.disconnect();
+    };
   }, [auto, markup]);
 
   const style = {

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import { fitTextBoxFontSize, fitTextBoxFontSizeOnce } from './fitText';
+import { fitTextBoxFontSize } from './fitText';
 
 function fakeBox(clientHeight: number, contentAt: (size: number) => number): HTMLElement {
   const el = document.createElement('div');
@@ -35,26 +35,5 @@ describe('automatic font size', () => {
         false,
       ),
     ).toBe(6);
-  });
-
-  test('a text is measured once per box size', () => {
-    let reads = 0;
-    const box = (height: number) => {
-      const el = fakeBox(height, (size) => {
-        reads++;
-        return size * 5;
-      });
-      Object.defineProperty(el, 'clientWidth', { get: () => 200 });
-      return el;
-    };
-    expect(fitTextBoxFontSizeOnce(box(100), true, 'once')).toBe(20);
-    const measured = reads;
-    expect(measured).toBeGreaterThan(0);
-    const again = box(100);
-    expect(fitTextBoxFontSizeOnce(again, true, 'once')).toBe(20);
-    expect(again.style.fontSize).toBe('20px');
-    expect(reads).toBe(measured);
-    expect(fitTextBoxFontSizeOnce(box(60), true, 'once')).toBe(12);
-    expect(reads).toBeGreaterThan(measured);
   });
 });

@@ -35,28 +35,3 @@ export function fitTextBoxFontSize(box: HTMLElement, fixFlex: boolean): number |
   box.style.fontSize = `${best}px`;
   return best;
 }
-
-// Sizes already found, by box size and text: a card that is drawn again (a new
-// render, a scroll back into view) takes its size without measuring.
-const fittedSizes = new Map<string, number>();
-const FITTED_LIMIT = 10_000;
-
-/** As fitTextBoxFontSize, measured once per text and box size. */
-export function fitTextBoxFontSizeOnce(
-  box: HTMLElement,
-  fixFlex: boolean,
-  text: string,
-): number | null {
-  box.style.fontSize = `${FIT_MIN}px`;
-  const key = `${box.clientWidth}x${box.clientHeight}|${text}`;
-  const known = fittedSizes.get(key);
-  if (known !== undefined) {
-    box.style.fontSize = `${known}px`;
-    return known;
-  }
-  const size = fitTextBoxFontSize(box, fixFlex);
-  if (size === null) return null;
-  if (fittedSizes.size >= FITTED_LIMIT) fittedSizes.clear();
-  fittedSizes.set(key, size);
-  return size;
-}
