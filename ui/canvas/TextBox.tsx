@@ -166,9 +166,15 @@ export function TextBox({
     setVAlign(next.vAlign);
   }, [editor, value]);
 
+  // A box that goes away with a change still waiting (its card scrolled out of
+  // the drawn part of the board) sends it first.
+  const flushRef = useRef(flush);
+  useEffect(() => {
+    flushRef.current = flush;
+  }, [flush]);
   useEffect(
     () => () => {
-      if (timer.current) clearTimeout(timer.current);
+      if (timer.current) flushRef.current();
     },
     [],
   );
