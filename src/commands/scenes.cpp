@@ -5,6 +5,7 @@
 #include "lib/clock.h"
 #include "lib/count_words.h"
 #include "lib/failure.h"
+#include "lib/scene_paragraphs.h"
 
 namespace vc {
 
@@ -38,32 +39,12 @@ struct CanvasSpot {
   }
 };
 
+struct SequenceShift {
+  int64_t shift = 0;
+  static constexpr auto fields() { return std::tuple{field("shift", &SequenceShift::shift)}; }
+};
+
 constexpr std::string_view kParagraphSeparator = "\n\n";
-
-// The paragraphs of a scene's text: the pieces between "\n\n" that hold more than
-// White_Space. The page counts split points by the same rule, so its index and
-// ours name the same boundary.
-std::vector<std::string_view> paragraphs_of(std::string_view content) {
-  std::vector<std::string_view> out;
-  size_t start = 0;
-  while (true) {
-    size_t at = content.find(kParagraphSeparator, start);
-    std::string_view piece = content.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
-    if (has_non_white_space(piece)) out.push_back(piece);
-    if (at == std::string_view::npos) break;
-    start = at + kParagraphSeparator.size();
-  }
-  return out;
-}
-
-std::string join_paragraphs(const std::vector<std::string_view>& parts, size_t from, size_t to) {
-  std::string out;
-  for (size_t i = from; i < to; ++i) {
-    if (i > from) out += kParagraphSeparator;
-    out += parts[i];
-  }
-  return out;
-}
 
 void copy_cast(Connection& c, const std::string& to_scene, const std::string& from_scene) {
   exec(c,
@@ -74,6 +55,23 @@ void copy_cast(Connection& c, const std::string& to_scene, const std::string& fr
       c,
       "INSERT OR IGNORE INTO scene_places (scene_id, place_id) SELECT ?, place_id FROM scene_places WHERE scene_id = ?",
       to_scene, from_scene);
+}
+
+// The absorbed scene's perspectives are the author's own text: they go to the
+// surviving scene with their casts and revisions, numbered after its own.
+void move_perspectives(Connection& c, const std::string& to_scene, const std::string& from_scene,
+                       const std::string& now) {
+  exec(c,
+       "UPDATE scene_revisions SET scene_id = ? WHERE scene_id = ? AND perspective_id IN (SELECT id FROM "
+       "scene_perspectives WHERE scene_id = ?)",
+       to_scene, from_scene, from_scene);
+  auto shift = query_one<SequenceShift>(
+      c,
+      "SELECT (SELECT COALESCE(MAX(sequence), -1) + 1 FROM scene_perspectives WHERE scene_id = ?) - "
+      "COALESCE((SELECT MIN(sequence) FROM scene_perspectives WHERE scene_id = ?), 0) AS shift",
+      to_scene, from_scene);
+  exec(c, "UPDATE scene_perspectives SET scene_id = ?, sequence = sequence + ?, updated_at = ? WHERE scene_id = ?",
+       to_scene, shift.shift, now, from_scene);
 }
 
 }  // namespace
@@ -225,13 +223,13 @@ std::string split_scene(App& app, const Args& args) {
   return with_transaction(c, [&] {
     SceneWithTitles source = fetch_scene_by_id(c, scene_id);
     std::string content = source.content.value_or("");
-    auto parts = paragraphs_of(content);
+    auto parts = scene_paragraphs(content);
     auto n = static_cast<int64_t>(parts.size());
     if (paragraph_index < 1 || paragraph_index >= n)
       fail("paragraph_index must be between 1 and " + std::to_string(n == 0 ? 0 : n - 1));
     auto cut = static_cast<size_t>(paragraph_index);
-    std::string first = join_paragraphs(parts, 0, cut);
-    std::string second = join_paragraphs(parts, cut, parts.size());
+    std::string first = join_scene_paragraphs(parts, 0, cut);
+    std::string second = join_scene_paragraphs(parts, cut, parts.size());
     std::string now = now_timestamp();
 
     exec(c, "UPDATE scenes SET sequence = sequence + 1 WHERE chapter_id = ? AND sequence > ?", source.chapter_id,
@@ -283,6 +281,7 @@ std::string merge_scenes(App& app, const Args& args) {
     exec(c, "UPDATE scenes SET content = ?, word_count = ?, ai_summary = NULL, updated_at = ? WHERE id = ?", text,
          count_words(text), now, scene_id);
     copy_cast(c, scene_id, target_id);
+    move_perspectives(c, scene_id, target_id, now);
     delete_scene_cascade(c, target_id);
     exec(c, "DELETE FROM canvas_positions WHERE entity_type = 'scene' AND entity_id = ?", target_id);
     exec(c,

@@ -42,6 +42,7 @@ import {
   type GuideLine,
 } from './geometry';
 import { boardLinkId, connectionTypeFor, hasLink } from './links';
+import { keepUnchanged } from './stableItems';
 import { AlignmentGuides } from './AlignmentGuides';
 import { ConnectLine } from './ConnectLine';
 import { SceneCardNode } from './SceneCardNode';
@@ -100,21 +101,26 @@ export interface CanvasFlowProps {
   onUndoCapture?: () => void;
 }
 
-function keepBoardState(current: CanvasNode[], next: CanvasNode[]): CanvasNode[] {
-  const byId = new Map(current.map((n) => [n.id, n]));
-  return next.map((n) => {
-    const shown = byId.get(n.id);
-    if (!shown) return n;
-    return {
-      ...n,
-      position: shown.position,
-      width: shown.width,
-      height: shown.height,
-      measured: shown.measured,
-      selected: shown.selected,
-      dragging: shown.dragging,
-    };
-  });
+// A node the controller describes anew takes the place, size and selection the
+// board shows for it; one whose description did not change stays the same object.
+function keepBoardState(
+  current: CanvasNode[],
+  next: CanvasNode[],
+  previous: CanvasNode[],
+): CanvasNode[] {
+  return keepUnchanged(previous, next, current, (n, shown) =>
+    shown
+      ? {
+          ...n,
+          position: shown.position,
+          width: shown.width,
+          height: shown.height,
+          measured: shown.measured,
+          selected: shown.selected,
+          dragging: shown.dragging,
+        }
+      : n,
+  );
 }
 
 export function CanvasFlow(props: CanvasFlowProps) {
@@ -159,12 +165,15 @@ export function CanvasFlow(props: CanvasFlowProps) {
   if (given.nodes !== props.nodes || given.reset !== props.resetToken) {
     const reset = given.reset !== props.resetToken;
     setGiven({ nodes: props.nodes, edges: props.edges, reset: props.resetToken });
-    setNodes(reset ? props.nodes : keepBoardState(nodes, props.nodes));
+    setNodes(reset ? props.nodes : keepBoardState(nodes, props.nodes, given.nodes));
   }
   if (given.edges !== props.edges) {
     setGiven((g) => ({ ...g, edges: props.edges }));
-    const selected = new Set(edges.filter((e) => e.selected).map((e) => e.id));
-    setEdges(props.edges.map((e) => (selected.has(e.id) ? { ...e, selected: true } : e)));
+    setEdges(
+      keepUnchanged(given.edges, props.edges, edges, (e, shown) =>
+        shown?.selected ? { ...e, selected: true } : e,
+      ),
+    );
   }
   useEffect(() => cancelPendingSave(slotsRef.current), [props.nodes, props.resetToken, slotsRef]);
 
@@ -493,6 +502,7 @@ export function CanvasFlow(props: CanvasFlowProps) {
             handleDragStart.current = params.nodeId ?? null;
           }}
           onConnectEnd={onConnectEnd}
+          onlyRenderVisibleElements
           minZoom={0.1}
           maxZoom={2}
           fitView

@@ -1,5 +1,6 @@
 // A character the author placed on the board: avatar, name, role, description,
 // traits and the number of scenes it is cast in.
+import { memo } from 'react';
 import type { NodeProps } from '@xyflow/react';
 import type { Character } from '../shell/records';
 import { AppImage } from '../shell/AppImage';
@@ -8,7 +9,10 @@ import type { CanvasNode } from './canvasModel';
 import { EntityNodeFrame } from './EntityNodeFrame';
 import { CHARACTER_BODY, CHARACTER_COLOR, rolePill } from './nodeStyles';
 
-export function CharacterNode({ data, selected }: NodeProps<CanvasNode>) {
+export const CharacterNode = memo(function CharacterNode({
+  data,
+  selected,
+}: NodeProps<CanvasNode>) {
   const character = data.entity as Character;
   const count = (data.sceneCount as number) ?? 0;
   const { fontScale } = useDisplayScale();
@@ -67,4 +71,4 @@ export function CharacterNode({ data, selected }: NodeProps<CanvasNode>) {
       )}
     </EntityNodeFrame>
   );
-}
+});

@@ -92,7 +92,6 @@ export function NoteNode({ data, selected }: NodeProps<CanvasNode>) {
           editing={editing}
           onSend={(content) => announce({ noteId: note.id, content })}
           defaultColor={palette.text}
-          zoom={zoom}
         />
       </div>
       {selected && (

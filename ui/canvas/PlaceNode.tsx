@@ -1,5 +1,6 @@
 // A place the author placed on the board: image, name, atmosphere, description
 // and the number of scenes that list it.
+import { memo } from 'react';
 import type { NodeProps } from '@xyflow/react';
 import type { Place } from '../shell/records';
 import { AppImage } from '../shell/AppImage';
@@ -9,7 +10,7 @@ import { EntityNodeFrame } from './EntityNodeFrame';
 import { PLACE_BODY, PLACE_COLOR } from './nodeStyles';
 import { MapPin } from './cardIcons';
 
-export function PlaceNode({ data, selected }: NodeProps<CanvasNode>) {
+export const PlaceNode = memo(function PlaceNode({ data, selected }: NodeProps<CanvasNode>) {
   const place = data.entity as Place;
   const count = (data.sceneCount as number) ?? 0;
   const { fontScale } = useDisplayScale();
@@ -49,4 +50,4 @@ export function PlaceNode({ data, selected }: NodeProps<CanvasNode>) {
       )}
     </EntityNodeFrame>
   );
-}
+});

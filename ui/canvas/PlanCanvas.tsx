@@ -26,7 +26,6 @@ import {
   reparentScene,
   resequenceChapterScenes,
   saveCanvasConnections,
-  saveCanvasPositions,
   unassignCharacterFromScene,
   unassignPlaceFromScene,
   updateFrame,
@@ -61,6 +60,7 @@ import {
   patchFrame,
   patchNote,
   patchScene,
+  placeSceneLast,
   removeBook,
   removeChapter,
   removeFrame,
@@ -75,7 +75,8 @@ import {
   tempId,
   type Rect,
 } from './canvasState';
-import { clearPositionCache, readPositionCache, writePositionCache } from './positionCache';
+import { clearPositionCache, readPositionCache } from './positionCache';
+import { storePositions } from './positionSaving';
 import { connectionsToInputs, edgesToConnectionInputs, handleIdsForDirection } from './links';
 import { cancelPendingSave, createSlots } from './canvasSlots';
 import {
@@ -243,7 +244,7 @@ function PlanCanvasInner({
       let list = livePositions();
       if (rename)
         list = list.map((p) => (p.entity_id === rename[0] ? { ...p, entity_id: rename[1] } : p));
-      return saveCanvasPositions(projectId, [...list, ...extra]);
+      return storePositions(projectId, [...list, ...extra]);
     },
     [projectId, livePositions],
   );
@@ -252,8 +253,7 @@ function PlanCanvasInner({
 
   const saveNodePositions = useCallback(
     (boardNodes: CanvasNode[]) => {
-      writePositionCache(projectId, boardNodes);
-      return saveCanvasPositions(projectId, toPositionInputs(boardNodes)).catch(
+      return storePositions(projectId, toPositionInputs(boardNodes)).catch(
         log('Failed to save canvas positions:'),
       );
     },
@@ -584,6 +584,19 @@ function PlanCanvasInner({
     [projectId, sceneBook, revertAfterFailure],
   );
 
+  // The scene shows last in its new chapter at once; the answer's number wins.
+  const moveScene = useCallback(
+    (sceneId: string, chapterId: string) => {
+      setData((d) => placeSceneLast(moveSceneToChapter(d, sceneId, chapterId), sceneId));
+      reparentScene(projectId, sceneId, chapterId)
+        .then(({ scene }) => {
+          if (scene) setData((d) => patchScene(d, sceneId, { sequence: scene.sequence }));
+        })
+        .catch(() => revertAfterFailure());
+    },
+    [projectId, revertAfterFailure],
+  );
+
   const onDuplicateScene = useCallback(
     async (sceneId: string, direction: Direction, size?: { width: number; height: number }) => {
       if (duplicating.current) return;
@@ -799,10 +812,7 @@ function PlanCanvasInner({
       onTimeOfDayEdit: (id, value) =>
         editScene(id, { time_of_day: value || null }, { time_of_day: value || null }),
       onStatusEdit: (id, status) => editScene(id, { status }, { status }),
-      onChapterReassign: (sceneId, chapterId) => {
-        setData((d) => moveSceneToChapter(d, sceneId, chapterId));
-        reparentScene(projectId, sceneId, chapterId).catch(() => revertAfterFailure());
-      },
+      onChapterReassign: moveScene,
       onOpenInEditor: (sceneId) => outside.current.onOpenInEditor(sceneId),
       onDuplicateScene,
       onConnectScenes,
@@ -841,7 +851,15 @@ function PlanCanvasInner({
         ),
       onUndoCapture: () => pushUndo('move'),
     }),
-    [projectId, editScene, revertAfterFailure, onDuplicateScene, onConnectScenes, pushUndo],
+    [
+      projectId,
+      editScene,
+      moveScene,
+      revertAfterFailure,
+      onDuplicateScene,
+      onConnectScenes,
+      pushUndo,
+    ],
   );
 
   // ---- Sidebar callbacks (the sidebar panels call these) -------------------------
@@ -918,14 +936,13 @@ function PlanCanvasInner({
       const moved = splitNodeId(movedKey).id;
       const target = splitNodeId(targetKey).id;
       if (type === 'scene') {
-        setData((d) => moveSceneToChapter(d, moved, target));
-        reparentScene(projectId, moved, target).catch(() => revertAfterFailure());
+        moveScene(moved, target);
       } else {
         setData((d) => moveChapterToBook(d, moved, target));
         reparentChapter(projectId, moved, target).catch(() => revertAfterFailure());
       }
     },
-    [projectId, revertAfterFailure],
+    [projectId, revertAfterFailure, moveScene],
   );
 
   const onReorderScenes = useCallback(

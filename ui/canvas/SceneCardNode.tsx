@@ -1,15 +1,8 @@
 // A scene on the board: title, status, book and chapter, cast, summary, word
 // count, mood and time of day, each edited in place by a double-click. Buttons
 // on its sides add a copy, link to the neighbouring card, or drag out a link.
-import { useCallback, useEffect, useRef, useState } from 'react';
-import {
-  Handle,
-  NodeResizer,
-  Position,
-  useReactFlow,
-  useViewport,
-  type NodeProps,
-} from '@xyflow/react';
+import { memo, useCallback, useEffect, useRef, useState } from 'react';
+import { Handle, NodeResizer, Position, useReactFlow, type NodeProps } from '@xyflow/react';
 import type {
   Book,
   Chapter,
@@ -25,6 +18,7 @@ import { characterColor, moodColor, perspectiveBadge, timeOfDayIcon } from './sc
 import { PLACE_COLOR } from './nodeStyles';
 import { InlineField } from './InlineField';
 import { TextBox } from './TextBox';
+import { SummaryView } from './SummaryView';
 import { ChapterPicker } from './ChapterPicker';
 import { CharacterAssignMenu } from './CharacterAssignMenu';
 import { PlaceAssignMenu } from './PlaceAssignMenu';
@@ -74,13 +68,16 @@ function Popup({
   );
 }
 
-export function SceneCardNode({ id, data: raw, selected }: NodeProps<CanvasNode>) {
+export const SceneCardNode = memo(function SceneCardNode({
+  id,
+  data: raw,
+  selected,
+}: NodeProps<CanvasNode>) {
   const data = raw as unknown as SceneData;
   const scene = data.entity;
   const actions = useCanvasNodeActions();
   const drag = useConnectDrag();
   const { fontScale } = useDisplayScale();
-  const { zoom } = useViewport();
   const flow = useReactFlow();
   const cardRef = useRef<HTMLDivElement>(null);
   const [size, setSize] = useState({ width: 240, height: 200 });
@@ -304,8 +301,10 @@ export function SceneCardNode({ id, data: raw, selected }: NodeProps<CanvasNode>
             setMenu('chapter');
           }}
         >
-          {data.bookTitle}
-          {data.chapterTitle ? ` › ${data.chapterTitle}` : ''}
+          <span className="scene-card__breadcrumb-text">
+            {data.bookTitle}
+            {data.chapterTitle ? ` › ${data.chapterTitle}` : ''}
+          </span>
           {menu === 'chapter' && (
             <Popup onClose={closeMenu} className="scene-card__chapter-popup">
               <ChapterPicker
@@ -427,17 +426,24 @@ export function SceneCardNode({ id, data: raw, selected }: NodeProps<CanvasNode>
           setSummaryEditing(true);
         }}
       >
-        <TextBox
-          kind="summary"
-          value={scene.ai_summary}
-          editing={summaryEditing}
-          onEditEnd={() => setSummaryEditing(false)}
-          onSend={(value) => actions.onSummaryEdit(scene.id, value)}
-          defaultColor="#8B7355"
-          zoom={zoom}
-          emptyLine="Double-click to add summary…"
-          className="scene-card__summary-box"
-        />
+        {summaryEditing ? (
+          <TextBox
+            kind="summary"
+            value={scene.ai_summary}
+            editing
+            onEditEnd={() => setSummaryEditing(false)}
+            onSend={(value) => actions.onSummaryEdit(scene.id, value)}
+            defaultColor="#8B7355"
+            className="scene-card__summary-box"
+          />
+        ) : (
+          <SummaryView
+            value={scene.ai_summary}
+            emptyLine="Double-click to add summary…"
+            color="#8B7355"
+            className="scene-card__summary-box"
+          />
+        )}
       </div>
 
       <div
@@ -551,4 +557,4 @@ export function SceneCardNode({ id, data: raw, selected }: NodeProps<CanvasNode>
       )}
     </div>
   );
-}
+});

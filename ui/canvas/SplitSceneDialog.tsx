@@ -1,7 +1,8 @@
 // Chooses where a scene is split: between two of its paragraphs.
 import { Fragment } from 'react';
 import type { SceneWithTitles } from '../shell/records';
-import { piecePreview, splitPieces } from './sceneActionsModel';
+import { piecePreview } from './sceneActionsModel';
+import { sceneParagraphs } from './sceneParagraphs';
 import './contextMenu.css';
 
 export interface SplitSceneDialogProps {
@@ -11,7 +12,7 @@ export interface SplitSceneDialogProps {
 }
 
 export function SplitSceneDialog({ scene, onSplit, onClose }: SplitSceneDialogProps) {
-  const pieces = splitPieces(scene?.content);
+  const pieces = sceneParagraphs(scene?.content);
   if (!scene || pieces.length < 2) return null;
   return (
     <div className="vc-modal-backdrop vc-modal-backdrop-light" onClick={onClose}>

@@ -1,6 +1,6 @@
 // The one link kind of the board: a rounded step path coloured by its type or
 // book, solid when it drives the layout, with a delete button on click.
-import { useState } from 'react';
+import { memo, useState } from 'react';
 import {
   BaseEdge,
   EdgeLabelRenderer,
@@ -12,7 +12,13 @@ import { useDisplayScale } from './canvasContexts';
 import { hoverEmphasis, linkStyle } from './links';
 import type { CanvasEdge } from './canvasModel';
 
-export function StoryboardEdge(props: EdgeProps<CanvasEdge>) {
+const HIT_CLASS = 'storyboard-edge__hit';
+
+function isDeleteButton(target: EventTarget | null): boolean {
+  return !!(target as Element | null)?.closest?.('.storyboard-edge__delete');
+}
+
+export const StoryboardEdge = memo(function StoryboardEdge(props: EdgeProps<CanvasEdge>) {
   const {
     id,
     sourceX,
@@ -62,12 +68,13 @@ export function StoryboardEdge(props: EdgeProps<CanvasEdge>) {
         fill="none"
         stroke="transparent"
         strokeWidth={32}
-        className="storyboard-edge__hit"
+        className={HIT_CLASS}
         data-testid={`edge-${id}`}
         onMouseEnter={() => setHovered(true)}
-        onMouseLeave={() => {
+        onMouseLeave={(e) => {
           setHovered(false);
-          setShowDelete(false);
+          // The delete button lies over the link's middle: moving onto it keeps it.
+          if (!isDeleteButton(e.relatedTarget)) setShowDelete(false);
         }}
         onClick={() => setShowDelete((v) => !v)}
         onTouchEnd={(e) => {
@@ -83,6 +90,11 @@ export function StoryboardEdge(props: EdgeProps<CanvasEdge>) {
             title="Delete edge"
             style={{ transform: `translate(-50%, -50%) translate(${midX}px, ${midY}px)` }}
             onMouseEnter={() => setHovered(true)}
+            onMouseLeave={(e) => {
+              if ((e.relatedTarget as Element | null)?.classList?.contains(HIT_CLASS)) return;
+              setHovered(false);
+              setShowDelete(false);
+            }}
             onClick={(e) => {
               e.stopPropagation();
               setShowDelete(false);
@@ -95,4 +107,4 @@ export function StoryboardEdge(props: EdgeProps<CanvasEdge>) {
       )}
     </>
   );
-}
+});

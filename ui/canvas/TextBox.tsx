@@ -1,12 +1,14 @@
 // A canvas text box: the rich-text editor of a scene summary or a note body. It
 // shows the stored value, edits it in place and writes it back 600 ms after the
 // last change, at the end of editing, and at once for a size or placement pick.
+// A scene card mounts it only while its summary is edited (SummaryView shows it
+// otherwise), so a summary box starts in edit mode and ends by unmounting.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useViewport } from '@xyflow/react';
 import { EditorContent, useEditor } from '@tiptap/react';
 import StarterKit from '@tiptap/starter-kit';
 import TextAlign from '@tiptap/extension-text-align';
 import Placeholder from '@tiptap/extension-placeholder';
-import DOMPurify from 'dompurify';
 import {
   isRichTextEmpty,
   parseRichTextContent,
@@ -27,9 +29,6 @@ export interface TextBoxProps {
   onEditEnd?: () => void;
   onSend: (value: string) => void;
   defaultColor: string;
-  zoom: number;
-  /** Shown out of edit mode when a summary is empty. */
-  emptyLine?: string;
   className?: string;
 }
 
@@ -42,10 +41,9 @@ export function TextBox({
   onEditEnd,
   onSend,
   defaultColor,
-  zoom,
-  emptyLine,
   className = '',
 }: TextBoxProps) {
+  const { zoom } = useViewport();
   const decoded = parseRichTextContent(value);
   const [fontSize, setFontSize] = useState<number | null>(decoded.fontSize);
   const [vAlign, setVAlign] = useState(decoded.vAlign);
@@ -142,8 +140,8 @@ export function TextBox({
     };
   }, [editor, send, compute, refit]);
 
-  // Entering and leaving edit mode.
-  const wasEditing = useRef(editing);
+  // Entering and leaving edit mode; a summary box is mounted to edit.
+  const wasEditing = useRef(kind === 'summary' ? false : editing);
   useEffect(() => {
     if (!editor) return;
     editor.setEditable(editing);
@@ -168,9 +166,15 @@ export function TextBox({
     setVAlign(next.vAlign);
   }, [editor, value]);
 
+  // A box that goes away with a change still waiting (its card scrolled out of
+  // the drawn part of the board) sends it first.
+  const flushRef = useRef(flush);
+  useEffect(() => {
+    flushRef.current = flush;
+  }, [flush]);
   useEffect(
     () => () => {
-      if (timer.current) clearTimeout(timer.current);
+      if (timer.current) flushRef.current();
     },
     [],
   );
@@ -199,12 +203,15 @@ export function TextBox({
     if (editor) send(compute(editor.getHTML(), settings.current.fontSize, align));
   };
 
-  const showMarkup = kind === 'summary' && !editing;
-  const showEmptyLine = showMarkup && isRichTextEmpty(decoded.html);
+  // The summary box unmounts when editing ends: what was typed is sent first.
+  const finishEditing = () => {
+    flush();
+    onEditEnd?.();
+  };
+
   const style = {
     justifyContent: vAlignJustify(vAlign),
-    // The muted hint of an empty summary is not sized to fill the box.
-    fontSize: showEmptyLine ? '11px' : `${fontSize ?? fitted}px`,
+    fontSize: `${fontSize ?? fitted}px`,
     overflowY: fontSize !== null ? ('auto' as const) : ('hidden' as const),
   };
 
@@ -230,28 +237,17 @@ export function TextBox({
           e.stopPropagation();
           if (e.key === 'Escape' && kind === 'summary') {
             editor?.commands.blur();
-            onEditEnd?.();
+            finishEditing();
           }
         }}
         onBlur={() => {
           if (kind !== 'summary' || !editing) return;
           setTimeout(() => {
-            if (editor && !editor.isFocused) onEditEnd?.();
+            if (editor && !editor.isFocused) finishEditing();
           }, 150);
         }}
       >
-        {showMarkup ? (
-          showEmptyLine ? (
-            <p className="text-box__empty">{emptyLine}</p>
-          ) : (
-            <div
-              className="text-box__markup"
-              dangerouslySetInnerHTML={{ __html: DOMPurify.sanitize(decoded.html) }}
-            />
-          )
-        ) : (
-          <EditorContent editor={editor} />
-        )}
+        <EditorContent editor={editor} />
       </div>
     </div>
   );

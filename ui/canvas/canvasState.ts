@@ -279,6 +279,15 @@ export function moveSceneToChapter(
   });
 }
 
+/** Gives a moved scene the number the native move gives it: last in its chapter, 1 when alone. */
+export function placeSceneLast(data: CanvasData, sceneId: string): CanvasData {
+  const scene = data.scenes.find((s) => s.id === sceneId);
+  if (!scene) return data;
+  const others = data.scenes.filter((s) => s.chapter_id === scene.chapter_id && s.id !== sceneId);
+  const sequence = others.length === 0 ? 1 : Math.max(...others.map((s) => s.sequence)) + 1;
+  return patchScene(data, sceneId, { sequence });
+}
+
 export function moveChapterToBook(data: CanvasData, chapterId: string, bookId: string): CanvasData {
   const book = data.books.find((b) => b.id === bookId);
   const bookTitle = book ? book.title : null;

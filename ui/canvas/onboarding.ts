@@ -42,7 +42,7 @@ export const tutorialSteps: TutorialStep[] = [
   },
   {
     title: "You're All Set",
-    text: 'Look for the Getting Started checklist in the bottom-right corner\u2009—\u2009it\u2019ll guide you through your first steps and track your progress as you build out your story.',
+    text: 'Look for the Getting Started checklist in the bottom-right corner — it\u2019ll guide you through your first steps and track your progress as you build out your story.',
     icon: 'check',
   },
 ];

@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, test } from 'vitest';
 import { clearPositionCache, readPositionCache, writePositionCache } from './positionCache';
+import { toPositionInputs } from './canvasModel';
 import { emptyData, position } from './testData';
 
 const hour = 60 * 60 * 1000;
@@ -11,10 +12,10 @@ describe('position cache', () => {
     const now = 1_000_000_000;
     writePositionCache(
       'p1',
-      [
+      toPositionInputs([
         { id: 'scene:s1', position: { x: 7, y: 8 }, data: {}, style: { width: 300, height: 150 } },
         { id: 'scene:gone', position: { x: 1, y: 1 }, data: {} },
-      ],
+      ]),
       now,
     );
     const data = emptyData();
@@ -26,7 +27,11 @@ describe('position cache', () => {
 
   test('an entry older than a day is removed and not used', () => {
     const now = 1_000_000_000;
-    writePositionCache('p1', [{ id: 'scene:s1', position: { x: 7, y: 8 }, data: {} }], now);
+    writePositionCache(
+      'p1',
+      toPositionInputs([{ id: 'scene:s1', position: { x: 7, y: 8 }, data: {} }]),
+      now,
+    );
     const data = emptyData();
     data.positions = [position('scene', 's1', 0, 0)];
     expect(readPositionCache(data, 'p1', now + 25 * hour)).toBe(data);

@@ -3,14 +3,17 @@
 // is opened again. Storage that cannot be used is skipped without a word.
 import type { CanvasData, PositionInput } from '../shell/records';
 import { applyNodePositions } from './canvasState';
-import { toPositionInputs, type CanvasNode } from './canvasModel';
 
 export const POSITION_CACHE_PREFIX = 'canvas-pos:';
 export const POSITION_CACHE_LIFETIME_MS = 1440 * 60 * 1000;
 
-export function writePositionCache(projectId: string, nodes: CanvasNode[], now = Date.now()): void {
+export function writePositionCache(
+  projectId: string,
+  positions: PositionInput[],
+  now = Date.now(),
+): void {
   try {
-    const entry = { positions: toPositionInputs(nodes), ts: now };
+    const entry = { positions, ts: now };
     localStorage.setItem(POSITION_CACHE_PREFIX + projectId, JSON.stringify(entry));
   } catch {
     // A full or refused storage only loses the safety copy.

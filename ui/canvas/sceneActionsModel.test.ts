@@ -1,14 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import type { ScenePerspective } from '../shell/records';
 import { book, chapter, emptyData, scene } from './testData';
-import { perspectiveSuggestion, piecePreview, splitPieces } from './sceneActionsModel';
+import { perspectiveSuggestion, piecePreview } from './sceneActionsModel';
 
-describe('splitPieces', () => {
-  it('cuts at blank lines and drops empty pieces', () => {
-    expect(splitPieces('One.\n\n  \n\nTwo.\r\n\r\nThree.')).toEqual(['One.', 'Two.', 'Three.']);
-    expect(splitPieces('Only one paragraph.\nStill one.')).toHaveLength(1);
-    expect(splitPieces(null)).toEqual([]);
-    expect(piecePreview('x'.repeat(151))).toBe(`${'x'.repeat(150)}...`);
+describe('piecePreview', () => {
+  it('shows the words of a piece without its markup, cut at 150 characters', () => {
+    expect(piecePreview('<p class="x">Tom &amp; <em>Jo</em>\n said</p>')).toBe('Tom & Jo said');
+    expect(piecePreview(`<p>${'x'.repeat(151)}</p>`)).toBe(`${'x'.repeat(150)}...`);
     expect(piecePreview('x'.repeat(150))).toBe('x'.repeat(150));
   });
 });

@@ -1,17 +1,24 @@
-// Pure rules of the canvas's scene-structure actions: the split dialog's pieces and
+// Pure rules of the canvas's scene-structure actions: the split dialog's previews and
 // the suggestion to add a perspective when a link joins scenes of two books.
 import type { CanvasData, SceneWithTitles } from '../shell/records';
 
-/** The pieces a split may fall between: the text cut at blank lines, empty ones dropped. */
-export function splitPieces(content: string | null | undefined): string[] {
-  return (content ?? '')
-    .split(/\r?\n\r?\n/)
-    .map((p) => p.trim())
-    .filter((p) => p !== '');
-}
+const ENTITIES: Record<string, string> = {
+  '&amp;': '&',
+  '&lt;': '<',
+  '&gt;': '>',
+  '&quot;': '"',
+  '&#39;': "'",
+  '&nbsp;': ' ',
+};
 
+/** A piece of a scene's text as the split dialog shows it: its words, without markup. */
 export function piecePreview(piece: string): string {
-  return piece.length > 150 ? `${piece.slice(0, 150)}...` : piece;
+  const text = piece
+    .replace(/<[^>]*>/g, ' ')
+    .replace(/&(amp|lt|gt|quot|#39|nbsp);/g, (m) => ENTITIES[m])
+    .replace(/\s+/g, ' ')
+    .trim();
+  return text.length > 150 ? `${text.slice(0, 150)}...` : text;
 }
 
 export interface PerspectivePromptState {

@@ -20,7 +20,7 @@ import {
   deleteNote,
   deleteScene,
   fetchCanvasData,
-  saveCanvasPositions,
+  saveCanvasConnections,
   updateScene,
 } from '../shell/commands';
 import type { CanvasData, Frame, Note, PositionInput, SceneWithTitles } from '../shell/records';
@@ -36,6 +36,8 @@ import {
   tempId,
 } from './canvasState';
 import { cancelPendingSave, type CanvasSlots } from './canvasSlots';
+import { storePositions } from './positionSaving';
+import { connectionsToInputs } from './links';
 import {
   isTextTarget,
   makeClipboard,
@@ -119,6 +121,126 @@ export function useCanvasUndo({
     pastePoint.current = point;
   }, []);
 
+  // Re-creates the deleted notes, frames and scenes under new ids, then stores
+  // the positions and links of everything the snapshot brought back in one save
+  // each: parallel saves of one item apiece would drop each other's items, and the
+  // links the board dropped with the nodes must be stored again too.
+  const restoreDeleted = useCallback(
+    async (entry: UndoEntry, gen: number) => {
+      const snapshot = entry.snapshot;
+      const positionOf = (kind: string, id: string) =>
+        snapshot.positions.find((p) => p.entity_type === kind && p.entity_id === id);
+      const recreate = async (kind: string, id: string): Promise<string | undefined> => {
+        if (kind === 'note' || kind === 'frame') {
+          const old =
+            kind === 'note'
+              ? (snapshot.notes ?? []).find((n) => n.id === id)
+              : (snapshot.frames ?? []).find((f) => f.id === id);
+          if (!old) return undefined;
+          const newId =
+            kind === 'note'
+              ? (
+                  await createNote(projectId, {
+                    title: old.title,
+                    content: (old as Note).content,
+                    color: old.color,
+                  })
+                ).note?.id
+              : (await createFrame(projectId, { title: old.title, color: old.color })).frame?.id;
+          if (!newId || generation.current !== gen) return undefined;
+          options.current.setData((d) =>
+            kind === 'note' ? replaceNoteId(d, id, newId) : replaceFrameId(d, id, newId),
+          );
+          return newId;
+        }
+        if (kind !== 'scene') return id;
+        const old = snapshot.scenes.find((s) => s.id === id);
+        const chapter = old && snapshot.chapters.find((c) => c.id === old.chapter_id);
+        if (!old || !chapter) return undefined;
+        const { scene } = await createScene(projectId, chapter.book_id, chapter.id, {
+          title: old.title,
+          content: old.content,
+          pov_character_id: old.pov_character_id,
+          time_of_day: old.time_of_day,
+          mood: old.mood,
+          status: old.status || 'draft',
+        });
+        const newId = scene?.id;
+        if (!newId || generation.current !== gen) return undefined;
+        options.current.setData((d) => replaceSceneId(d, id, newId));
+        await Promise.all([
+          ...snapshot.scene_characters
+            .filter((l) => l.scene_id === id)
+            .map((l) => assignCharacterToScene(projectId, newId, l.character_id)),
+          ...snapshot.scene_places
+            .filter((l) => l.scene_id === id)
+            .map((l) => assignPlaceToScene(projectId, newId, l.place_id)),
+        ]);
+        if (old.ai_summary) {
+          await updateScene(projectId, chapter.book_id, chapter.id, newId, {
+            ai_summary: old.ai_summary,
+          }).catch(() => {});
+        }
+        return newId;
+      };
+
+      const renamed = new Map<string, string>();
+      const lost = new Set<string>();
+      await Promise.all(
+        entry.deletedNodeIds.map(async (nodeId) => {
+          const { kind, id } = splitNodeId(nodeId);
+          try {
+            const newId = await recreate(kind, id);
+            if (newId) renamed.set(nodeId, `${kind}:${newId}`);
+            else lost.add(nodeId);
+          } catch (e) {
+            lost.add(nodeId);
+            console.error('Failed to re-create ' + kind + ' on undo:', e);
+          }
+        }),
+      );
+      if (generation.current !== gen) return;
+      const items: PositionInput[] = [];
+      for (const [oldNodeId, newNodeId] of renamed) {
+        const old = splitNodeId(oldNodeId);
+        const pos = positionOf(old.kind, old.id);
+        if (pos && oldNodeId !== newNodeId)
+          items.push(
+            positionItem(
+              old.kind,
+              splitNodeId(newNodeId).id,
+              pos.x,
+              pos.y,
+              pos.width,
+              pos.height,
+              old.kind === 'scene' ? pos.collapsed : false,
+            ),
+          );
+      }
+      const renameEnd = (kind: string, id: string) =>
+        splitNodeId(renamed.get(`${kind}:${id}`) ?? `${kind}:${id}`).id;
+      const links = snapshot.connections
+        .filter(
+          (c) => !lost.has(`${c.from_type}:${c.from_id}`) && !lost.has(`${c.to_type}:${c.to_id}`),
+        )
+        .map((c) => ({
+          ...c,
+          from_id: renameEnd(c.from_type, c.from_id),
+          to_id: renameEnd(c.to_type, c.to_id),
+        }));
+      await Promise.all([
+        storePositions(projectId, [
+          ...live()
+            .filter((p) => !lost.has(`${p.entity_type}:${p.entity_id}`))
+            .map((p) => ({ ...p, entity_id: renameEnd(p.entity_type, p.entity_id) })),
+          ...items,
+        ]),
+        saveCanvasConnections(projectId, connectionsToInputs(links)),
+      ]).catch((e) => console.error('Failed to store the restored layout on undo:', e));
+    },
+    [projectId, live],
+  );
+
   const undo = useCallback(() => {
     const entry = stack.current.pop();
     if (!entry) return;
@@ -141,82 +263,12 @@ export function useCanvasUndo({
     } else if (entry.action === 'move') {
       setTimeout(() => {
         if (generation.current !== gen) return;
-        saveCanvasPositions(projectId, toPositionInputs(slots.current.liveNodes)).catch(() => {});
+        storePositions(projectId, toPositionInputs(slots.current.liveNodes)).catch(() => {});
       }, 50);
     } else {
-      const positionOf = (kind: string, id: string) =>
-        snapshot.positions.find((p) => p.entity_type === kind && p.entity_id === id);
-      for (const nodeId of entry.deletedNodeIds) {
-        const { kind, id } = splitNodeId(nodeId);
-        const recreate = async () => {
-          if (kind === 'note' || kind === 'frame') {
-            const old =
-              kind === 'note'
-                ? (snapshot.notes ?? []).find((n) => n.id === id)
-                : (snapshot.frames ?? []).find((f) => f.id === id);
-            if (!old) return;
-            const newId =
-              kind === 'note'
-                ? (
-                    await createNote(projectId, {
-                      title: old.title,
-                      content: (old as Note).content,
-                      color: old.color,
-                    })
-                  ).note?.id
-                : (await createFrame(projectId, { title: old.title, color: old.color })).frame?.id;
-            if (!newId || generation.current !== gen) return;
-            options.current.setData((d) =>
-              kind === 'note' ? replaceNoteId(d, id, newId) : replaceFrameId(d, id, newId),
-            );
-            const pos = positionOf(kind, id);
-            if (pos) {
-              await saveCanvasPositions(projectId, [
-                ...live(),
-                positionItem(kind, newId, pos.x, pos.y, pos.width, pos.height),
-              ]);
-            }
-          } else if (kind === 'scene') {
-            const old = snapshot.scenes.find((s) => s.id === id);
-            const chapter = old && snapshot.chapters.find((c) => c.id === old.chapter_id);
-            if (!old || !chapter) return;
-            const { scene } = await createScene(projectId, chapter.book_id, chapter.id, {
-              title: old.title,
-              content: old.content,
-              pov_character_id: old.pov_character_id,
-              time_of_day: old.time_of_day,
-              mood: old.mood,
-              status: old.status || 'draft',
-            });
-            const newId = scene?.id;
-            if (!newId || generation.current !== gen) return;
-            options.current.setData((d) => replaceSceneId(d, id, newId));
-            await Promise.all([
-              ...snapshot.scene_characters
-                .filter((l) => l.scene_id === id)
-                .map((l) => assignCharacterToScene(projectId, newId, l.character_id)),
-              ...snapshot.scene_places
-                .filter((l) => l.scene_id === id)
-                .map((l) => assignPlaceToScene(projectId, newId, l.place_id)),
-            ]);
-            if (old.ai_summary) {
-              await updateScene(projectId, chapter.book_id, chapter.id, newId, {
-                ai_summary: old.ai_summary,
-              }).catch(() => {});
-            }
-            const pos = positionOf('scene', id);
-            if (pos) {
-              await saveCanvasPositions(projectId, [
-                ...live(),
-                positionItem('scene', newId, pos.x, pos.y, pos.width, pos.height, pos.collapsed),
-              ]);
-            }
-          }
-        };
-        recreate().catch((e) => console.error('Failed to re-create ' + kind + ' on undo:', e));
-      }
+      void restoreDeleted(entry, gen);
     }
-  }, [projectId, slots, live]);
+  }, [projectId, slots, restoreDeleted]);
 
   const copy = useCallback(() => {
     const items = makeClipboard(remembered.current, slots.current.liveNodes, dataRef.current);
@@ -350,7 +402,7 @@ export function useCanvasUndo({
           if (generation.current !== gen) return;
         }
         const list = live().map((p) => (p.entity_id === temp ? { ...p, entity_id: newId } : p));
-        await saveCanvasPositions(projectId, [
+        await storePositions(projectId, [
           ...list,
           positionItem(item.type, newId, rect.x, rect.y, rect.width, rect.height),
         ]);

@@ -3,6 +3,8 @@
 import { useMemo, useState, type DragEvent, type MouseEvent as ReactMouseEvent } from 'react';
 import { AppImage } from '../shell/AppImage';
 import { InlineCreateInput } from './InlineCreateInput';
+import { TreeGroupRow } from './TreeGroupRow';
+import { PencilIcon } from './PencilIcon';
 import { writeEntityDragPayload } from './entityDragPayload';
 import {
   dropOnBookRow,
@@ -50,34 +52,6 @@ export interface StoryTreeProps {
 interface SceneDropIndicator {
   chapterId: string;
   insertBeforeSceneId: string | null;
-}
-
-function PencilIcon() {
-  return (
-    <svg
-      width="12"
-      height="12"
-      viewBox="0 0 24 24"
-      fill="none"
-      stroke="currentColor"
-      strokeWidth="2"
-      aria-hidden="true"
-    >
-      <path d="M12 20h9" />
-      <path d="M16.5 3.5a2.1 2.1 0 0 1 3 3L7 19l-4 1 1-4z" />
-    </svg>
-  );
-}
-
-function Chevron({ open }: { open: boolean }) {
-  return (
-    <span
-      className={open ? 'vc-tree-chevron vc-tree-chevron-open' : 'vc-tree-chevron'}
-      aria-hidden="true"
-    >
-      ›
-    </span>
-  );
 }
 
 export function StoryTree(props: StoryTreeProps) {
@@ -228,48 +202,21 @@ export function StoryTree(props: StoryTreeProps) {
     const indicator = sceneDropIndicator?.chapterId === chapter.id ? sceneDropIndicator : null;
     return (
       <div key={chapter.id} className="vc-tree-chapter-block">
-        <div
-          className={
-            dropTargetKey === key
-              ? 'vc-tree-row vc-tree-chapter vc-tree-drop-target'
-              : 'vc-tree-row vc-tree-chapter'
-          }
-          data-node-key={key}
-          {...rowHandlers('chapter', chapter.id)}
-          onClick={() => toggle(key)}
+        <TreeGroupRow
+          kind="chapter"
+          nodeKey={key}
+          title={chapter.title}
+          count={scenes.length}
+          open={open}
+          dropTarget={dropTargetKey === key}
+          handlers={rowHandlers('chapter', chapter.id)}
+          onToggle={() => toggle(key)}
           onDragOver={(e) => showDrop(e, dropOnChapterRow(dragItem, chapter.id))}
           onDragLeave={leave(key)}
           onDrop={(e) => applyDrop(e, dropOnChapterRow(dragItem, chapter.id))}
-        >
-          <Chevron open={open} />
-          <AppImage src="/icons/vesprel-icon-chapters.svg" alt="" width={14} height={14} />
-          <span className="vc-tree-title">{chapter.title}</span>
-          <span className="vc-tree-count">{scenes.length}</span>
-          <button
-            type="button"
-            className="vc-tree-action vc-tree-pencil"
-            title="Edit chapter"
-            aria-label="Edit chapter"
-            onClick={(e) => {
-              e.stopPropagation();
-              props.onOpenChapterModal(book.id, chapter.id);
-            }}
-          >
-            <PencilIcon />
-          </button>
-          <button
-            type="button"
-            className="vc-tree-action"
-            title="Add scene"
-            aria-label="Add scene"
-            onClick={(e) => {
-              e.stopPropagation();
-              toggleInput(inputKey);
-            }}
-          >
-            +
-          </button>
-        </div>
+          onEdit={() => props.onOpenChapterModal(book.id, chapter.id)}
+          onAddChild={() => toggleInput(inputKey)}
+        />
         {openCreateInput === inputKey && (
           <div className="vc-tree-indent-2">
             <InlineCreateInput
@@ -318,48 +265,21 @@ export function StoryTree(props: StoryTreeProps) {
     const inputKey: CreateInputKey = `ch:${book.id}`;
     return (
       <div key={book.id} className="vc-tree-book-block">
-        <div
-          className={
-            dropTargetKey === key
-              ? 'vc-tree-row vc-tree-book vc-tree-drop-target'
-              : 'vc-tree-row vc-tree-book'
-          }
-          data-node-key={key}
-          {...rowHandlers('book', book.id)}
-          onClick={() => toggle(key)}
+        <TreeGroupRow
+          kind="book"
+          nodeKey={key}
+          title={book.title}
+          count={chapters.length}
+          open={open}
+          dropTarget={dropTargetKey === key}
+          handlers={rowHandlers('book', book.id)}
+          onToggle={() => toggle(key)}
           onDragOver={(e) => showDrop(e, dropOnBookRow(dragItem, book.id))}
           onDragLeave={leave(key)}
           onDrop={(e) => applyDrop(e, dropOnBookRow(dragItem, book.id))}
-        >
-          <Chevron open={open} />
-          <AppImage src="/icons/vesprel-icon-books.svg" alt="" width={14} height={14} />
-          <span className="vc-tree-title">{book.title}</span>
-          <span className="vc-tree-count">{chapters.length}</span>
-          <button
-            type="button"
-            className="vc-tree-action vc-tree-pencil"
-            title="Edit book"
-            aria-label="Edit book"
-            onClick={(e) => {
-              e.stopPropagation();
-              props.onOpenBookModal(book.id);
-            }}
-          >
-            <PencilIcon />
-          </button>
-          <button
-            type="button"
-            className="vc-tree-action"
-            title="Add chapter"
-            aria-label="Add chapter"
-            onClick={(e) => {
-              e.stopPropagation();
-              toggleInput(inputKey);
-            }}
-          >
-            +
-          </button>
-        </div>
+          onEdit={() => props.onOpenBookModal(book.id)}
+          onAddChild={() => toggleInput(inputKey)}
+        />
         {openCreateInput === inputKey && (
           <div className="vc-tree-indent-1">
             <InlineCreateInput

@@ -1,0 +1,343 @@
+// What the author arranges on the plan canvas is stored as it is shown, and a
+// reload shows what is stored: undo, link deletion, paste, split, merge and
+// moves in the story tree.
+import { expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { setupApp } from './harness';
+import { seedProject, sqlText, type SeededProject } from './seed';
+
+const app = setupApp();
+
+const card = (page: Page, sceneId: string) => page.getByTestId(`scene-card-${sceneId}`);
+
+function rows(sql: string): string[] {
+  return app.program
+    .sql(sql)
+    .split('\n')
+    .map((line) => line.trim())
+    .filter((line) => line !== '');
+}
+
+function seedHarbour(): SeededProject {
+  return seedProject(app.program, 'Lantern Bay', [
+    {
+      title: 'Book One',
+      chapters: [
+        { title: 'Arrival', scenes: [{ title: 'Harbour' }, { title: 'Inn' }] },
+        { title: 'Storm', scenes: [{ title: 'Cliffs' }, { title: 'Dunes' }] },
+      ],
+    },
+  ]);
+}
+
+async function dragBy(page: Page, selector: string, dx: number, dy: number) {
+  const box = await page.locator(selector).boundingBox();
+  if (!box) throw new Error(`no box for ${selector}`);
+  const x = box.x + box.width / 2;
+  const y = box.y + box.height / 2;
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  for (let i = 1; i <= 10; i++) await page.mouse.move(x + (dx * i) / 10, y + (dy * i) / 10);
+  await page.mouse.up();
+}
+
+/** A screen point on the board in canvas coordinates, from the viewport's transform. */
+async function toCanvas(page: Page, x: number, y: number) {
+  const board = (await page.locator('.react-flow').boundingBox())!;
+  const transform = await page
+    .locator('.react-flow__viewport')
+    .evaluate((el) => new DOMMatrixReadOnly(getComputedStyle(el).transform));
+  return {
+    x: (x - board.x - transform.e) / transform.a,
+    y: (y - board.y - transform.f) / transform.d,
+  };
+}
+
+const storedY = (projectId: string, sceneId: string) =>
+  rows(
+    `SELECT CAST(y AS INTEGER) FROM canvas_positions WHERE project_id = ${sqlText(projectId)} AND entity_type = 'scene' AND entity_id = ${sqlText(sceneId)};`,
+  )[0];
+
+async function link(projectId: string, from: string, to: string) {
+  await app.program.ipc('save_canvas_connections', {
+    projectId,
+    connections: [
+      {
+        from_type: 'scene',
+        from_id: from,
+        to_type: 'scene',
+        to_id: to,
+        connection_type: 'scene_to_scene',
+      },
+    ],
+  });
+}
+
+const storedLinks = (projectId: string) =>
+  rows(
+    `SELECT from_id || '>' || to_id FROM canvas_connections WHERE project_id = ${sqlText(projectId)};`,
+  );
+
+test('a move undone stays undone after a reload', async () => {
+  const project = seedHarbour();
+  const [harbour] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, harbour).waitFor();
+  await dragBy(page, `[data-testid=scene-card-${harbour}] .scene-card__breadcrumb`, 120, 260);
+  // The drag is stored (and cached) before it is undone.
+  await expect
+    .poll(() => Number(storedY(project.id, harbour) ?? 0), { timeout: 10_000 })
+    .toBeGreaterThan(200);
+  await page.keyboard.press('Control+z');
+  await expect.poll(() => storedY(project.id, harbour), { timeout: 10_000 }).toBe('50');
+
+  await page.reload();
+  await card(page, harbour).waitFor();
+  // Back in its row beside the next card, as stored.
+  const after = (await card(page, harbour).boundingBox())!;
+  const inn = (await card(page, project.sceneIds[1]).boundingBox())!;
+  expect(after.y).toBeCloseTo(inn.y, 0);
+  expect(after.x).toBeLessThan(inn.x);
+  // The next save (a small drag of another card) must not bring the dragged place back.
+  await dragBy(
+    page,
+    `[data-testid=scene-card-${project.sceneIds[3]}] .scene-card__breadcrumb`,
+    0,
+    40,
+  );
+  await expect
+    .poll(() => storedY(project.id, project.sceneIds[3]), { timeout: 10_000 })
+    .not.toBe('50');
+  expect(storedY(project.id, harbour)).toBe('50');
+});
+
+test("a link's delete button removes the link", async () => {
+  const project = seedHarbour();
+  const [harbour, inn, cliffs, dunes] = project.sceneIds;
+  // Far apart, so the middle of the link lies on the empty board.
+  await app.program.ipc('save_canvas_positions', {
+    projectId: project.id,
+    positions: [
+      [harbour, 0, 0],
+      [inn, 900, 0],
+      [cliffs, 0, 600],
+      [dunes, 900, 600],
+    ].map(([id, x, y]) => ({
+      entity_type: 'scene',
+      entity_id: id,
+      x,
+      y,
+      width: 240,
+      height: 200,
+      collapsed: false,
+    })),
+  });
+  await link(project.id, harbour, inn);
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, inn).waitFor();
+  const edge = page.locator('.react-flow__edge');
+  await edge.waitFor({ state: 'attached' });
+  const middle = () =>
+    page.locator('.storyboard-edge__hit').evaluate((path) => {
+      const line = path as SVGPathElement;
+      const point = line.getPointAtLength(line.getTotalLength() / 2);
+      const screen = point.matrixTransform(line.getScreenCTM()!);
+      return `${Math.round(screen.x)},${Math.round(screen.y)}`;
+    });
+  // Once the board has placed the link, its middle stays where it is.
+  let at = '';
+  await expect.poll(async () => at === (at = await middle())).toBe(true);
+  const [x, y] = at.split(',').map(Number);
+  await page.mouse.click(x, y);
+  // A click that would land on anything but the button fails here.
+  await page.getByTitle('Delete edge').click({ timeout: 10_000 });
+  await expect.poll(() => storedLinks(project.id), { timeout: 10_000 }).toEqual([]);
+  expect(await edge.count()).toBe(0);
+});
+
+test('undoing a deleted scene stores its links again', async () => {
+  const project = seedHarbour();
+  const [harbour, inn, cliffs] = project.sceneIds;
+  await link(project.id, harbour, inn);
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, inn).waitFor();
+  await page.locator('.react-flow__edge').waitFor({ state: 'attached' });
+  await card(page, inn).locator('.scene-card__breadcrumb').click();
+  await page.keyboard.press('Backspace');
+  const arrival = project.books[0].chapters[0].id;
+  const innRows = () =>
+    rows(`SELECT id FROM scenes WHERE title = 'Inn' AND chapter_id = ${sqlText(arrival)};`);
+  await expect.poll(innRows, { timeout: 10_000 }).toEqual([]);
+  await expect.poll(() => storedLinks(project.id), { timeout: 10_000 }).toEqual([]);
+
+  await page.keyboard.press('Control+z');
+  await expect.poll(() => innRows().length, { timeout: 10_000 }).toBe(1);
+  const newInn = innRows()[0];
+  await expect
+    .poll(() => storedLinks(project.id), { timeout: 10_000 })
+    .toEqual([`${harbour}>${newInn}`]);
+  await page.reload();
+  await card(page, cliffs).waitFor();
+  await expect.poll(() => page.locator('.react-flow__edge').count()).toBe(1);
+});
+
+test('a pasted scene is stored where it was pasted', async () => {
+  const project = seedHarbour();
+  const [harbour] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, harbour).waitFor();
+  await card(page, harbour).locator('.scene-card__breadcrumb').click();
+  await page.keyboard.press('Control+c');
+  const board = (await page.getByTestId('canvas-board').boundingBox())!;
+  const click = { x: board.x + board.width - 300, y: board.y + board.height - 200 };
+  await page.mouse.click(click.x, click.y);
+  const target = await toCanvas(page, click.x, click.y);
+  await page.keyboard.press('Control+v');
+  const copies = () =>
+    rows(
+      `SELECT s.id || '|' || CAST(ROUND(p.x) AS INTEGER) || '|' || CAST(ROUND(p.y) AS INTEGER) FROM scenes s LEFT JOIN canvas_positions p ON p.entity_type = 'scene' AND p.entity_id = s.id WHERE s.title = 'Harbour (copy)' AND s.chapter_id = ${sqlText(project.books[0].chapters[0].id)};`,
+    );
+  await expect.poll(() => copies()[0]?.split('|')[1] ?? '', { timeout: 10_000 }).not.toBe('');
+  const [, x, y] = copies()[0].split('|').map(Number);
+  expect(x).toBeCloseTo(target.x, -1);
+  expect(y).toBeCloseTo(target.y, -1);
+  expect(page.consoleLines.filter((l) => l.includes('UNIQUE'))).toEqual([]);
+});
+
+test('a scene written in the editor splits between its paragraphs', async () => {
+  const project = seedHarbour();
+  const [harbour] = project.sceneIds;
+  await app.program.ipc('update_scene', {
+    id: harbour,
+    content: '<p>Boats come in.</p><p>Gulls cry.</p><h2>Night</h2>',
+  });
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, harbour).waitFor();
+  await card(page, harbour).click({ button: 'right', position: { x: 40, y: 10 } });
+  await page.getByRole('menuitem', { name: 'Split Scene...' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Split Scene' });
+  await dialog.waitFor();
+  expect(await dialog.locator('.vc-split-piece').allTextContents()).toEqual([
+    'Boats come in.',
+    'Gulls cry.',
+    'Night',
+  ]);
+  await dialog.getByRole('button', { name: 'Split here' }).nth(1).click();
+  const texts = () =>
+    rows(
+      `SELECT title || '|' || content FROM scenes WHERE title LIKE 'Harbour%' AND chapter_id = ${sqlText(project.books[0].chapters[0].id)} ORDER BY sequence;`,
+    );
+  await expect
+    .poll(texts, { timeout: 10_000 })
+    .toEqual(['Harbour|<p>Boats come in.</p><p>Gulls cry.</p>', 'Harbour (cont.)|<h2>Night</h2>']);
+});
+
+test("merging keeps the absorbed scene's perspectives", async () => {
+  const project = seedHarbour();
+  const [harbour, inn] = project.sceneIds;
+  const bookId = project.books[0].id;
+  const chapterId = project.books[0].chapters[0].id;
+  await app.program.ipc('update_scene', { id: inn, content: '<p>Warm fire.</p>' });
+  await app.program.ipc('create_perspective', {
+    sceneId: inn,
+    bookId,
+    chapterId,
+    title: 'The innkeeper',
+  });
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, harbour).waitFor();
+  await card(page, harbour).click({ button: 'right', position: { x: 40, y: 10 } });
+  await page.getByRole('menuitem', { name: 'Merge with "Inn"' }).click();
+  await expect
+    .poll(() => rows(`SELECT count(*) FROM scenes WHERE id = ${sqlText(inn)};`)[0], {
+      timeout: 10_000,
+    })
+    .toBe('0');
+  expect(
+    rows(
+      `SELECT scene_id || '|' || title FROM scene_perspectives WHERE chapter_id = ${sqlText(chapterId)};`,
+    ),
+  ).toEqual([`${harbour}|The innkeeper`]);
+});
+
+test('a scene moved in the story tree shows last in its new chapter at once', async () => {
+  const project = seedHarbour();
+  const [harbour, , cliffs, dunes] = project.sceneIds;
+  const storm = project.books[0].chapters[1].id;
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, harbour).waitFor();
+  await page.getByRole('button', { name: 'Story Tree' }).click();
+  const tree = page.getByTestId('story-tree');
+  const row = (key: string) => tree.locator(`[data-node-key="${key}"]`);
+  await row(`scene:${harbour}`).dragTo(row(`chapter:${storm}`));
+  const shownOrder = () =>
+    tree
+      .locator('.vc-tree-scene')
+      .evaluateAll((els) => els.map((el) => el.getAttribute('data-node-key')));
+  const expected = [
+    `scene:${project.sceneIds[1]}`,
+    `scene:${cliffs}`,
+    `scene:${dunes}`,
+    `scene:${harbour}`,
+  ];
+  await expect.poll(shownOrder).toEqual(expected);
+  await expect
+    .poll(() => rows(`SELECT chapter_id FROM scenes WHERE id = ${sqlText(harbour)};`)[0], {
+      timeout: 10_000,
+    })
+    .toBe(storm);
+  await page.reload();
+  await page.getByRole('button', { name: 'Story Tree' }).click();
+  await expect.poll(shownOrder).toEqual(expected);
+});
+
+test('a card shows no summary images and cuts a long breadcrumb; the last tutorial step', async () => {
+  const project = seedProject(app.program, 'Long Names', [
+    {
+      title: 'The Very Long Book Title That Goes On And On Across The Whole Board',
+      chapters: [{ title: 'An Equally Long Chapter Title', scenes: [{ title: 'Pier' }] }],
+    },
+  ]);
+  const [pier] = project.sceneIds;
+  const imageUrl = `${app.program.baseUrl}summary-image.png`;
+  await app.program.ipc('update_scene', {
+    id: pier,
+    aiSummary: JSON.stringify({
+      html: `<p>Fog on the pier.</p><p><img src="${imageUrl}" alt="pier"></p>`,
+      fontSize: null,
+      vAlign: 'top',
+    }),
+  });
+  const page = await app.blank({ onboarding: true });
+  const fetched: string[] = [];
+  page.on('request', (request) => {
+    if (request.url().includes('summary-image')) fetched.push(request.url());
+  });
+  await page.goto(app.url(`/projects/${project.id}`));
+  await page.getByRole('heading', { name: 'Welcome to Your Canvas' }).waitFor();
+  for (let i = 0; i < 5; i++) await page.getByRole('button', { name: 'Next' }).click();
+  await page.getByRole('heading', { name: "You're All Set" }).waitFor();
+  const dialogText = await page.locator('.vc-tutorial').textContent();
+  expect(dialogText).toContain('bottom-right corner — it’ll guide you');
+
+  await page.getByRole('button', { name: 'Get Started' }).click();
+  await card(page, pier).waitFor();
+  expect(await card(page, pier).locator('.scene-card__summary').textContent()).toContain(
+    'Fog on the pier.',
+  );
+  expect(await card(page, pier).locator('img').count()).toBe(0);
+  expect(fetched).toEqual([]);
+
+  const cardBox = (await card(page, pier).boundingBox())!;
+  const crumb = card(page, pier).locator('.scene-card__breadcrumb');
+  const crumbText = crumb.locator('.scene-card__breadcrumb-text');
+  const [scrollWidth, clientWidth, overflow] = await crumbText.evaluate((el) => [
+    el.scrollWidth,
+    el.clientWidth,
+    getComputedStyle(el).textOverflow,
+  ]);
+  expect(scrollWidth).toBeGreaterThan(clientWidth);
+  expect(overflow).toBe('ellipsis');
+  const textBox = (await crumbText.boundingBox())!;
+  expect(textBox.x + textBox.width).toBeLessThanOrEqual(cardBox.x + cardBox.width + 1);
+});
