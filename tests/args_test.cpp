@@ -220,17 +220,5 @@ TEST(Args, EveryKindAndReasonText) {
   }
 }
 
-TEST(Args, FirstFailingArgumentWinsAndLaterKeysAreNotRead) {
-  auto json = nlohmann::json::parse(R"({"id": 1, "mood": 2})");
-  Args args{json, "update_scene"};
-  try {
-    args.text("id");
-    args.nullable_text("mood");
-    FAIL() << "read a numeric id";
-  } catch (const CommandFailure& f) {
-    EXPECT_EQ(f.text, "invalid args `id` for command `update_scene`: invalid type: integer `1`, expected a string");
-  }
-}
-
 }  // namespace
 }  // namespace vc

@@ -518,36 +518,58 @@ TEST_F(BackupCommands, ReadOnlyFolderLeavesTheDatabaseAsItWasForAnOrdinaryUser) 
 }
 
 TEST_F(BackupCommands, SlowServiceDoesNotHoldUpDatabaseCommands) {
-  service.fault({{"route", "list"}, {"delay", 2}});
+  service.hold("list");
   std::vector<std::future<Reply>> slow;
   for (int i = 0; i < 12; ++i) slow.push_back(std::async(std::launch::async, [&] { return t.call("list_backups"); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  service.wait_held("list", 12);
   // With every slow call still waiting on the service, database commands answer.
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(t.call("list_projects").ok);
   for (auto& f : slow) EXPECT_EQ(f.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  service.release("list");
   for (auto& f : slow) EXPECT_TRUE(f.get().ok);
 }
 
 TEST_F(BackupCommands, TimeLimitsEndSlowRequests) {
   EXPECT_EQ(BackupSettings{}.request_limit, std::chrono::seconds(15));
   EXPECT_EQ(BackupSettings{}.transfer_limit, std::chrono::seconds(120));
-  t.app.backup.request_limit = std::chrono::seconds(1);
-  t.app.backup.transfer_limit = std::chrono::seconds(30);
-  service.fault({{"route", "list"}, {"delay", 2}});
-  Reply r = t.call("list_backups");
-  EXPECT_TRUE(starts_with(
-      r.text, "Failed to list backups: error sending request for url (" + service.origin() + "/api/v1/backups): "))
-      << r.text;
-  // The upload and the download have the long limit.
-  service.fault({{"route", "upload"}, {"delay", 1.5}});
-  r = t.call("create_backup", json{{"password", "secret-1"}});
+  t.app.backup.request_limit = std::chrono::seconds(3);
+  t.app.backup.transfer_limit = std::chrono::seconds(60);
+  // A list held at the service runs until its limit ends it. Started while a
+  // transfer is held, it ends after the transfer has run past that limit too.
+  service.hold("list");
+  auto list_times_out = [&] {
+    Reply r = t.call("list_backups");
+    EXPECT_TRUE(starts_with(
+        r.text, "Failed to list backups: error sending request for url (" + service.origin() + "/api/v1/backups): "))
+        << r.text;
+  };
+  service.hold("upload");
+  auto upload = std::async(std::launch::async, [&] { return t.call("create_backup", json{{"password", "secret-1"}}); });
+  service.wait_held("upload", 1);
+  list_times_out();
+  EXPECT_EQ(upload.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the upload was cut off";
+  service.release("upload");
+  Reply r = upload.get();
   ASSERT_TRUE(r.ok) << r.text;
   const std::string id = json::parse(r.text)["id"];
+
+  service.hold("download");
+  auto download = std::async(std::launch::async, [&] { return restore(id); });
+  service.wait_held("download", 1);
+  list_times_out();
+  EXPECT_EQ(download.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the download was cut off";
+  service.release("download");
+  r = download.get();
+  EXPECT_TRUE(r.ok) << r.text;
+  service.release("list");
+
+  // The long limit ends a transfer too.
   t.app.backup.transfer_limit = std::chrono::seconds(1);
-  service.fault({{"route", "download"}, {"delay", 2}});
+  service.hold("download");
   r = restore(id);
   EXPECT_TRUE(starts_with(r.text, "Download failed: error sending request for url (" + service.origin() + "/files/"))
       << r.text;
+  service.release("download");
 }
 
 }  // namespace

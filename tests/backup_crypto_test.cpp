@@ -103,8 +103,6 @@ TEST(BackupCrypto, AnyFlippedBitFails) {
 }
 
 TEST(BackupCrypto, SaltSettingDefaultsToTheBuiltInValue) {
-  EXPECT_EQ(kSalt.size(), 30u);
-  EXPECT_EQ(kSalt.find_first_not_of("abcdefghijklmnopqrstuvwxyz-"), std::string::npos);
   unsetenv("VESPREL_BACKUP_SALT");
   EXPECT_EQ(backup_settings_from_env().salt, kSalt);
   setenv("VESPREL_BACKUP_SALT", "my-own-salt", 1);

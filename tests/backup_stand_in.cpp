@@ -103,6 +103,11 @@ nlohmann::json StandIn::control(const std::string& what, const nlohmann::json& b
   return nlohmann::json::parse(reply);
 }
 
+void StandIn::wait_held(const std::string& route, int count) {
+  if (control("held", {{"route", route}, {"count", count}}).get<int>() < count)
+    throw std::runtime_error("fewer than " + std::to_string(count) + " requests of " + route + " arrived");
+}
+
 void StandIn::seed(const std::string& id, const std::string& data) {
   std::string b64(4 * ((data.size() + 2) / 3) + 1, '\0');
   int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(b64.data()),

@@ -29,6 +29,11 @@ struct StandIn {
 
   nlohmann::json control(const std::string& what, const nlohmann::json& body = nlohmann::json::object());
   void fault(const nlohmann::json& spec) { control("fault", spec); }
+  // Replies of the route wait until release(route); wait_held returns once `count`
+  // of its requests have arrived and are waiting.
+  void hold(const std::string& route) { fault({{"route", route}, {"hold", true}}); }
+  void wait_held(const std::string& route, int count);
+  void release(const std::string& route) { control("release", {{"route", route}}); }
   void seed(const std::string& id, const std::string& data);
   std::string stored(const std::string& id);  // the bytes the service keeps for an id
   nlohmann::json log() { return control("log"); }

@@ -5,7 +5,8 @@ HTTPS on 127.0.0.1 (a free port, printed as the first line of standard output),
 with the certificate and key given on the command line. It speaks the service's
 protocol under /api/v1, checks the bearer token, keeps backups in memory, hands
 out signed download addresses under /files/, and logs every request. Tests steer
-it through /_control/ (faults per route, seeded backups, the request log).
+it through /_control/ (faults per route, seeded backups, the request log) and can
+hold a route's replies until they release them.
 
 It stops by itself when its standard input closes (the test ended) or after ten
 minutes at the latest.
@@ -25,9 +26,10 @@ from urllib.parse import quote, unquote
 CERT, KEY, TOKEN = sys.argv[1], sys.argv[2], sys.argv[3]
 SIGNATURE = "sig-" + uuid.uuid4().hex
 
-lock = threading.Lock()
+lock = threading.Condition()
 backups = {}  # id -> {"data": bytes, "created_at": str}
 faults = {}  # route -> fault
+held = {}  # route -> requests that a "hold" fault has stopped so far
 log = []  # {"method", "path", "authorization", "content_type"}
 
 
@@ -93,6 +95,16 @@ class Handler(BaseHTTPRequestHandler):
                 faults.clear()
                 backups.clear()
                 log.clear()
+                held.clear()
+                lock.notify_all()
+                return self.send(200, "null")
+            if raw == "/_control/held":
+                # Answers once that many requests of the route are being held.
+                lock.wait_for(lambda: held.get(req["route"], 0) >= req["count"], timeout=120)
+                return self.send(200, json.dumps(held.get(req["route"], 0)))
+            if raw == "/_control/release":
+                (faults.get(req["route"]) or {}).pop("hold", None)
+                lock.notify_all()
                 return self.send(200, "null")
             if raw == "/_control/seed":
                 backups[req["id"]] = {"data": base64.b64decode(req["data_b64"]),
@@ -117,6 +129,12 @@ class Handler(BaseHTTPRequestHandler):
                         "content_type": self.headers.get("Content-Type")})
             fault = dict(faults.get(name) or {})
         body = self.read_body() if self.command == "POST" else b""
+        if fault.get("hold"):
+            # The reply waits until the test releases the route, however long that is.
+            with lock:
+                held[name] = held.get(name, 0) + 1
+                lock.notify_all()
+                lock.wait_for(lambda: not (faults.get(name) or {}).get("hold"), timeout=600)
         if fault.get("delay"):
             time.sleep(fault["delay"])
         if name is None:

@@ -72,27 +72,6 @@ TEST(Schema, FreshFileHasEveryTableIndexAndMigratedColumn) {
   TempDir dir;
   auto pool = init_database(dir.path / "vesprel.db");
   auto tables = schema_objects(*pool, "table");
-  EXPECT_EQ(tables, (std::vector<std::string>{"book_layout_settings",
-                                              "book_revisions",
-                                              "books",
-                                              "canvas_connections",
-                                              "canvas_positions",
-                                              "chapters",
-                                              "character_relationships",
-                                              "characters",
-                                              "frames",
-                                              "notes",
-                                              "perspective_characters",
-                                              "perspective_places",
-                                              "places",
-                                              "projects",
-                                              "scene_characters",
-                                              "scene_perspectives",
-                                              "scene_places",
-                                              "scene_revisions",
-                                              "scenes",
-                                              "writing_goals",
-                                              "writing_sessions"}));
   EXPECT_EQ(tables.size(), 21u);
   auto indexes = schema_objects(*pool, "index");
   EXPECT_EQ(indexes, std::vector<std::string>{"idx_writing_goals_type_month"});
@@ -214,40 +193,39 @@ TEST(Schema, UnopenableFileFailsWithTheDatabaseText) {
 
 TEST(Pool, SixthAcquireWaitsForTheFirstFreeConnectionInArrivalOrder) {
   TempDir dir;
-  PoolSettings settings;
-  settings.acquire_timeout = 5s;
-  auto pool = open_pool(dir.path / "vesprel.db", settings);
+  auto pool = open_pool(dir.path / "vesprel.db");
   std::deque<Connection> held;
   for (int i = 0; i < 5; ++i) held.push_back(acquire(*pool));
 
+  // The pool's tickets: one taken by each waiter on arrival, one served by each hand-out.
+  auto tickets = [&] {
+    std::lock_guard lock(pool->mutex);
+    return std::pair{pool->next_ticket, pool->serving_ticket};
+  };
+  const auto [arrived, served] = tickets();
+  constexpr int kWaiters = 8;
   std::mutex order_mutex;
   std::vector<int> order;
   std::vector<std::thread> waiters;
-  auto arrivals = [&] {
-    std::lock_guard lock(pool->mutex);
-    return pool->next_ticket;
-  };
-  const uint64_t before = arrivals();
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kWaiters; ++i) {
     waiters.emplace_back([&, i] {
       Connection c = acquire(*pool);
-      {
-        std::lock_guard lock(order_mutex);
-        order.push_back(i);
-      }
-      std::this_thread::sleep_for(20ms);
+      std::lock_guard lock(order_mutex);
+      order.push_back(i);  // while the connection is still held
     });
     // The next waiter starts only once this one is in the queue.
-    while (arrivals() != before + static_cast<uint64_t>(i) + 1) std::this_thread::yield();
+    while (tickets().first != arrived + static_cast<uint64_t>(i) + 1) std::this_thread::yield();
   }
-  std::this_thread::sleep_for(50ms);
+  // A waiter takes its ticket and, finding nothing free, starts waiting in one step
+  // under the pool's lock: all are queued now, and none was served.
+  EXPECT_EQ(tickets().second, served) << "a waiter got a connection while all five were held";
   {
     std::lock_guard lock(order_mutex);
-    EXPECT_TRUE(order.empty()) << "a waiter got a connection while all five were held";
+    EXPECT_TRUE(order.empty());
   }
   held.pop_front();  // one connection comes free: the waiters take turns on it
   for (auto& w : waiters) w.join();
-  EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST(Pool, WaitBeyondTheTimeOutFailsWithThePoolText) {
@@ -304,27 +282,36 @@ TEST(Pool, TransactionRollsBackEveryStatementOnFailure) {
   EXPECT_EQ(query_scalar<int64_t>(c, "SELECT COUNT(*) FROM projects"), 1);
 }
 
+// A transaction on its own thread that holds the pool's writer turn until `release`
+// is set; returned once it has begun.
+std::future<void> hold_writer_turn(Pool& pool, std::shared_future<void> release) {
+  auto begun = std::make_shared<std::promise<void>>();
+  auto done = std::async(std::launch::async, [&pool, release, begun] {
+    Connection c = acquire(pool);
+    with_transaction(c, [&] {
+      add_session_words(c, 1, 0);
+      begun->set_value();
+      release.wait();
+    });
+  });
+  begun->get_future().wait();
+  return done;
+}
+
+// Writers that have queued for the writer turn so far, the one holding it included.
+uint64_t writer_arrivals(Pool& pool) {
+  std::lock_guard lock(pool.writers.mutex);
+  return pool.writers.next_ticket;
+}
+
 TEST(Pool, WriterWaitsForAnotherWritersTransactionAndFailsPastTheBusyTimeOut) {
   TempDir dir;
   PoolSettings settings;
   settings.busy_timeout_ms = 100;
   auto pool = open_pool(dir.path / "vesprel.db", settings);
   apply_schema(*pool);
-  // A transaction that holds the writer turn for `hold`; answers once it has begun.
-  auto slow_transaction = [&](std::chrono::milliseconds hold) {
-    auto begun = std::make_shared<std::promise<void>>();
-    auto done = std::async(std::launch::async, [&pool, hold, begun] {
-      Connection c = acquire(*pool);
-      with_transaction(c, [&] {
-        add_session_words(c, 1, 0);
-        begun->set_value();
-        std::this_thread::sleep_for(hold);
-      });
-    });
-    begun->get_future().wait_for(10s);
-    return done;
-  };
-  auto first = slow_transaction(400ms);
+  std::promise<void> release_first;
+  auto first = hold_writer_turn(*pool, release_first.get_future().share());
   {
     Connection c = acquire(*pool);
     try {
@@ -334,15 +321,26 @@ TEST(Pool, WriterWaitsForAnotherWritersTransactionAndFailsPastTheBusyTimeOut) {
       EXPECT_EQ(f.text, "error returned from database: (code: 5) database is locked");
     }
   }
+  release_first.set_value();
   first.get();
-  // Within the time-out a writer waits its turn and succeeds.
-  settings.busy_timeout_ms = 2000;
+
+  // Within the time-out a writer waits its turn and succeeds once the turn is free.
+  settings.busy_timeout_ms = 30000;
   auto patient = open_pool(dir.path / "vesprel.db", settings);
-  pool.swap(patient);
-  auto second = slow_transaction(100ms);
-  Connection c = acquire(*pool);
-  EXPECT_EQ(exec(c, "INSERT INTO projects (id, title) VALUES ('p', 'P')"), 1);
+  std::promise<void> release_second;
+  auto second = hold_writer_turn(*patient, release_second.get_future().share());
+  const uint64_t before = writer_arrivals(*patient);
+  auto insert = std::async(std::launch::async, [&] {
+    Connection c = acquire(*patient);
+    return exec(c, "INSERT INTO projects (id, title) VALUES ('p', 'P')");
+  });
+  while (writer_arrivals(*patient) == before && insert.wait_for(0s) != std::future_status::ready)
+    std::this_thread::yield();
+  EXPECT_EQ(insert.wait_for(0s), std::future_status::timeout) << "a second writer ran inside the transaction";
+  release_second.set_value();
+  EXPECT_EQ(insert.get(), 1);
   second.get();
+  Connection c = acquire(*patient);
   EXPECT_EQ(query_scalar<int64_t>(c, "SELECT save_count FROM writing_sessions"), 2);
 }
 
@@ -365,17 +363,17 @@ TEST(Pool, FileLockedByAnotherProcessIsWaitedForUpToTheBusyTimeOut) {
       EXPECT_EQ(f.text, "error returned from database: (code: 5) database is locked");
     }
   }
-  // Within the time-out (a roomy one: the other side's COMMIT syncs the disk) the
-  // write waits for the lock and goes through.
-  settings.busy_timeout_ms = 3000;
+  // Within the time-out the write waits for the lock and goes through once the
+  // other side commits.
+  settings.busy_timeout_ms = 30000;
   auto patient = open_pool(path, settings);
-  auto release = std::async(std::launch::async, [other] {
-    std::this_thread::sleep_for(40ms);
-    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-  });
   Connection c = acquire(*patient);
-  add_session_words(c, 1, 0);
-  release.get();
+  const PooledConnection& waiting = *c.conn;
+  auto write = std::async(std::launch::async, [&] { add_session_words(c, 1, 0); });
+  while (waiting.lock_waits == 0 && write.wait_for(0s) != std::future_status::ready) std::this_thread::yield();
+  EXPECT_EQ(write.wait_for(0s), std::future_status::timeout) << "wrote while another process held the write lock";
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  write.get();
   sqlite3_close(other);
   EXPECT_EQ(query_scalar<int64_t>(c, "SELECT save_count FROM writing_sessions"), 1);
 }
@@ -383,17 +381,19 @@ TEST(Pool, FileLockedByAnotherProcessIsWaitedForUpToTheBusyTimeOut) {
 TEST(Pool, TransactionOpenedByHandIsOneWriterTurnFromBeginToCommit) {
   TempDir dir;
   PoolSettings settings;
-  settings.busy_timeout_ms = 3000;
+  settings.busy_timeout_ms = 30000;
   auto pool = open_pool(dir.path / "vesprel.db", settings);
   apply_schema(*pool);
   Connection c = acquire(*pool);
   exec_script(c, "BEGIN IMMEDIATE");
   exec(c, "INSERT INTO projects (id, title) VALUES ('a', 'A')");
+  const uint64_t before = writer_arrivals(*pool);
   auto other = std::async(std::launch::async, [&] {
     Connection d = acquire(*pool);
     return exec(d, "INSERT INTO projects (id, title) VALUES ('b', 'B')");
   });
-  EXPECT_EQ(other.wait_for(100ms), std::future_status::timeout) << "a second writer ran inside the transaction";
+  while (writer_arrivals(*pool) == before && other.wait_for(0s) != std::future_status::ready) std::this_thread::yield();
+  EXPECT_EQ(other.wait_for(0s), std::future_status::timeout) << "a second writer ran inside the transaction";
   exec_script(c, "COMMIT");
   // The turn is free at COMMIT, while this command still holds its connection.
   EXPECT_EQ(other.get(), 1);

@@ -135,6 +135,14 @@ TEST(CountWords, Cases) {
       {"<p title=\"a> b c\">d</p>", 2},
       {"<p>Ünïcödé wörds ✓</p>", 3},
       {"caf\u00e9\u00a0\u00e9t\u00e9", 2},
+      // White space of several bytes as the very last characters of the text.
+      {"a b \u3000", 2},
+      {"a b \u00a0", 2},
+      {"a b \u2029", 2},
+      {"\u3000", 0},
+      {"\u00a0", 0},
+      {"\u2029", 0},
+      {"<p>x</p>\u00a0\u3000\u2029", 1},
   };
   for (const auto& [html, words] : cases) EXPECT_EQ(count_words(html), words) << html;
 }

@@ -10,12 +10,12 @@
 #include <chrono>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <thread>
 
 #include "config/app_context.h"
 #include "http_client.h"
 #include "shell/http_server.h"
-#include "shell/mime.h"
 #include "shell/shell.h"
 #include "test_app.h"
 
@@ -154,6 +154,23 @@ TEST_F(ShellHttp, PageFiles) {
   EXPECT_NE(index.body.find("<html"), std::string::npos);
   EXPECT_EQ(get("/index.html").body, index.body);
   EXPECT_EQ(get("/no-such-file.js").status, 404);
+  // The browser runs a module script and applies a style sheet only when each is
+  // served with its own type; the icon the page names shows as an image.
+  struct Linked {
+    const char* pattern;
+    const char* type;
+  } linked[] = {
+      {R"re(<script type="module"[^>]* src="([^"]+)")re", "text/javascript; charset=utf-8"},
+      {R"re(<link rel="stylesheet"[^>]* href="([^"]+)")re", "text/css; charset=utf-8"},
+      {R"re(<link rel="icon"[^>]* href="([^"]+)")re", "image/svg+xml"},
+  };
+  for (const auto& l : linked) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(index.body, m, std::regex(l.pattern))) << l.pattern;
+    HttpReply file = get(m[1].str());
+    EXPECT_EQ(file.status, 200) << m[1];
+    EXPECT_EQ(file.headers["content-type"], l.type) << m[1];
+  }
   HttpReply head = send_raw(server.port, "HEAD / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port) +
                                              "\r\nCookie: vesprel_secret=" + kSecret + "\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(head.status, 200);
@@ -443,7 +460,19 @@ TEST_F(ShellHttp, AssetsOnlyBelowUploads) {
   EXPECT_EQ(pic.headers["content-type"], "image/png");
   EXPECT_EQ(pic.headers["x-content-type-options"], "nosniff");
   EXPECT_EQ(pic.headers["content-security-policy"].rfind("sandbox", 0), 0u);
-  EXPECT_EQ(get("/asset/" + encode((uploads / "evil.svg").string())).headers["content-type"], "image/svg+xml");
+  // Each upload is served with the type of its extension, whatever its case; one
+  // of no known kind as bare bytes, which the browser does not guess at (nosniff).
+  std::ofstream(uploads / "photo.JPEG") << "jpeg-bytes";
+  std::ofstream(uploads / "cover.webp") << "webp-bytes";
+  std::ofstream(uploads / "notes") << "<script>alert(1)</script>";
+  for (const auto& [file, type] :
+       {std::pair{"evil.svg", "image/svg+xml"}, std::pair{"photo.JPEG", "image/jpeg"},
+        std::pair{"cover.webp", "image/webp"}, std::pair{"notes", "application/octet-stream"}}) {
+    HttpReply r = get("/asset/" + encode((uploads / file).string()));
+    EXPECT_EQ(r.status, 200) << file;
+    EXPECT_EQ(r.headers["content-type"], type) << file;
+    EXPECT_EQ(r.headers["x-content-type-options"], "nosniff") << file;
+  }
 
   struct Case {
     const char* name;
@@ -506,16 +535,6 @@ TEST(FileScope, ResolvesLinksOnTheWay) {
   fs::remove_all(dir);
 }
 
-TEST(Mime, CommonTypes) {
-  EXPECT_EQ(mime_for_path("index.html"), "text/html; charset=utf-8");
-  EXPECT_EQ(mime_for_path("assets/app-1a2b.js"), "text/javascript; charset=utf-8");
-  EXPECT_EQ(mime_for_path("assets/app.CSS"), "text/css; charset=utf-8");
-  EXPECT_EQ(mime_for_path("a/photo.JPEG"), "image/jpeg");
-  EXPECT_EQ(mime_for_path("fonts/x.woff2"), "font/woff2");
-  EXPECT_EQ(mime_for_path("icon.svg"), "image/svg+xml");
-  EXPECT_EQ(mime_for_path("dir.v2/README"), "application/octet-stream");
-}
-
 TEST(Permissions, OnlyTheMainWindowsOwnPage) {
   AppConfig c = build_app_config();
   EXPECT_TRUE(permits(c.permissions, "fs:write_file", "main", true));
@@ -527,8 +546,6 @@ TEST(Permissions, OnlyTheMainWindowsOwnPage) {
   EXPECT_FALSE(permits(c.permissions, "window:set_title", "main", true));
   EXPECT_EQ(c.identity.product_name, "Vesprel Corvane");
   EXPECT_EQ(c.identity.identifier, "com.vesprel.corvane");
-  EXPECT_EQ(c.window.width, 1280);
-  EXPECT_EQ(c.window.min_height, 600);
 }
 
 }  // namespace

@@ -22,7 +22,10 @@ std::string open_error(sqlite3* db, int rc) {
 int wait_for_file_lock(void* arg, int attempt) {
   auto* c = static_cast<PooledConnection*>(arg);
   auto now = Clock::now();
-  if (attempt == 0) c->busy_since = now;
+  if (attempt == 0) {
+    c->busy_since = now;
+    ++c->lock_waits;
+  }
   if (now - c->busy_since >= c->busy_timeout) return 0;
   std::this_thread::sleep_for(attempt < 20 ? std::chrono::microseconds(200) : std::chrono::microseconds(1000));
   return 1;

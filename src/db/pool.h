@@ -4,6 +4,7 @@
 #pragma once
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -39,6 +40,7 @@ struct PooledConnection {
   std::chrono::steady_clock::time_point last_used;
   std::chrono::milliseconds busy_timeout{5000};
   std::chrono::steady_clock::time_point busy_since;  // start of the current wait for a file lock
+  std::atomic<uint64_t> lock_waits{0};               // waits for a file lock begun so far; tests wait on it
   bool holds_write_turn = false;                     // this connection is the pool's one writer
   // Most recently used first; bounded by PoolSettings::statement_cache.
   std::list<CachedStatement> statements;

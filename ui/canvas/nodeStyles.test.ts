@@ -3,20 +3,23 @@ import { framePalette, notePalette, rolePill, sceneCountLabel } from './nodeStyl
 
 describe('node styles', () => {
   test('unknown colours read as yellow notes and teal frames', () => {
-    expect(notePalette('plaid').background).toBe('#FDF6E3');
-    expect(notePalette('constructor').background).toBe('#FDF6E3');
-    expect(notePalette('rose').accent).toBe('#C17070');
-    expect(framePalette('neon').text).toBe('#2B4C5E');
+    for (const unknown of ['plaid', 'constructor', 'toString', '', null, undefined]) {
+      expect(notePalette(unknown)).toBe(notePalette('yellow'));
+      expect(framePalette(unknown)).toBe(framePalette('teal'));
+    }
+    expect(notePalette('rose')).not.toBe(notePalette('yellow'));
+    expect(framePalette('gold')).not.toBe(framePalette('teal'));
   });
 
-  test('role pills', () => {
-    expect(rolePill('love_interest')).toEqual({
-      background: '#FB718533',
-      text: '#E11D48',
-      label: 'love interest',
-    });
-    expect(rolePill('Minor').background).toBe('#FFFFFF26');
-    expect(rolePill('Protagonist').text).toBe('#B45309');
+  test('role pills: any case of a known role, one plain pill for the rest', () => {
+    const colours = (role: string) => {
+      const { background, text } = rolePill(role);
+      return { background, text };
+    };
+    expect(colours('Protagonist')).toEqual(colours('protagonist'));
+    expect(colours('Protagonist')).not.toEqual(colours('Minor'));
+    expect(colours('constructor')).toEqual(colours('Minor'));
+    expect(rolePill('love_interest').label).toBe('love interest');
   });
 
   test('scene counts', () => {

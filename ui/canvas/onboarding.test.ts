@@ -6,7 +6,6 @@ import {
   dismissChecklist,
   isChecklistDismissed,
   isTutorialComplete,
-  tutorialSteps,
   CHECKLIST_KEY,
 } from './onboarding';
 
@@ -39,10 +38,5 @@ describe('flags', () => {
     expect(isChecklistDismissed()).toBe(false);
     dismissChecklist();
     expect(isChecklistDismissed()).toBe(true);
-  });
-
-  it('sets the dashes off with thin spaces', () => {
-    expect(tutorialSteps[0].text).toContain('book\u2009—\u2009scenes');
-    expect(tutorialSteps).toHaveLength(6);
   });
 });

@@ -231,8 +231,19 @@ test('scene script never runs when the preview lays the book out', async () => {
 
 test('a project without books asks for a book and sends no layout command', async () => {
   const project = seedProject(app.program, 'Empty Shelf', []);
-  const page = await app.open(`/projects/${project.id}?mode=finalize`);
+  const page = await app.blank();
+  const sent: string[] = [];
+  page.on('request', (request) => {
+    const { pathname } = new URL(request.url());
+    if (pathname.startsWith('/ipc/')) sent.push(pathname.slice('/ipc/'.length));
+  });
+  await page.goto(app.url(`/projects/${project.id}?mode=finalize`));
   await page.getByText('Select a book to preview its layout').waitFor();
+  // Whatever the view would send follows its first drawing; wait until the
+  // network has been quiet.
+  await page.waitForLoadState('networkidle');
+  expect(sent).toContain('fetch_canvas_data');
+  expect(sent.filter((name) => /layout|book_revision|export/.test(name))).toEqual([]);
 });
 
 test('the preview draws the bundled book font, keeps an odd family name whole and asks nothing outside', async () => {

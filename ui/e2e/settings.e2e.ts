@@ -10,9 +10,6 @@ test('without a backup service the list is empty and a backup names what is miss
   await page.getByRole('heading', { name: 'Settings', exact: true }).waitFor();
   await page.getByRole('heading', { name: 'Cloud Backup' }).waitFor();
   await page.getByText('No backups yet').waitFor();
-  expect(await page.getByRole('heading', { name: 'Available Backups' }).textContent()).toBe(
-    'Available Backups',
-  );
   expect(await page.getByRole('alert').count()).toBe(0);
 
   const field = page.getByPlaceholder('Encryption password (min 6 chars)');

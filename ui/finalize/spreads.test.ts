@@ -35,4 +35,15 @@ describe('spreads', () => {
     expect(fitScale(10, 10, 576, 864)).toBe(0.2);
     expect(fitScale(1204, 10000, 576, 864)).toBeCloseTo(1156 / 1156);
   });
+
+  // Between the bounds: the spread's width (with its side margins) or the page's
+  // height (with the room above and below) decides.
+  test.each([
+    [800, 10000, 576, 864, 0.650519],
+    [10000, 600, 576, 864, 0.555556],
+    [900, 700, 420, 595, 0.97479],
+    [900, 700, 600, 595, 0.707641],
+  ])('area %i×%i, page %i×%i fits at %f', (width, height, pageW, pageH, scale) => {
+    expect(fitScale(width, height, pageW, pageH)).toBeCloseTo(scale, 5);
+  });
 });

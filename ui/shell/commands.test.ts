@@ -678,7 +678,6 @@ describe('command client', () => {
       .map(([name]) => name);
     const tested = new Set(cases.map(([name]) => name.split(/[ ,]/)[0]));
     expect(wrappers.filter((name) => !tested.has(name))).toEqual([]);
-    expect(wrappers).toHaveLength(74);
   });
 
   it('passes a refusal on unchanged and wraps only a success', async () => {

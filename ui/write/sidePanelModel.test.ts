@@ -93,6 +93,16 @@ describe('contentDigest', () => {
     expect(contentDigest('<p>Hello</p>')).not.toBe(contentDigest('<p>Hellp</p>'));
     expect(contentDigest('')).not.toBe(contentDigest(' '));
   });
+
+  // Stored automatic revisions keep the digest of their day: a changed digest
+  // function would make every stored one stale, and the next tick store a copy.
+  it.each([
+    ['', 'fnv1a64:0:cbf29ce484222325'],
+    ['<p>Hello</p>', 'fnv1a64:12:34d60b7d015e7b44'],
+    ['<p>Café — 🌊</p>', 'fnv1a64:16:660cc185eb791e99'],
+  ])('digest of %j is %s', (text, digest) => {
+    expect(contentDigest(text)).toBe(digest);
+  });
 });
 
 describe('sceneDropdownGroups', () => {
