@@ -11,6 +11,7 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev xvfb xauth openbox wmctrl imagemagick x11-apps
   chromium nodejs
   python3
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing=()
