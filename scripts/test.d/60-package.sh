@@ -32,7 +32,7 @@ deb=$(ls "$out"/*.deb)
 listing=$(dpkg-deb -c "$deb")
 for f in "${files[@]}"; do grep -q " \./$f\$" <<<"$listing" || fail "the package holds no /$f"; done
 # Nothing of the tests or the placeholder program goes into it.
-[ "$(grep -c ' \./usr/bin/' <<<"$listing")" = 1 ] || fail "the package holds more than the one program"
+[ "$(grep -c ' \./usr/bin/.' <<<"$listing")" = 1 ] || fail "the package holds more than the one program"
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libwebkit2gtk-4.1-0 libgtk-3-0 libsqlite3-0 libcurl4 libssl3 libbrotli1; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
