@@ -609,8 +609,12 @@ std::string token_request(uint16_t port, const std::string& target) {
 }
 
 TEST_F(ShellHttp, IdleStrangersCannotKeepTheTokenOut) {
-  // Strangers keep their sockets open without a word, for longer than this test runs.
-  server.head_timeout_ms = 600000;
+  // Strangers keep their sockets open without a word, for longer than this test
+  // runs. (Set under the lock the acceptor takes before it starts a connection.)
+  {
+    std::lock_guard lock(server.mutex);
+    server.head_timeout_ms = 600000;
+  }
   int kept = connect_local(server.port);
   ASSERT_GE(kept, 0);
   ASSERT_EQ(round_trip(kept, token_request(server.port, "/ipc/list_projects")).status, 200);
@@ -635,7 +639,10 @@ TEST_F(ShellHttp, IdleStrangersCannotKeepTheTokenOut) {
 
 TEST_F(ShellHttp, TricklingBodyIsCutOff) {
   // Each byte comes well within any per-read limit; the whole body never does.
-  server.body_timeout_ms = 1000;
+  {
+    std::lock_guard lock(server.mutex);
+    server.body_timeout_ms = 1000;
+  }
   int fd = connect_local(server.port);
   ASSERT_GE(fd, 0);
   std::string head = "POST /ipc/list_projects HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port) +
