@@ -13,6 +13,7 @@ APT_PACKAGES=(
   fonts-noto-color-emoji
   python3
   epubcheck libreoffice-writer-nogui poppler-utils
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing=()

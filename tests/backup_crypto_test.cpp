@@ -110,5 +110,12 @@ TEST(BackupCrypto, SaltSettingDefaultsToTheBuiltInValue) {
   unsetenv("VESPREL_BACKUP_SALT");
 }
 
+TEST(BackupSettings, TokenIsKeptButLeavesTheEnvironment) {
+  // A process started later (the browser opening a link) must not inherit it.
+  setenv("VESPREL_BACKUP_TOKEN", "tok-in-env", 1);
+  EXPECT_EQ(backup_settings_from_env().token, "tok-in-env");
+  EXPECT_EQ(std::getenv("VESPREL_BACKUP_TOKEN"), nullptr);
+}
+
 }  // namespace
 }  // namespace vc

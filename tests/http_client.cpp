@@ -15,8 +15,7 @@
 
 namespace vc::testing {
 
-HttpReply send_raw(uint16_t port, const std::string& raw, int timeout_ms) {
-  HttpReply r;
+int connect_local(uint16_t port) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -24,8 +23,13 @@ HttpReply send_raw(uint16_t port, const std::string& raw, int timeout_ms) {
   addr.sin_port = htons(port);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     ::close(fd);
-    return r;
+    return -1;
   }
+  return fd;
+}
+
+HttpReply round_trip(int fd, const std::string& raw, int timeout_ms) {
+  HttpReply r;
   timeval tv{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   size_t sent = 0;
@@ -58,6 +62,13 @@ HttpReply send_raw(uint16_t port, const std::string& raw, int timeout_ms) {
     in.append(buf, static_cast<size_t>(n));
   }
   if (head_end != std::string::npos) r.body = in.substr(head_end + 4, length);
+  return r;
+}
+
+HttpReply send_raw(uint16_t port, const std::string& raw, int timeout_ms) {
+  int fd = connect_local(port);
+  if (fd < 0) return {};
+  HttpReply r = round_trip(fd, raw, timeout_ms);
   ::close(fd);
   return r;
 }

@@ -18,6 +18,11 @@ struct HttpReply {
 // most `timeout_ms` for each part of it.
 HttpReply send_raw(uint16_t port, const std::string& raw, int timeout_ms = 10000);
 
+// A connected socket to 127.0.0.1:port, or -1.
+int connect_local(uint16_t port);
+// Sends `raw` on an open connection and reads one response (the connection stays open).
+HttpReply round_trip(int fd, const std::string& raw, int timeout_ms = 10000);
+
 // One request with Host 127.0.0.1:port, Content-Length and the given extra header lines.
 HttpReply http(uint16_t port, const std::string& method, const std::string& target, const std::string& body,
                const std::vector<std::string>& headers);

@@ -3,12 +3,14 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
 #include <thread>
@@ -487,6 +489,8 @@ TEST_F(ShellHttp, AssetsOnlyBelowUploads) {
       {"relative", "uploads/p1/pic.PNG", 403},
       {"missing file", (uploads / "gone.png").string(), 404},
       {"a folder", uploads.string(), 404},
+      {"trailing slash after a file name", (uploads / "pic.PNG").string() + "/", 404},
+      {"trailing dot step after a file name", (uploads / "pic.PNG").string() + "/.", 404},
   };
   for (const auto& c : cases) {
     HttpReply r = get("/asset/" + encode(c.path));
@@ -546,6 +550,138 @@ TEST(Permissions, OnlyTheMainWindowsOwnPage) {
   EXPECT_FALSE(permits(c.permissions, "window:set_title", "main", true));
   EXPECT_EQ(c.identity.product_name, "Vesprel Corvane");
   EXPECT_EQ(c.identity.identifier, "com.vesprel.corvane");
+}
+
+TEST_F(ShellHttp, DatabaseFilesAreNeverThePages) {
+  fs::path db = database_path(t.dir);
+  std::string before = read_file(db);
+  ASSERT_FALSE(before.empty());
+  fs::create_directories(t.dir / "uploads" / "p1");
+  fs::create_symlink(db, t.dir / "uploads" / "p1" / "cover.png");
+  // Even a file the save dialog confirmed: the export folder may be the data folder.
+  allow_file(shell.scope, db);
+  allow_file(shell.scope, t.dir / "vesprel.db-journal");
+  std::string names[] = {db.string(),
+                         "vesprel.db",
+                         "file://" + db.string(),
+                         (t.dir / "vesprel.db-journal").string(),
+                         (t.dir / "vesprel.db-wal").string(),
+                         (t.dir / "vesprel.db-shm").string(),
+                         (t.dir / "vesprel.db.bak").string(),
+                         (t.dir / ".vesprel.db.restore-a1B2c3").string(),
+                         (t.dir / ".vesprel.db.bak-a1B2c3").string(),
+                         (t.dir / "uploads" / "p1" / "cover.png").string()};
+  for (const auto& name : names) {
+    HttpReply w = post("/shell/write_file?path=" + encode(name), "not a database");
+    EXPECT_EQ(w.status, 400) << name;
+    EXPECT_NE(w.body.find("forbidden path: "), std::string::npos) << name << ": " << w.body;
+    HttpReply m = post("/shell/mkdir", nlohmann::json{{"path", name}, {"recursive", true}}.dump());
+    EXPECT_EQ(m.status, 400) << name;
+  }
+  EXPECT_EQ(read_file(db), before);
+  for (const char* companion : {"vesprel.db-journal", "vesprel.db-wal", "vesprel.db.bak"})
+    EXPECT_FALSE(fs::exists(t.dir / companion)) << companion;
+  // Saving goes on, and what the page does need is still allowed.
+  EXPECT_EQ(post("/ipc/create_project", R"({"title":"After","genres":[]})").status, 200);
+  EXPECT_EQ(post("/shell/write_file?path=" + encode("uploads/p1/a.png"), "png").status, 200);
+}
+
+TEST_F(ShellHttp, SaveDialogNameThatIsALinkIsReplacedNotFollowed) {
+  std::ofstream(outside / "precious.txt") << "precious";
+  struct Case {
+    const char* name;
+    fs::path target;
+  } cases[] = {
+      {"My Book.epub", outside / "precious.txt"},
+      {"Dangling.epub", outside / "made-through-link.txt"},
+  };
+  for (const auto& c : cases) {
+    fs::create_symlink(c.target, exports / c.name);
+    HttpReply chosen = post("/shell/save_dialog", nlohmann::json{{"defaultPath", c.name}}.dump());
+    ASSERT_EQ(chosen.status, 200) << c.name;
+    fs::path file = exports / c.name;
+    EXPECT_EQ(chosen.body, "\"" + file.string() + "\"");
+    HttpReply wrote = post("/shell/write_file?path=" + encode(file.string()), "epub");
+    EXPECT_EQ(wrote.status, 200) << c.name << ": " << wrote.body;
+    EXPECT_FALSE(fs::is_symlink(file)) << c.name;
+    EXPECT_EQ(read_file(file), "epub") << c.name;
+  }
+  EXPECT_EQ(read_file(outside / "precious.txt"), "precious");
+  EXPECT_FALSE(fs::exists(outside / "made-through-link.txt"));
+  // The link's target was never granted: writing it by its own name is refused.
+  EXPECT_EQ(post("/shell/write_file?path=" + encode((outside / "precious.txt").string()), "x").status, 400);
+}
+
+TEST_F(ShellHttp, SaveDialogRefusesANulInTheName) {
+  HttpReply r = post("/shell/save_dialog", nlohmann::json{{"defaultPath", std::string("a\0b.epub", 8)}}.dump());
+  EXPECT_EQ(r.status, 400);
+  EXPECT_NE(r.body.find("defaultPath"), std::string::npos) << r.body;
+  EXPECT_EQ(post("/shell/write_file?path=" + encode((exports / "a").string()), "x").status, 400);
+  EXPECT_TRUE(fs::is_empty(exports));
+}
+
+std::string token_request(uint16_t port, const std::string& target) {
+  return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nX-Vesprel-Token: " + kSecret +
+         "\r\nContent-Length: 2\r\n\r\n{}";
+}
+
+TEST_F(ShellHttp, IdleStrangersCannotKeepTheTokenOut) {
+  // Strangers keep their sockets open without a word, for longer than this test
+  // runs. (Set under the lock the acceptor takes before it starts a connection.)
+  {
+    std::lock_guard lock(server.mutex);
+    server.head_timeout_ms = 600000;
+  }
+  int kept = connect_local(server.port);
+  ASSERT_GE(kept, 0);
+  ASSERT_EQ(round_trip(kept, token_request(server.port, "/ipc/list_projects")).status, 200);
+  std::vector<int> idle;
+  for (size_t i = 0; i < kMaxConnections + 40; ++i) {
+    int fd = connect_local(server.port);
+    ASSERT_GE(fd, 0) << i;
+    idle.push_back(fd);
+  }
+  // Accepted after every idle socket, so the server is full when it comes.
+  HttpReply fresh = send_raw(server.port, token_request(server.port, "/ipc/list_projects"), 20000);
+  EXPECT_EQ(fresh.status, 200) << fresh.body;
+  // The first strangers made room; the connection that showed the token did not.
+  timeval limit{20, 0};
+  ::setsockopt(idle.front(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  char byte;
+  EXPECT_EQ(::recv(idle.front(), &byte, 1, 0), 0);
+  EXPECT_EQ(round_trip(kept, token_request(server.port, "/ipc/list_projects")).status, 200);
+  for (int fd : idle) ::close(fd);
+  ::close(kept);
+}
+
+TEST_F(ShellHttp, TricklingBodyIsCutOff) {
+  // Each byte comes well within any per-read limit; the whole body never does.
+  {
+    std::lock_guard lock(server.mutex);
+    server.body_timeout_ms = 1000;
+  }
+  int fd = connect_local(server.port);
+  ASSERT_GE(fd, 0);
+  std::string head = "POST /ipc/list_projects HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port) +
+                     "\r\nX-Vesprel-Token: " + kSecret + "\r\nContent-Length: 1000\r\n\r\n{";
+  ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+  bool cut = false;
+  std::string answer;
+  // 60 rounds of up to 100 ms: six times the body's time limit.
+  for (int i = 0; i < 60 && !cut; ++i) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 100) > 0) {
+      char buf[256];
+      ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n > 0) answer.append(buf, static_cast<size_t>(n));
+      cut = true;
+    } else if (::send(fd, " ", 1, MSG_NOSIGNAL) < 0) {
+      cut = true;
+    }
+  }
+  ::close(fd);
+  EXPECT_TRUE(cut);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 408", 0), 0u) << answer;
 }
 
 }  // namespace

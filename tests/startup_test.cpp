@@ -109,5 +109,90 @@ TEST(Startup, ServeModePrintsItsTokenAddress) {
   fs::remove_all(base);
 }
 
+uint16_t served_port(const Child& c, const std::string& line_start) {
+  size_t at = c.err.find(line_start);
+  return at == std::string::npos ? 0 : static_cast<uint16_t>(std::stoi(c.err.substr(at + line_start.size())));
+}
+
+TEST(Startup, RemovesWhatAKilledRestoreLeftBehind) {
+  fs::path base = make_temp_dir();
+  fs::path data = base / "com.vesprel.corvane";
+  fs::create_directories(data / "uploads");
+  std::string big(1 << 20, 'x');
+  const char* leftovers[] = {".vesprel.db.restore-Ab12Cd", ".vesprel.db.restore-Ab12Cd-journal",
+                             ".vesprel.db.bak-Zz99Yy"};
+  const char* kept[] = {"vesprel.db.bak", ".vesprel.db.notes", "uploads/.vesprel.db.restore-Ab12Cd"};
+  for (const char* name : leftovers) std::ofstream(data / name) << big;
+  for (const char* name : kept) std::ofstream(data / name) << "keep";
+  auto env = base_env();
+  env.push_back("XDG_DATA_HOME=" + base.string());
+  ProgramRun r = serve_and_stop(env);
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* name : leftovers) EXPECT_FALSE(fs::exists(data / name)) << name;
+  for (const char* name : kept) EXPECT_TRUE(fs::exists(data / name)) << name;
+  fs::remove_all(base);
+}
+
+TEST(Startup, WithoutADisplayPointsToTheBrowserMode) {
+  fs::path base = make_temp_dir();
+  Child c = spawn_child({VESPREL_PROGRAM}, {"PATH=/usr/bin:/bin", "HOME=" + base.string(),
+                                            "XDG_DATA_HOME=" + base.string(), "XDG_RUNTIME_DIR=" + base.string()});
+  EXPECT_EQ(wait_child(c, 20000), 101) << c.err;
+  EXPECT_NE(c.err.find("error while running Vesprel Corvane: "), std::string::npos) << c.err;
+  EXPECT_NE(c.err.find("--serve opens the same page in a browser"), std::string::npos) << c.err;
+  fs::remove_all(base);
+}
+
+TEST(Startup, VersionPrintsTheNameAndVersion) {
+  Child c = spawn_child({VESPREL_PROGRAM, "--version"}, {"PATH=/usr/bin:/bin"});
+  EXPECT_EQ(wait_child(c, 20000), 0);
+  EXPECT_EQ(c.out, "Vesprel Corvane 1.0.1\n");
+  EXPECT_EQ(c.err, "");
+}
+
+TEST(Startup, ServeWithoutAnExportFolderSavesInTheDocumentsFolder) {
+  fs::path base = make_temp_dir();
+  fs::path home = base / "home", docs = home / "Papers", config = base / "config";
+  fs::create_directories(docs);
+  fs::create_directories(config);
+  std::ofstream(config / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
+  Child c = spawn_child({VESPREL_PROGRAM, "--serve", "0"},
+                        {"PATH=/usr/bin:/bin", "HOME=" + home.string(), "XDG_CONFIG_HOME=" + config.string(),
+                         "XDG_DATA_HOME=" + (base / "data").string(), "VESPREL_SERVE_TOKEN=tok123"});
+  ASSERT_TRUE(read_until(c, "?token=tok123\n", 20000)) << c.err;
+  EXPECT_NE(c.err.find("Exports go to " + docs.string() + "\n"), std::string::npos) << c.err;
+  uint16_t port = served_port(c, "Serving on http://127.0.0.1:");
+  HttpReply chosen =
+      http(port, "POST", "/shell/save_dialog", R"({"defaultPath":"Book.txt"})", {"X-Vesprel-Token: tok123"});
+  EXPECT_EQ(chosen.status, 200) << chosen.body;
+  EXPECT_EQ(chosen.body, "\"" + (docs / "Book.txt").string() + "\"");
+  HttpReply wrote = http(port, "POST", "/shell/write_file?path=" + (docs / "Book.txt").string(), "words",
+                         {"X-Vesprel-Token: tok123"});
+  EXPECT_EQ(wrote.status, 200) << wrote.body;
+  ::kill(c.pid, SIGTERM);
+  EXPECT_EQ(wait_child(c, 20000), 0);
+  std::ifstream in(docs / "Book.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "words");
+  fs::remove_all(base);
+}
+
+TEST(Startup, BackupTokenLeavesTheEnvironment) {
+  fs::path base = make_temp_dir();
+  auto env = base_env();
+  env.push_back("XDG_DATA_HOME=" + base.string());
+  env.push_back("VESPREL_BACKUP_URL=https://backup.invalid/api");
+  env.push_back("VESPREL_BACKUP_TOKEN=backup-token-under-test");
+  Child c = spawn_child({VESPREL_PROGRAM, "--http", "0"}, env);
+  ASSERT_TRUE(read_until(c, "Listening on http://127.0.0.1:", 20000)) << c.err;
+  // What the system shows of the process's environment, and what a child would get.
+  std::ifstream in("/proc/" + std::to_string(c.pid) + "/environ", std::ios::binary);
+  std::string environ(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(environ.find("VESPREL_BACKUP_URL=https://backup.invalid/api"), std::string::npos);
+  EXPECT_EQ(environ.find("backup-token-under-test"), std::string::npos);
+  ::kill(c.pid, SIGTERM);
+  EXPECT_EQ(wait_child(c, 20000), 0);
+  fs::remove_all(base);
+}
+
 }  // namespace
 }  // namespace vc::testing

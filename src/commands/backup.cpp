@@ -11,6 +11,7 @@
 
 #include "commands/backup_crypto.h"
 #include "commands/backup_service.h"
+#include "db/database_files.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "lib/failure.h"
@@ -67,8 +68,8 @@ struct TempFile {
   Fd file;
   bool kept = false;
 
-  explicit TempFile(const fs::path& target, const char* tag) {
-    path = (target.parent_path() / ("." + target.filename().string() + tag + "-XXXXXX")).string();
+  TempFile(const fs::path& target, std::string_view purpose) {
+    path = temporary_template(target, purpose);
     file.fd = ::mkstemp(path.data());
     if (file.fd < 0) path.clear();
   }
@@ -92,7 +93,7 @@ void keep_previous(const fs::path& db) {
   if (!fs::exists(db, ec)) return;
   fs::path bak = db;
   bak.replace_extension(db.extension().string() + ".bak");
-  TempFile temp(db, ".bak");
+  TempFile temp(db, kPreviousCopyTemporary);
   if (temp.file.fd < 0) return;
   Fd in{::open(db.c_str(), O_RDONLY)};
   if (in.fd < 0) return;
@@ -217,7 +218,7 @@ void install_database(Pool& pool, const fs::path& path, const std::string& conte
 
   keep_previous(path);  // a failed copy does not stop the restore
 
-  TempFile temp(path, ".restore");
+  TempFile temp(path, kRestoreTemporary);
   if (temp.file.fd < 0) write_failed(os_error(errno));
   if (int err = write_all(temp.file.fd, content.data(), content.size())) write_failed(os_error(err));
   ::close(temp.file.fd);

@@ -15,12 +15,14 @@
 #include <thread>
 
 #include "config/app_context.h"
+#include "db/database_files.h"
 #include "db/schema.h"
 #include "lib/app.h"
 #include "lib/failure.h"
 #include "lib/json_out.h"
 #include "shell/http_server.h"
 #include "shell/shell.h"
+#include "shell/user_documents.h"
 #ifdef VESPREL_WITH_WINDOW
 #include "shell/window.h"
 #endif
@@ -32,6 +34,8 @@ namespace {
 
 constexpr int kStopStatus = 101;  // a failure to build the application
 constexpr uint16_t kDefaultServePort = 4817;
+// Said whenever the window cannot open (most often: no display).
+constexpr const char* kServeHint = "; vesprel-corvane --serve opens the same page in a browser";
 
 struct Options {
   enum Mode { kWindow, kHttp, kServe } mode = kWindow;
@@ -61,13 +65,14 @@ std::optional<uint16_t> parse_port(const char* text) {
 
 Options parse_options(int argc, char** argv) {
   const char* usage =
-      "usage: vesprel-corvane [--http PORT | --serve [PORT] | --automation] [--export-dir DIR]\n"
+      "usage: vesprel-corvane [--http PORT | --serve [PORT] | --automation] [--export-dir DIR] | --version\n"
       "  (no option)     open the window\n"
       "  --automation    open the window for a WebDriver session (WebKitWebDriver passes it)\n"
       "  --http PORT     serve on 127.0.0.1:PORT (0: any free port); needs VESPREL_HTTP_SECRET\n"
       "  --serve [PORT]  the same with a printed token (VESPREL_SERVE_TOKEN or random), default port 4817\n"
       "  --export-dir D  folder the save dialog answers in the HTTP modes and under automation\n"
-      "                  (else VESPREL_SAVE_DIR)";
+      "                  (else VESPREL_SAVE_DIR; --serve falls back to the documents folder)\n"
+      "  --version       print the name and version";
   Options o;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -88,6 +93,10 @@ Options parse_options(int argc, char** argv) {
       o.automation = true;
     } else if (a == "--export-dir" && i + 1 < argc) {
       o.export_dir = argv[++i];
+    } else if (a == "--version") {
+      const Identity identity = build_app_config().identity;
+      std::cout << identity.product_name << " " << identity.version << std::endl;
+      std::exit(0);
     } else if (a == "--help" || a == "-h") {
       std::cout << usage << std::endl;
       std::exit(0);
@@ -96,6 +105,9 @@ Options parse_options(int argc, char** argv) {
     }
   }
   if (o.export_dir.empty()) o.export_dir = env("VESPREL_SAVE_DIR");
+  // Someone trying the program in a browser still gets their exports, where
+  // they would look for them first.
+  if (o.export_dir.empty() && o.mode == Options::kServe) o.export_dir = user_documents_dir().string();
   return o;
 }
 
@@ -142,6 +154,9 @@ void setup_database_hook(Shell& shell) {
     stop(e.what(), 1);
   }
   fs::path path = database_path(app.data_dir);
+  // A restore killed part-way leaves files as large as the database; none of them
+  // can be in use before the database is open.
+  remove_leftover_temporaries(path);
   try {
     app.pool = init_database(path);
   } catch (const CommandFailure& f) {
@@ -179,10 +194,12 @@ int run_http(Shell& shell, const Options& opt) {
   }
   setup_database_hook(shell);
   std::string address = "http://127.0.0.1:" + std::to_string(server.port) + "/";
-  if (opt.mode == Options::kHttp)
+  if (opt.mode == Options::kHttp) {
     std::cerr << "Listening on " << address << std::endl;
-  else
+  } else {
+    if (!opt.export_dir.empty()) std::cerr << "Exports go to " << fs::absolute(opt.export_dir).string() << std::endl;
     std::cerr << "Serving on " << address << "?token=" << secret << std::endl;
+  }
   std::thread serving([&] { http_serve(server, shell); });
 
   sigset_t signals;
@@ -225,11 +242,11 @@ int run(int argc, char** argv) {
   std::string error;
   int status = run_window(
       shell, [&shell] { setup_database_hook(shell); }, opt.automation, error);
-  if (!error.empty()) stop("error while running Vesprel Corvane: " + error, kStopStatus);
+  if (!error.empty()) stop("error while running Vesprel Corvane: " + error + kServeHint, kStopStatus);
   std::cout.flush();
   std::_Exit(status);
 #else
-  stop("error while running Vesprel Corvane: this build has no window; start it with --http PORT", kStopStatus);
+  stop(std::string("error while running Vesprel Corvane: this build has no window") + kServeHint, kStopStatus);
 #endif
 }
 

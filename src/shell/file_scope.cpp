@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "db/database_files.h"
 #include "shell/url.h"
 
 namespace fs = std::filesystem;
@@ -65,16 +66,27 @@ fs::path resolved_data_dir(const FileScope& scope) {
   }
 }
 
-bool in_scope(FileScope& scope, const Scope& patterns, const fs::path& resolved) {
-  fs::path data_dir = resolved_data_dir(scope);
+bool denied(const Scope& patterns, const fs::path& data_dir, const fs::path& path) {
+  // The database and its companions are never the page's to write or read: one
+  // stray write there makes every later save fail and the next start refuse the file.
+  if (is_database_file(data_dir / kDatabaseFileName, path)) return true;
   for (const auto& d : patterns.deny)
-    if (scope_pattern_matches(d.path, data_dir, resolved)) return false;
-  for (const auto& a : patterns.allow)
-    if (scope_pattern_matches(a.path, data_dir, resolved)) return true;
-  std::lock_guard lock(scope.mutex);
-  for (const auto& f : scope.allowed_files)
-    if (f == resolved) return true;
+    if (scope_pattern_matches(d.path, data_dir, path)) return true;
   return false;
+}
+
+bool allowed(const Scope& patterns, const fs::path& data_dir, const fs::path& path) {
+  for (const auto& a : patterns.allow)
+    if (scope_pattern_matches(a.path, data_dir, path)) return true;
+  return false;
+}
+
+// A file chosen in the save dialog as the page will name it: its folder resolved,
+// its own name not, so a link standing under that name is replaced, never followed.
+fs::path as_named(const fs::path& path) {
+  fs::path name = path.filename();
+  if (name.empty() || name == ".") return resolve_links(path);
+  return resolve_links(path.parent_path()) / name;
 }
 
 PathCheck check(FileScope& scope, const Scope& patterns, std::string_view text) {
@@ -86,17 +98,31 @@ PathCheck check(FileScope& scope, const Scope& patterns, std::string_view text) 
   }
   if (p.empty() || !p.is_absolute()) p = scope.data_dir / p;
   std::string forbidden = "forbidden path: " + p.string();
+  fs::path resolved, named;
   try {
-    r.resolved = resolve_links(p);
+    resolved = resolve_links(p);
+    named = as_named(p);
   } catch (const std::exception&) {
     r.error = forbidden;
     return r;
   }
-  if (!in_scope(scope, patterns, r.resolved)) {
-    r.error = forbidden;
+  fs::path data_dir = resolved_data_dir(scope);
+  if (!denied(patterns, data_dir, resolved) && allowed(patterns, data_dir, resolved)) {
+    r.ok = true;
+    r.resolved = resolved;
     return r;
   }
-  r.ok = true;
+  // A confirmed file is acted on under its own name, wherever a link there points.
+  if (!denied(patterns, data_dir, named)) {
+    std::lock_guard lock(scope.mutex);
+    for (const auto& f : scope.allowed_files)
+      if (f == named) {
+        r.ok = true;
+        r.resolved = named;
+        return r;
+      }
+  }
+  r.error = forbidden;
   return r;
 }
 
@@ -155,9 +181,9 @@ PathCheck check_file_path(FileScope& scope, std::string_view text) { return chec
 PathCheck check_asset_path(FileScope& scope, std::string_view text) { return check(scope, scope.assets, text); }
 
 void allow_file(FileScope& scope, const fs::path& path) {
-  fs::path resolved = resolve_links(path);
+  fs::path named = as_named(path);
   std::lock_guard lock(scope.mutex);
-  scope.allowed_files.push_back(resolved);
+  scope.allowed_files.push_back(named);
 }
 
 }  // namespace vc

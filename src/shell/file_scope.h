@@ -4,7 +4,10 @@
 //
 // A path is compared in its resolved form: every symbolic link on the way is
 // followed (also a dangling one, to where it would create a file), so no link
-// inside the folder can lead a write or a read out of it. Linux paths compare
+// inside the folder can lead a write or a read out of it. A confirmed file is
+// the name the author chose (its folder resolved): a link under that name is
+// replaced by the write, never written through. The database file and its
+// companions are refused whatever the patterns say. Linux paths compare
 // exactly, case-sensitively, with "/" as the only separator.
 #pragma once
 #include <filesystem>
@@ -22,12 +25,12 @@ struct FileScope {
   Scope files;                                       // the file services' patterns
   Scope assets;                                      // the asset address's patterns
   std::mutex mutex;                                  // guards `allowed_files`
-  std::vector<std::filesystem::path> allowed_files;  // resolved; grows only
+  std::vector<std::filesystem::path> allowed_files;  // folder resolved, name as chosen; grows only
 };
 
 struct PathCheck {
   bool ok = false;
-  std::filesystem::path resolved;  // the path to act on (links resolved)
+  std::filesystem::path resolved;  // the path to act on (links resolved; a confirmed file's own name kept)
   std::string error;               // the refusal text when !ok
 };
 

@@ -108,6 +108,25 @@ bool is_token(std::string_view name) {
   return true;
 }
 
+// Waits for more bytes until `deadline` and appends them to `buffer`; false when
+// the connection ended or the time is up.
+bool receive_more(int fd, std::string& buffer, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    char chunk[65536];
+    ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    buffer.append(chunk, static_cast<size_t>(n));
+    return true;
+  }
+}
+
 // Reads one request's head into `req` (its body comes later, once the sender has
 // been checked); `buffer` keeps the bytes that follow. The whole head must arrive
 // by `deadline`, so a client that trickles bytes still loses its connection.
@@ -116,17 +135,7 @@ int read_head(int fd, std::string& buffer, HttpRequest& req, std::chrono::steady
   size_t head_end;
   while ((head_end = buffer.find("\r\n\r\n")) == std::string::npos) {
     if (buffer.size() > kMaxHeaderBytes) return 431;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return -1;
-    pollfd p{fd, POLLIN, 0};
-    int ready = ::poll(&p, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return -1;
-    char chunk[16384];
-    ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return -1;
-    buffer.append(chunk, static_cast<size_t>(n));
+    if (!receive_more(fd, buffer, deadline)) return -1;
   }
   if (head_end > kMaxHeaderBytes) return 431;
   std::string_view head(buffer.data(), head_end);
@@ -166,17 +175,14 @@ int read_head(int fd, std::string& buffer, HttpRequest& req, std::chrono::steady
   return 0;
 }
 
-// Reads the body that the head announced. Returns false when the connection ended first.
-bool read_body(int fd, std::string& buffer, HttpRequest& req) {
+// Reads the body that the head announced, all of it by `deadline`: a client
+// sending a byte now and then cannot hold the connection. False when the
+// connection ended or the time ran out first.
+bool read_body(int fd, std::string& buffer, HttpRequest& req, std::chrono::steady_clock::time_point deadline) {
   size_t length = 0;
   if (auto it = req.headers.find("content-length"); it != req.headers.end()) length = std::stoull(it->second);
-  while (buffer.size() < length) {
-    char chunk[65536];
-    ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    buffer.append(chunk, static_cast<size_t>(n));
-  }
+  while (buffer.size() < length)
+    if (!receive_more(fd, buffer, deadline)) return false;
   req.body = buffer.substr(0, length);
   buffer.erase(0, length);
   return true;
@@ -234,17 +240,47 @@ std::optional<Response> refuse_sender(HttpServer& server, const HttpRequest& req
   return std::nullopt;
 }
 
+// Marks the connection as one that showed the secret: from now on it is never
+// closed to make room and may wait longer for its next request.
+void trust(HttpServer& server, int fd, bool& trusted) {
+  if (trusted) return;
+  trusted = true;
+  std::lock_guard lock(server.mutex);
+  server.clients[fd].trusted = true;
+}
+
+// With every place taken, closes the oldest connection that has not shown the
+// secret (its own thread then ends it). False when all of them have.
+bool evict_a_stranger(HttpServer& server) {
+  HttpClient* oldest = nullptr;
+  int oldest_fd = -1;
+  size_t open = 0;
+  for (auto& [fd, client] : server.clients) {
+    if (client.evicted) continue;
+    ++open;
+    if (!client.trusted && (!oldest || client.order < oldest->order)) {
+      oldest = &client;
+      oldest_fd = fd;
+    }
+  }
+  if (open < kMaxConnections) return true;
+  if (!oldest) return false;
+  oldest->evicted = true;
+  ::shutdown(oldest_fd, SHUT_RDWR);
+  return true;
+}
+
 void serve_connection(HttpServer& server, Shell& shell, int fd) {
-  timeval tv{30, 0};  // a stalled body or a client that stops reading frees its thread
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  timeval tv{30, 0};  // a client that stops reading frees its thread
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
   int one = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   std::string buffer;
-  bool refused = false;
+  bool refused = false, trusted = false;
   while (!server.stopping) {
     HttpRequest req;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(server.head_timeout_ms);
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::milliseconds(trusted ? server.trusted_idle_ms : server.head_timeout_ms);
     int status = read_head(fd, buffer, req, deadline);
     if (status < 0) break;
     {
@@ -271,12 +307,17 @@ void serve_connection(HttpServer& server, Shell& shell, int fd) {
         response = std::move(*refusal);
         keep_alive = false;
         refused = true;
-      } else if (!read_body(fd, buffer, req)) {
-        std::lock_guard lock(server.mutex);
-        --server.busy;
-        server.idle.notify_all();
-        break;
       } else {
+        trust(server, fd, trusted);
+        auto body_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(server.body_timeout_ms);
+        if (!read_body(fd, buffer, req, body_deadline)) {
+          // The client is told, if it still listens, why nothing was done.
+          send_response(fd, plain(408, reason(408)), false, false);
+          std::lock_guard lock(server.mutex);
+          --server.busy;
+          server.idle.notify_all();
+          break;
+        }
         std::promise<Response> done;
         auto answer = done.get_future();
         Request r{req.method == "HEAD" ? "GET" : req.method, path, query, std::move(req.body), "main", true};
@@ -342,7 +383,7 @@ void http_listen(HttpServer& server, uint16_t port) {
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = htons(port);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0) {
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, SOMAXCONN) != 0) {
     int err = errno;
     ::close(fd);
     throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + std::strerror(err));
@@ -361,13 +402,13 @@ void http_serve(HttpServer& server, Shell& shell) {
     int fd = ::accept4(server.listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     std::unique_lock lock(server.mutex);
-    if (server.stopping || server.clients.size() >= kMaxConnections) {
+    if (server.stopping || !evict_a_stranger(server)) {
       lock.unlock();
       send_response(fd, plain(503, "busy"), false, false);
       ::close(fd);
       continue;
     }
-    server.clients.insert(fd);
+    server.clients[fd] = HttpClient{server.accepted++, false, false};
     lock.unlock();
     std::thread([&server, &shell, fd] { serve_connection(server, shell, fd); }).detach();
   }
@@ -379,7 +420,7 @@ void http_stop(HttpServer& server, int grace_ms) {
   server.stopping = true;
   std::unique_lock lock(server.mutex);
   server.idle.wait_for(lock, std::chrono::milliseconds(grace_ms), [&] { return server.busy == 0; });
-  for (int fd : server.clients) ::shutdown(fd, SHUT_RDWR);
+  for (const auto& [fd, client] : server.clients) ::shutdown(fd, SHUT_RDWR);
   // A request whose command never answers keeps its thread; the process ends anyway.
   server.idle.wait_for(lock, std::chrono::milliseconds(grace_ms), [&] { return server.clients.empty(); });
 }

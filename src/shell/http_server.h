@@ -7,28 +7,42 @@
 // else gets 403, decided on the request's head before its body is read.
 // GET /?token=SECRET sets the cookie and redirects to the page. Each connection
 // is served on a thread of its own.
+//
+// Any local process can open connections, so until a connection has shown the
+// secret it gets only a short time for its head, and when every place is taken
+// the oldest such stranger is closed to make room: idle sockets cannot keep the
+// page out. A request's body must arrive whole within its own deadline too.
 #pragma once
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
-#include <set>
 #include <string>
 
 #include "shell/shell.h"
 
 namespace vc {
 
+struct HttpClient {
+  uint64_t order = 0;    // accepted as the n-th connection
+  bool trusted = false;  // has shown the secret
+  bool evicted = false;  // closed to make room; its thread is ending
+};
+
 struct HttpServer {
   int listen_fd = -1;
   uint16_t port = 0;
   std::string secret;
-  int head_timeout_ms = 30000;  // a request's head arrives whole within this, or the connection ends
+  int head_timeout_ms = 2000;   // a connection that has not shown the secret sends its head within this
+  int trusted_idle_ms = 30000;  // one that has may wait this long with its next request's head
+  int body_timeout_ms = 30000;  // a body arrives whole within this after its head
   std::atomic<bool> stopping{false};
   std::mutex mutex;
-  std::condition_variable idle;  // signalled when a connection ends
-  std::set<int> clients;         // open connections
-  size_t busy = 0;               // connections in the middle of a request
+  std::condition_variable idle;       // signalled when a connection ends
+  std::map<int, HttpClient> clients;  // open connections by socket
+  uint64_t accepted = 0;              // connections so far: the next one's place in line
+  size_t busy = 0;                    // connections in the middle of a request
 };
 
 inline constexpr size_t kMaxHeaderBytes = 64 * 1024;

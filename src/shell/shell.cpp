@@ -64,8 +64,8 @@ std::string write_whole_file(const fs::path& target, const std::string& bytes) {
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return "failed to write file " + target.string() + ": " + system_error_text(errno);
   struct stat old_file;
-  if (::stat(target.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode))
-    ::fchmod(fd, old_file.st_mode & 07777);  // a replaced file keeps its permissions
+  // A replaced file keeps its permissions; a link's target lends it none.
+  if (::lstat(target.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode)) ::fchmod(fd, old_file.st_mode & 07777);
   size_t done = 0;
   int err = 0;
   while (done < bytes.size()) {
@@ -151,6 +151,10 @@ void run_service(Shell& shell, std::string_view service, const Request& req, Res
   } else if (service == "save_dialog") {
     SaveDialogOptions opt;
     if (!text_arg("defaultPath", false, opt.default_path) || !text_arg("title", false, opt.title)) return;
+    // A NUL would cut the name short where the system reads it, so the file
+    // granted would not be the one shown.
+    if (opt.default_path.find('\0') != std::string::npos)
+      return respond(error_response(invalid_args("defaultPath", service, "a path may not hold NUL")));
     if (auto f = args.find("filters"); f != args.end() && f->is_array())
       for (const auto& item : *f) {
         if (!item.is_object()) continue;
@@ -201,6 +205,10 @@ void serve_asset(Shell& shell, std::string_view encoded, const Request& req, Res
   if (path.empty() || path[0] != '/') return respond(text_response(403, "forbidden path: " + path));
   PathCheck c = check_asset_path(shell.scope, path);
   if (!c.ok) return respond(text_response(403, c.error));
+  // "name/" or "name/." names a folder, which no file is, even though the
+  // resolved form drops the trailing step.
+  std::string last = fs::path(path).filename().string();
+  if (last.empty() || last == ".") return respond(text_response(404, "file not found: " + path));
   int fd = ::open(c.resolved.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   struct stat st;
   if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
