@@ -1,9 +1,7 @@
-// count_words over 10 MB of scene HTML, beside `wc -w` on the same bytes and a
-// plain memchr scan (the memory-speed floor). Figures: MB/s of each and the ratios.
+// count_words over 10 MB of scene HTML, beside a plain memchr scan of the same
+// bytes (the memory-speed floor) and `wc -w` on them.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,11 +10,10 @@
 #include <random>
 #include <string>
 
+#include "interleaved.h"
 #include "lib/count_words.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Paragraphs of words with inline markup, entities and some text beyond ASCII, as
 // the editor stores them.
@@ -52,72 +49,34 @@ const std::string& scene_html() {
   return html;
 }
 
-double mb(size_t bytes) { return static_cast<double>(bytes) / 1e6; }
-
-// Best of a few runs of `f` in seconds.
-template <class F>
-double best_seconds(F&& f, int runs = 5) {
-  double best = 1e9;
-  for (int i = 0; i < runs; ++i) {
-    auto start = Clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
+// The floor of a scan: memchr for a byte that never occurs reads every byte once.
+void memchr_scan() {
+  const auto& html = scene_html();
+  benchmark::DoNotOptimize(std::memchr(html.data(), '\x01', html.size()));
 }
 
-double memchr_seconds() {
-  static const double s = best_seconds([] {
-    const auto& html = scene_html();
-    // A byte that never occurs: memchr reads every byte once.
-    benchmark::DoNotOptimize(std::memchr(html.data(), '\x01', html.size()));
+void count_once() {
+  int64_t words = vc::count_words(scene_html());
+  benchmark::DoNotOptimize(words);
+}
+
+void BM_CountWordsToMemchr(benchmark::State& state) {
+  vc::bench::run_pair(state, "count_words / memchr scan (10 MB)", 4.0, 41, count_once, memchr_scan);
+  state.counters["MB/s"] = static_cast<double>(scene_html().size()) / 1e6 / (state.counters["ours_ms"] / 1e3);
+}
+BENCHMARK(BM_CountWordsToMemchr)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// wc -w on the same bytes, its own start-up included (10 MB keeps that small
+// beside the count); ours must take at most a third of its time.
+void BM_CountWordsToWc(benchmark::State& state) {
+  auto path = std::filesystem::temp_directory_path() / "vesprel-bench-words.html";
+  std::ofstream(path, std::ios::binary) << scene_html();
+  std::string command = "LC_ALL=C.UTF-8 wc -w < '" + path.string() + "' > /dev/null";
+  vc::bench::run_pair(state, "count_words / wc -w (10 MB)", 1.0 / 3, 9, count_once, [&] {
+    if (std::system(command.c_str()) != 0) state.SkipWithError("wc -w failed");
   });
-  return s;
+  std::filesystem::remove(path);
 }
-
-double wc_seconds() {
-  static const double s = [] {
-    auto path = std::filesystem::temp_directory_path() / "vesprel-bench-words.html";
-    std::ofstream(path, std::ios::binary) << scene_html();
-    // wc's own start-up is part of its figure; 10 MB keeps it small beside the count.
-    std::string command = "LC_ALL=C.UTF-8 wc -w < '" + path.string() + "' > /dev/null";
-    double t = best_seconds([&] {
-      if (std::system(command.c_str()) != 0) std::fprintf(stderr, "wc -w failed\n");
-    });
-    std::filesystem::remove(path);
-    return t;
-  }();
-  return s;
-}
-
-void BM_CountWords(benchmark::State& state) {
-  const auto& html = scene_html();
-  double total = 0;
-  int64_t words = 0;
-  for (auto _ : state) {
-    auto start = Clock::now();
-    words = vc::count_words(html);
-    benchmark::DoNotOptimize(words);
-    total += std::chrono::duration<double>(Clock::now() - start).count();
-  }
-  double ours = mb(html.size()) * static_cast<double>(state.iterations()) / total;
-  double wc = mb(html.size()) / wc_seconds();
-  double scan = mb(html.size()) / memchr_seconds();
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(html.size()));
-  state.counters["words"] = static_cast<double>(words);
-  state.counters["MB/s"] = ours;
-  state.counters["wc_MB/s"] = wc;
-  state.counters["memchr_MB/s"] = scan;
-  state.counters["x_wc"] = ours / wc;        // how many times faster than wc -w
-  state.counters["memchr_x"] = scan / ours;  // how many times slower than a plain scan
-}
-BENCHMARK(BM_CountWords)->Unit(benchmark::kMillisecond);
-
-void BM_MemchrScan(benchmark::State& state) {
-  const auto& html = scene_html();
-  for (auto _ : state) benchmark::DoNotOptimize(std::memchr(html.data(), '\x01', html.size()));
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(html.size()));
-}
-BENCHMARK(BM_MemchrScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountWordsToWc)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,22 +3,26 @@
 // the same 14 result sets read with the raw SQLite C API and discarded.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <random>
 
 #include "commands/full_canvas.h"
+#include "commands/projects.h"
 #include "db/query.h"
 #include "db/schema.h"
+#include "interleaved.h"
 #include "lib/app.h"
 #include "lib/args.h"
+#include "lib/dispatch.h"
+#include "lib/heap_release.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 const char* const kStatements[] = {
     "SELECT * FROM books WHERE project_id = ? ORDER BY sequence",
@@ -175,46 +179,98 @@ struct RawReader {
   }
 };
 
-double raw_seconds_per_read() {
-  static const double s = [] {
-    RawReader raw;
-    raw_read(raw.db, raw.statements);
-    double best = 1e9;
-    for (int i = 0; i < 30; ++i) {
-      auto start = Clock::now();
-      raw_read(raw.db, raw.statements);
-      best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-  }();
-  return s;
-}
-
 void BM_FetchCanvasData(benchmark::State& state) {
   auto& p = project();
   nlohmann::json json = {{"projectId", "p"}};
   vc::Args args{json, "fetch_canvas_data"};
-  size_t answer_bytes = 0;
-  double best = 1e9;
-  for (auto _ : state) {
-    auto start = Clock::now();
-    std::string answer = vc::fetch_canvas_data(p.app, args);
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    answer_bytes = answer.size();
-    benchmark::DoNotOptimize(answer);
-  }
-  double raw = raw_seconds_per_read();
-  state.counters["answer_MB"] = static_cast<double>(answer_bytes) / 1e6;
-  state.counters["best_ms"] = best * 1e3;
-  state.counters["raw_ms"] = raw * 1e3;
-  state.counters["x_raw"] = best / raw;  // target: below 1.5
-}
-BENCHMARK(BM_FetchCanvasData)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-void BM_RawSqliteRead(benchmark::State& state) {
   RawReader raw;
-  for (auto _ : state) raw_read(raw.db, raw.statements);
+  size_t answer_bytes = 0;
+  vc::bench::run_pair(
+      state, "fetch_canvas_data (2,000 scenes) / raw read", 1.5, 21,
+      [&] {
+        std::string answer = vc::fetch_canvas_data(p.app, args);
+        answer_bytes = answer.size();
+        benchmark::DoNotOptimize(answer);
+      },
+      [&] { raw_read(raw.db, raw.statements); });
+  state.counters["answer_MB"] = static_cast<double>(answer_bytes) / 1e6;
 }
-BENCHMARK(BM_RawSqliteRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FetchCanvasData)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The home's project list on the same file: its word-count sum over 2,000 scenes
+// beside a raw step of the same statement (the goal is also absolute: under 1 ms).
+void BM_ListProjects(benchmark::State& state) {
+  auto& p = project();
+  nlohmann::json json = nlohmann::json::object();
+  vc::Args args{json, "list_projects"};
+  sqlite3* db = nullptr;
+  sqlite3_open_v2((p.dir / "vesprel.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_stmt* st = nullptr;
+  std::string sql = std::string(vc::kProjectSelect) + " WHERE p.deleted_at IS NULL ORDER BY p.updated_at DESC";
+  sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+  vc::bench::run_pair(
+      state, "list_projects (2,000 scenes) / raw statement", 1.5, 101,
+      [&] { benchmark::DoNotOptimize(vc::list_projects(p.app, args)); },
+      [&] {
+        while (sqlite3_step(st) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_int64(st, 7));
+        sqlite3_reset(st);
+      });
+  double ms = state.counters["ours_ms"];
+  std::printf("list_projects (2,000 scenes): %.3f ms per call (goal < 1 ms, %s)\n", ms,
+              ms < 1.0 ? "within goal" : "OFF GOAL");
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+BENCHMARK(BM_ListProjects)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+size_t resident_bytes() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Resident memory before and after large answers sent through the dispatcher on
+// the program's workers (the canvas data and the scene list, several at a time,
+// as a busy page asks for them): what the process keeps once they are gone.
+void BM_MemoryAfterLargeAnswers(benchmark::State& state) {
+  auto& p = project();
+  vc::map_large_blocks_separately();  // as the program does at start-up
+  vc::App app;
+  app.data_dir = p.dir;
+  app.pool = vc::open_pool(vc::database_path(p.dir));
+  vc::start_workers(app.tasks, vc::default_worker_count());
+  auto call_all = [&](int copies) {
+    std::atomic<int> pending{2 * copies};
+    std::atomic<size_t> bytes{0};
+    for (int i = 0; i < copies; ++i)
+      for (std::string_view command : {"fetch_canvas_data", "list_project_scenes"})
+        vc::dispatch(app, command, R"({"projectId":"p"})", [&](bool, std::string text) {
+          bytes += text.size();
+          if (pending.fetch_sub(1) == 1) pending.notify_one();
+        });
+    for (int left = pending.load(); left != 0; left = pending.load()) pending.wait(left);
+    return bytes.load();
+  };
+  vc::dispatch(app, "list_projects", "{}", [](bool, std::string) {});
+  size_t before = resident_bytes(), peak = 0, answered = 0;
+  for (auto _ : state)
+    for (int round = 0; round < 4; ++round) {
+      answered += call_all(4);
+      peak = std::max(peak, resident_bytes());
+    }
+  size_t after = resident_bytes();
+  double kept_mb = (static_cast<double>(after) - static_cast<double>(before)) / 1e6;
+  std::printf(
+      "memory after %.0f MB of large answers: %.1f MB kept (before %.1f MB, after %.1f MB, peak %.1f MB; goal "
+      "<= 64 MB, %s)\n",
+      static_cast<double>(answered) / 1e6, kept_mb, static_cast<double>(before) / 1e6, static_cast<double>(after) / 1e6,
+      static_cast<double>(peak) / 1e6, kept_mb <= 64 ? "within goal" : "OFF GOAL");
+  state.counters["kept_MB"] = kept_mb;
+  vc::stop_workers(app.tasks);
+}
+BENCHMARK(BM_MemoryAfterLargeAnswers)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

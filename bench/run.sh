@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks and prints their figures (extra arguments go to
-# Google Benchmark, e.g. --benchmark_filter=CountWords).
-#   BM_CountWords:       MB/s of count_words on 10 MB of scene HTML, beside wc -w
-#                        (x_wc: times faster) and a memchr scan (memchr_x: times slower)
-#   BM_FetchCanvasData:  ms per call on a large project; x_raw: against the same 14
-#                        result sets read with the raw SQLite C API (target < 1.5)
-#   BM_Dispatch*:        commands per second (items_per_second) from 8 threads
+# Google Benchmark, e.g. --benchmark_filter=CountWords). Every pair alternates ours
+# and its floor round by round on the same file (bench/interleaved.h) and prints one
+# line: the ratio ours / floor, its median and min, the goal and the verdict.
+#   count_words:          against a memchr scan of the same 10 MB (goal <= 4) and
+#                         wc -w on them (goal <= 1/3: at least three times faster)
+#   fetch_canvas_data, list_project_scenes, list_projects, update_scene:
+#                         against the raw SQLite C API doing the same reads/writes
+#   dispatch:             8 threads through the task pool against the same command
+#                         run inline on 8 threads (goal <= 2: at least half the rate)
+#   memory:               resident memory kept after large answers (goal <= 64 MB)
 # Then the page benchmarks (bench/page/run.sh) print their ratios to floors measured
 # in the same browser run. BENCH_PAGE=0 skips them.
 set -euo pipefail

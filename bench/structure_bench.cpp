@@ -1,6 +1,6 @@
-// The scene text save of the write mode's autosave (a 5,000-word scene), and the
-// project's scene list of a large generated project beside the raw SQLite read of
-// the same rows.
+// The scene text save of the write mode's autosave (a 5,000-word scene) and the
+// project's scene list of a large generated project, each beside its raw SQLite
+// floor on the same file.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -12,6 +12,7 @@
 #include "commands/scenes.h"
 #include "db/query.h"
 #include "db/schema.h"
+#include "interleaved.h"
 #include "lib/app.h"
 #include "lib/dispatch.h"
 
@@ -81,6 +82,9 @@ void generate_project(vc::App& app) {
   });
 }
 
+// The scene text save of the autosave, beside its floor on the same file: the
+// same three statements in one transaction with the raw C API, so the difference
+// is the command's own work (reading the arguments, counting the words).
 void BM_UpdateScene5000Words(benchmark::State& state) {
   BenchApp b;
   {
@@ -92,29 +96,13 @@ void BM_UpdateScene5000Words(benchmark::State& state) {
                     "INSERT INTO scenes (id, chapter_id, title) VALUES ('s', 'c', 'S');");
   }
   // Two versions that differ in length, as consecutive autosaves do.
-  std::string saves[2] = {nlohmann::json{{"id", "s"}, {"title", "S"}, {"content", scene_html(5000, "word")}}.dump(),
-                          nlohmann::json{{"id", "s"}, {"title", "S"}, {"content", scene_html(4990, "word")}}.dump()};
-  size_t i = 0;
-  for (auto _ : state)
-    if (!b.call("update_scene", saves[i++ % 2])) state.SkipWithError("save failed");
-}
-BENCHMARK(BM_UpdateScene5000Words)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-// The floor of a save: the same three statements in one transaction with the raw
-// C API on the same file, so the difference is the command's own work (reading
-// the arguments, counting the words).
-void BM_UpdateScene5000WordsRawSqlite(benchmark::State& state) {
-  BenchApp b;
+  std::string texts[2] = {scene_html(5000, "word"), scene_html(4990, "word")};
+  std::string saves[2] = {nlohmann::json{{"id", "s"}, {"title", "S"}, {"content", texts[0]}}.dump(),
+                          nlohmann::json{{"id", "s"}, {"title", "S"}, {"content", texts[1]}}.dump()};
   sqlite3* db = nullptr;
   sqlite3_open((b.dir / "vesprel.db").c_str(), &db);
-  sqlite3_exec(db,
-               "PRAGMA foreign_keys = ON;"
-               "INSERT INTO projects (id, title) VALUES ('p', 'P');"
-               "INSERT INTO books (id, project_id, title) VALUES ('b', 'p', 'B');"
-               "INSERT INTO chapters (id, book_id, title) VALUES ('c', 'b', 'C');"
-               "INSERT INTO scenes (id, chapter_id, title) VALUES ('s', 'c', 'S');",
-               nullptr, nullptr, nullptr);
-  std::string texts[2] = {scene_html(5000, "word"), scene_html(4990, "word")};
+  sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+  sqlite3_busy_timeout(db, 5000);
   sqlite3_stmt *read = nullptr, *record = nullptr, *update = nullptr;
   sqlite3_prepare_v2(db, "SELECT word_count FROM scenes WHERE id = 's'", -1, &read, nullptr);
   sqlite3_prepare_v2(db,
@@ -123,66 +111,68 @@ void BM_UpdateScene5000WordsRawSqlite(benchmark::State& state) {
                      -1, &record, nullptr);
   sqlite3_prepare_v2(db, "UPDATE scenes SET updated_at = 't', title = 'S', content = ?, word_count = ? WHERE id = 's'",
                      -1, &update, nullptr);
-  size_t i = 0;
-  for (auto _ : state) {
-    const std::string& text = texts[i++ % 2];
-    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_step(read);
-    sqlite3_reset(read);
-    sqlite3_step(record);
-    sqlite3_reset(record);
-    sqlite3_bind_text(update, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(update, 2, i % 2 ? 5000 : 4990);
-    if (sqlite3_step(update) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
-    sqlite3_reset(update);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  }
+  size_t ours_i = 0, floor_i = 0;
+  vc::bench::run_pair(
+      state, "update_scene of 5,000 words / raw statements", 1.5, 60,
+      [&] {
+        if (!b.call("update_scene", saves[ours_i++ % 2])) state.SkipWithError("save failed");
+      },
+      [&] {
+        size_t i = floor_i++;
+        const std::string& text = texts[i % 2];
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_step(read);
+        sqlite3_reset(read);
+        sqlite3_step(record);
+        sqlite3_reset(record);
+        sqlite3_bind_text(update, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(update, 2, i % 2 ? 4990 : 5000);
+        if (sqlite3_step(update) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_reset(update);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      });
   sqlite3_finalize(read);
   sqlite3_finalize(record);
   sqlite3_finalize(update);
   sqlite3_close(db);
 }
-BENCHMARK(BM_UpdateScene5000WordsRawSqlite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_UpdateScene5000Words)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The project's scene list beside its floor: the same statement stepped with the
+// raw C API on the same file, every column read as it is stored, no records and
+// no JSON.
 void BM_ListProjectScenes(benchmark::State& state) {
   BenchApp b;
   generate_project(b.app);
   const std::string args = R"({"projectId": "p1"})";
-  for (auto _ : state)
-    if (!b.call("list_project_scenes", args)) state.SkipWithError("list failed");
-  state.SetItemsProcessed(state.iterations() * kBooks * kChapters * kScenes);
-}
-BENCHMARK(BM_ListProjectScenes)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The floor: the same statement stepped with the raw C API, every column read as
-// it is stored, no records and no JSON.
-void BM_ListProjectScenesRawSqlite(benchmark::State& state) {
-  BenchApp b;
-  generate_project(b.app);
   sqlite3* db = nullptr;
   sqlite3_open((b.dir / "vesprel.db").c_str(), &db);
   sqlite3_stmt* st = nullptr;
   std::string sql =
       std::string(vc::kSceneSelect) + " WHERE b.project_id = ? ORDER BY b.sequence, c.sequence, s.sequence";
   sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-  for (auto _ : state) {
-    sqlite3_bind_text(st, 1, "p1", -1, SQLITE_STATIC);
-    size_t bytes = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-      for (int col = 0; col < sqlite3_column_count(st); ++col)
-        if (sqlite3_column_type(st, col) == SQLITE_TEXT) {
-          sqlite3_column_text(st, col);
-          bytes += static_cast<size_t>(sqlite3_column_bytes(st, col));
-        } else {
-          benchmark::DoNotOptimize(sqlite3_column_int64(st, col));
-        }
-    sqlite3_reset(st);
-    benchmark::DoNotOptimize(bytes);
-  }
-  state.SetItemsProcessed(state.iterations() * kBooks * kChapters * kScenes);
+  vc::bench::run_pair(
+      state, "list_project_scenes (1,200 scenes) / raw read", 1.5, 21,
+      [&] {
+        if (!b.call("list_project_scenes", args)) state.SkipWithError("list failed");
+      },
+      [&] {
+        sqlite3_bind_text(st, 1, "p1", -1, SQLITE_STATIC);
+        size_t bytes = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+          for (int col = 0; col < sqlite3_column_count(st); ++col)
+            if (sqlite3_column_type(st, col) == SQLITE_TEXT) {
+              sqlite3_column_text(st, col);
+              bytes += static_cast<size_t>(sqlite3_column_bytes(st, col));
+            } else {
+              benchmark::DoNotOptimize(sqlite3_column_int64(st, col));
+            }
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(bytes);
+      });
   sqlite3_finalize(st);
   sqlite3_close(db);
 }
-BENCHMARK(BM_ListProjectScenesRawSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ListProjectScenes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

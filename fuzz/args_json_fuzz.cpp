@@ -149,6 +149,33 @@ int64_t reference_count_words(const std::vector<char32_t>& text) {
   return words;
 }
 
+// The word count byte by byte, as it was before it worked on blocks: the rule for
+// any bytes at all, valid UTF-8 or not (a White_Space character is recognised by
+// its bytes; nothing else beyond ASCII separates words).
+int64_t bytewise_count_words(std::string_view html) {
+  const auto* p = reinterpret_cast<const unsigned char*>(html.data());
+  const auto* end = p + html.size();
+  int64_t words = 0;
+  bool in_word = false, in_tag = false;
+  for (; p < end; ++p) {
+    if (*p == '<') {
+      in_tag = true;
+      in_word = false;
+    } else if (*p == '>') {
+      in_tag = false;
+    } else if (!in_tag) {
+      if (size_t ws = vc::white_space_at(p, end)) {
+        in_word = false;
+        p += ws - 1;
+      } else if (!in_word) {
+        ++words;
+        in_word = true;
+      }
+    }
+  }
+  return words;
+}
+
 void read_every_kind(const vc::Args& a, std::string_view key) {
   expect_reader_text([&] { a.text(key); });
   expect_reader_text([&] { a.optional_text(key); });
@@ -213,6 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int64_t words = vc::count_words(bytes);
   if (decode_utf8(bytes, scalars) && words != reference_count_words(scalars))
     broken("word count differs from the literal rule", std::string(bytes));
+  if (words != bytewise_count_words(bytes)) broken("word count differs from the byte-wise rule", std::string(bytes));
   (void)vc::parse_text_list(bytes);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "commands/projects.h"
 #include "commands/writing_stats.h"
 #include "db/query.h"
 #include "db/schema.h"
@@ -74,7 +75,7 @@ TEST(Schema, FreshFileHasEveryTableIndexAndMigratedColumn) {
   auto tables = schema_objects(*pool, "table");
   EXPECT_EQ(tables.size(), 21u);
   auto indexes = schema_objects(*pool, "index");
-  EXPECT_EQ(indexes, std::vector<std::string>{"idx_writing_goals_type_month"});
+  EXPECT_EQ(indexes, (std::vector<std::string>{"idx_scenes_chapter_word_count", "idx_writing_goals_type_month"}));
 
   auto scenes = column_names(*pool, "scenes");
   ASSERT_EQ(scenes.size(), 14u);
@@ -115,6 +116,7 @@ TEST(Schema, OldFileGetsTheMissingColumnsAndKeepsItsRows) {
   }
   auto pool = init_database(path);
   EXPECT_EQ(schema_objects(*pool, "table").size(), 21u);
+  EXPECT_EQ(schema_objects(*pool, "index").front(), "idx_scenes_chapter_word_count");
   EXPECT_EQ(column_names(*pool, "writing_sessions").back(), "save_count");
   auto revisions = column_names(*pool, "scene_revisions");
   EXPECT_EQ(std::vector<std::string>(revisions.end() - 3, revisions.end()),
@@ -147,6 +149,24 @@ TEST(Schema, SecondStartChangesNothing) {
   Connection c = acquire(*pool);
   EXPECT_EQ(query_scalar<int64_t>(c, "PRAGMA schema_version"), version);
   EXPECT_EQ(query_scalar<std::string>(c, "SELECT title FROM projects"), "Kept");
+}
+
+// The project list's word-count sum reads the scenes through an index that holds
+// both columns it needs, never the scene rows with their text.
+TEST(Schema, ProjectListSumsWordCountsFromTheIndex) {
+  TempDir dir;
+  auto pool = init_database(dir.path / "vesprel.db");
+  Connection c = acquire(*pool);
+  struct PlanRow {
+    std::string detail;
+    static constexpr auto fields() { return std::tuple{field("detail", &PlanRow::detail)}; }
+  };
+  std::string plan;
+  for (const auto& row : query_all<PlanRow>(c, "EXPLAIN QUERY PLAN " + std::string(kProjectSelect) +
+                                                   " WHERE p.deleted_at IS NULL ORDER BY p.updated_at DESC"))
+    plan += row.detail + "\n";
+  EXPECT_NE(plan.find(" s USING COVERING INDEX idx_scenes_chapter_word_count"), std::string::npos) << plan;
+  EXPECT_EQ(plan.find("SCAN s\n"), std::string::npos) << plan;
 }
 
 TEST(Schema, ConnectionsEnforceForeignKeysAndTheGoalIndex) {

@@ -147,6 +147,27 @@ TEST(CountWords, Cases) {
   for (const auto& [html, words] : cases) EXPECT_EQ(count_words(html), words) << html;
 }
 
+// The counter reads 64 bytes at a time: each separator and joiner, and a tag,
+// land at every position around the block edges and at the very end of the text.
+TEST(CountWords, PiecesAtEveryOffset) {
+  const std::string separators[] = {" ",      "\t",     "\u00a0", "\u0085",          "\u1680",
+                                    "\u2000", "\u200a", "\u2029", "\u202f",          "\u205f",
+                                    "\u3000", "<b>",    "</em>",  "<a title=\"q\">", "<<>"};
+  const std::string joiners[] = {">", ">>", "\u200b", "\u2014", "\u201c", "&nbsp;", "\xe3\x80", "\xc2"};
+  for (size_t k = 0; k < 200; ++k) {
+    std::string lead(k, 'x');
+    size_t before = k ? 1 : 0;
+    for (const auto& sep : separators) {
+      EXPECT_EQ(count_words(lead + sep + "y"), static_cast<int64_t>(before + 1)) << k << " " << sep;
+      EXPECT_EQ(count_words(lead + sep), static_cast<int64_t>(before)) << k << " " << sep;
+    }
+    for (const auto& join : joiners) EXPECT_EQ(count_words(lead + join + "y"), 1) << k << " " << join;
+    EXPECT_EQ(count_words(lead + "<" + std::string(k, 'y')), static_cast<int64_t>(before)) << k;
+    EXPECT_EQ(count_words("<" + std::string(k, 'y') + ">" + lead), static_cast<int64_t>(before)) << k;
+    EXPECT_EQ(count_words(lead + "<" + std::string(k, 'y') + ">z"), static_cast<int64_t>(before + 1)) << k;
+  }
+}
+
 // A row reader meets rows it cannot read: each failure answers one exact text.
 TEST(RowReader, FailuresNameTheColumn) {
   TestApp t;

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace vc {
 namespace {
@@ -34,6 +37,37 @@ TEST(TaskPool, StopWaitsForTheTasksOnTheirOwnThreads) {
     });
   stop_workers(pool);
   EXPECT_EQ(done.load(), 20);
+}
+
+// Tasks pushed from many threads at once, far more than the queue has room for,
+// each run exactly once; stopping first finishes every task still queued.
+TEST(TaskPool, EveryTaskRunsOnceAndStopFinishesTheQueue) {
+  TaskPool pool;
+  start_workers(pool, 4);
+  constexpr int kSenders = 8, kEach = 5000;
+  std::vector<std::atomic<int>> runs(kSenders * kEach);
+  std::vector<std::thread> senders;
+  for (int t = 0; t < kSenders; ++t)
+    senders.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) spawn(pool, [&runs, n = t * kEach + i] { runs[n].fetch_add(1); });
+    });
+  for (auto& s : senders) s.join();
+  stop_workers(pool);
+  int wrong = 0;
+  for (auto& r : runs) wrong += r.load() != 1;
+  EXPECT_EQ(wrong, 0);
+}
+
+// A task owns what it holds: moved along the queue, run, and destroyed once.
+TEST(TaskPool, TaskStateIsDestroyedOnce) {
+  auto held = std::make_shared<int>(7);
+  {
+    TaskPool pool;
+    start_workers(pool, 2);
+    for (int i = 0; i < 3000; ++i) spawn(pool, [held] { EXPECT_EQ(*held, 7); });
+    stop_workers(pool);
+  }
+  EXPECT_EQ(held.use_count(), 1);
 }
 
 TEST(TaskPoolDeathTest, WithoutAThreadToBeHadTheTaskRunsOnAWorker) {

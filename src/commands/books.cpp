@@ -87,7 +87,7 @@ std::string delete_book(App& app, const Args& args) {
 std::string list_books(App& app, const Args& args) {
   std::string project_id = args.text("projectId");
   Connection c = acquire(*app.pool);
-  return to_json(query_all<Book>(c, "SELECT * FROM books WHERE project_id = ? ORDER BY sequence ASC", project_id));
+  return query_json<Book>(c, "SELECT * FROM books WHERE project_id = ? ORDER BY sequence ASC", project_id);
 }
 
 }  // namespace vc

@@ -53,8 +53,7 @@ std::string get_chapter(App& app, const Args& args) {
 std::string list_chapters(App& app, const Args& args) {
   std::string book_id = args.text("bookId");
   Connection c = acquire(*app.pool);
-  return to_json(
-      query_all<Chapter>(c, std::string(kChapterSelect) + " WHERE c.book_id = ? ORDER BY c.sequence ASC", book_id));
+  return query_json<Chapter>(c, std::string(kChapterSelect) + " WHERE c.book_id = ? ORDER BY c.sequence ASC", book_id);
 }
 
 std::string update_chapter(App& app, const Args& args) {

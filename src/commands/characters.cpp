@@ -86,8 +86,7 @@ std::string delete_character(App& app, const Args& args) {
 std::string list_characters(App& app, const Args& args) {
   std::string project_id = args.text("projectId");
   Connection c = acquire(*app.pool);
-  return to_json(
-      query_all<Character>(c, "SELECT * FROM characters WHERE project_id = ? ORDER BY name ASC", project_id));
+  return query_json<Character>(c, "SELECT * FROM characters WHERE project_id = ? ORDER BY name ASC", project_id);
 }
 
 }  // namespace vc

@@ -1,8 +1,5 @@
 #include "commands/full_canvas.h"
 
-#include <algorithm>
-#include <filesystem>
-
 #include "commands/scenes.h"
 #include "commands/writing_stats.h"
 #include "db/query.h"
@@ -17,14 +14,7 @@ std::string fetch_canvas_data(App& app, const Args& args) {
   Connection c = acquire(*app.pool);
   // The answer is written as the rows are read; a failing statement throws and the
   // partly written answer is dropped, so only its error text is ever answered.
-  std::string out;
-  // Room for the whole answer up front, so a large project is not copied again at
-  // every doubling: the project's rows are part of the file, and a reservation
-  // costs address space only until it is written.
-  std::error_code no_size;
-  uintmax_t file_size = std::filesystem::file_size(app.pool->path, no_size);
-  out.reserve(no_size ? size_t{1} << 16
-                      : static_cast<size_t>(std::min<uintmax_t>(file_size + file_size / 8, 256u << 20)));
+  std::string out = answer_buffer_for_file(*app.pool);
   out += "{\"books\":";
   append_query_json<Book>(c, out, "SELECT * FROM books WHERE project_id = ? ORDER BY sequence", project_id);
   out += ",\"chapters\":";

@@ -194,8 +194,8 @@ std::string save_book_layout_settings(App& app, const Args& args) {
 std::string list_book_revisions(App& app, const Args& args) {
   const std::string book_id = args.text("bookId");
   Connection c = acquire(*app.pool);
-  return to_json(query_all<BookRevisionSummary>(
-      c, "SELECT id, name, notes, created_at FROM book_revisions WHERE book_id = ? ORDER BY created_at DESC", book_id));
+  return query_json<BookRevisionSummary>(
+      c, "SELECT id, name, notes, created_at FROM book_revisions WHERE book_id = ? ORDER BY created_at DESC", book_id);
 }
 
 std::string create_book_revision(App& app, const Args& args) {

@@ -122,8 +122,8 @@ std::string delete_perspective(App& app, const Args& args) {
 std::string list_perspectives(App& app, const Args& args) {
   std::string scene_id = args.text("sceneId");
   Connection c = acquire(*app.pool);
-  return to_json(query_all<ScenePerspective>(
-      c, std::string(kPerspectiveSelect) + " WHERE p.scene_id = ? ORDER BY p.sequence ASC", scene_id));
+  return query_json<ScenePerspective>(
+      c, std::string(kPerspectiveSelect) + " WHERE p.scene_id = ? ORDER BY p.sequence ASC", scene_id);
 }
 
 std::string get_perspective(App& app, const Args& args) {

@@ -68,7 +68,7 @@ std::string delete_place(App& app, const Args& args) {
 std::string list_places(App& app, const Args& args) {
   std::string project_id = args.text("projectId");
   Connection c = acquire(*app.pool);
-  return to_json(query_all<Place>(c, "SELECT * FROM places WHERE project_id = ? ORDER BY name ASC", project_id));
+  return query_json<Place>(c, "SELECT * FROM places WHERE project_id = ? ORDER BY name ASC", project_id);
 }
 
 }  // namespace vc

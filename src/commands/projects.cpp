@@ -14,8 +14,8 @@ extern const char* const kProjectSelect =
 
 std::string list_projects(App& app, const Args&) {
   Connection c = acquire(*app.pool);
-  return to_json(query_all<ProjectSummary>(
-      c, std::string(kProjectSelect) + " WHERE p.deleted_at IS NULL ORDER BY p.updated_at DESC"));
+  return query_json<ProjectSummary>(
+      c, std::string(kProjectSelect) + " WHERE p.deleted_at IS NULL ORDER BY p.updated_at DESC");
 }
 
 std::string create_project(App& app, const Args& args) {

@@ -26,8 +26,8 @@ CharacterRelationship fetch_relationship_by_id(Connection& c, const std::string&
 std::string list_character_relationships(App& app, const Args& args) {
   std::string character_id = args.text("characterId");
   Connection c = acquire(*app.pool);
-  return to_json(query_all<CharacterRelationship>(
-      c, std::string(kRelationshipSelect) + " WHERE cr.character_id = ? ORDER BY cr.created_at ASC", character_id));
+  return query_json<CharacterRelationship>(
+      c, std::string(kRelationshipSelect) + " WHERE cr.character_id = ? ORDER BY cr.created_at ASC", character_id);
 }
 
 std::string create_character_relationship(App& app, const Args& args) {

@@ -54,16 +54,16 @@ std::string list_revisions(App& app, const Args& args) {
   const auto perspective_id = args.optional_text("perspectiveId");
   Connection c = acquire(*app.pool);
   if (perspective_id)
-    return to_json(query_all<SceneRevisionSummary>(
+    return query_json<SceneRevisionSummary>(
         c,
         "SELECT id, type AS revision_type, label, word_count, created_at FROM scene_revisions WHERE scene_id = ? AND "
         "perspective_id = ? ORDER BY created_at DESC",
-        scene_id, *perspective_id));
-  return to_json(query_all<SceneRevisionSummary>(
+        scene_id, *perspective_id);
+  return query_json<SceneRevisionSummary>(
       c,
       "SELECT id, type AS revision_type, label, word_count, created_at FROM scene_revisions WHERE scene_id = ? AND "
       "perspective_id IS NULL ORDER BY created_at DESC",
-      scene_id));
+      scene_id);
 }
 
 std::string get_revision(App& app, const Args& args) {

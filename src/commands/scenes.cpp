@@ -182,18 +182,21 @@ std::string delete_scene(App& app, const Args& args) {
 std::string list_scenes(App& app, const Args& args) {
   std::string chapter_id = args.text("chapterId");
   Connection c = acquire(*app.pool);
-  return to_json(query_all<SceneWithTitles>(
-      c, std::string(kSceneSelect) + " WHERE s.chapter_id = ? ORDER BY s.sequence ASC", chapter_id));
+  return query_json<SceneWithTitles>(c, std::string(kSceneSelect) + " WHERE s.chapter_id = ? ORDER BY s.sequence ASC",
+                                     chapter_id);
 }
 
 std::string list_project_scenes(App& app, const Args& args) {
   std::string project_id = args.text("projectId");
   Connection c = acquire(*app.pool);
-  return to_json(query_all<SceneWithTitles>(
-      c,
+  // Every scene's text: about as large as the project's share of the file.
+  std::string out = answer_buffer_for_file(*app.pool);
+  append_query_json<SceneWithTitles>(
+      c, out,
       std::string(kSceneSelect) +
           "\n           WHERE b.project_id = ?\n           ORDER BY b.sequence, c.sequence, s.sequence",
-      project_id));
+      project_id);
+  return out;
 }
 
 std::string reparent_scene(App& app, const Args& args) {

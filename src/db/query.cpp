@@ -1,6 +1,8 @@
 #include "db/query.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "lib/utf8.h"
 
@@ -218,6 +220,15 @@ void write_column(sqlite3_stmt* s, int i, const char* name, std::type_identity<T
   TextList v;
   read_column(s, i, name, v);
   append_value(out, v);
+}
+
+std::string answer_buffer_for_file(const Pool& pool) {
+  std::string out;
+  std::error_code no_size;
+  uintmax_t file_size = std::filesystem::file_size(pool.path, no_size);
+  out.reserve(no_size ? size_t{1} << 16
+                      : static_cast<size_t>(std::min<uintmax_t>(file_size + file_size / 8, 256u << 20)));
+  return out;
 }
 
 void exec_script(Connection& c, const char* sql) {

@@ -200,6 +200,20 @@ void append_query_json(Connection& c, std::string& out, std::string_view sql, co
   out += ']';
 }
 
+// A list answer: the rows of a query as a JSON array of R, written as they are
+// stepped (the answer of to_json(query_all<R>(...)), without the records).
+template <StoredRecord R, class... P>
+std::string query_json(Connection& c, std::string_view sql, const P&... params) {
+  std::string out;
+  append_query_json<R>(c, out, sql, params...);
+  return out;
+}
+
+// An answer buffer with room for the rows of a large part of the file (a whole
+// project), so the answer is not copied again at every doubling. The reservation
+// costs address space only until it is written.
+std::string answer_buffer_for_file(const Pool& pool);
+
 template <StoredRecord R, class... P>
 std::optional<R> query_optional(Connection& c, std::string_view sql, const P&... params) {
   Statement st(c, sql, params...);

@@ -36,6 +36,9 @@ const char* const kMigrations[] = {
     "ALTER TABLE scene_revisions ADD COLUMN label TEXT",
     "ALTER TABLE scene_revisions ADD COLUMN perspective_id TEXT",
     "ALTER TABLE scene_revisions ADD COLUMN content_hash TEXT",
+    // The project list sums every scene's word count; this index holds both
+    // columns it reads, so the sum never reads a scene's text.
+    "CREATE INDEX IF NOT EXISTS idx_scenes_chapter_word_count ON scenes (chapter_id, word_count)",
 };
 }  // namespace
 

@@ -7,31 +7,37 @@
 
 namespace vc {
 
+void run_command(App& app, const CommandEntry& entry, std::string_view args_json, const AnswerFn& answer) {
+  ArgsBody body = parse_args_body(args_json);
+  Args args{body.json, entry.name, body.unreadable};
+  std::string text;
+  bool ok = true;
+  try {
+    text = entry.run(app, args);
+  } catch (const CommandFailure& f) {
+    ok = false;
+    text = f.text;
+  } catch (const std::exception& e) {
+    ok = false;
+    text = e.what();
+  }
+  answer(ok, std::move(text));
+}
+
 bool dispatch(App& app, std::string_view name, std::string args_json, AnswerFn answer) {
   const CommandEntry* entry = find_command_entry(name);
   if (!entry) {
     answer(false, "Command " + std::string(name) + " not found");
     return false;
   }
-  CommandFn run = entry->run;
-  auto start = entry->own_thread ? spawn_own_thread : spawn;
-  start(app.tasks,
-        [&app, run, name = std::string(name), args_json = std::move(args_json), answer = std::move(answer)]() mutable {
-          ArgsBody body = parse_args_body(args_json);
-          Args args{body.json, name, body.unreadable};
-          std::string text;
-          bool ok = true;
-          try {
-            text = run(app, args);
-          } catch (const CommandFailure& f) {
-            ok = false;
-            text = f.text;
-          } catch (const std::exception& e) {
-            ok = false;
-            text = e.what();
-          }
-          answer(ok, std::move(text));
-        });
+  // The task holds the request itself; the entry (and its name) live in the table.
+  auto task = [&app, entry, args_json = std::move(args_json), answer = std::move(answer)] {
+    run_command(app, *entry, args_json, answer);
+  };
+  if (entry->own_thread)
+    spawn_own_thread(app.tasks, std::move(task));
+  else
+    spawn(app.tasks, std::move(task));
   return true;
 }
 

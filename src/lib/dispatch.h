@@ -29,6 +29,10 @@ struct CommandEntry {
 CommandFn find_command(std::string_view name);
 const CommandEntry* find_command_entry(std::string_view name);
 
+// Runs a command where it is called: reads its arguments, runs it and answers
+// its result or its failure's text (what a command's task does on its worker).
+void run_command(App& app, const CommandEntry& entry, std::string_view args_json, const AnswerFn& answer);
+
 // Starts the named command on the task pool and returns at once. An unknown
 // name is answered "Command {} not found" straight away and returns false.
 bool dispatch(App& app, std::string_view name, std::string args_json, AnswerFn answer);

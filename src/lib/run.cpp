@@ -19,6 +19,7 @@
 #include "db/schema.h"
 #include "lib/app.h"
 #include "lib/failure.h"
+#include "lib/heap_release.h"
 #include "lib/json_out.h"
 #include "shell/http_server.h"
 #include "shell/shell.h"
@@ -164,6 +165,7 @@ void setup_database_hook(Shell& shell) {
   } catch (const std::exception& e) {
     stop(std::string("Failed to initialize database: ") + e.what(), 1);
   }
+  map_large_blocks_separately();
   start_workers(app.tasks, default_worker_count());
   app.backup = backup_settings_from_env();
   init_shell_scope(shell);

@@ -1,7 +1,6 @@
 #include "lib/task_pool.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <memory>
 #include <system_error>
 
@@ -9,38 +8,110 @@ namespace vc {
 
 size_t default_worker_count() { return std::max<size_t>(8, std::thread::hardware_concurrency()); }
 
-void start_workers(TaskPool& pool, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    pool.workers.emplace_back([&pool] {
-      for (;;) {
-        std::function<void()> task;
-        {
-          std::unique_lock lock(pool.mutex);
-          if (pool.queue.empty() && !pool.stopping) {
-            ++pool.idle_workers;
-            pool.ready.wait(lock, [&] { return pool.stopping || !pool.queue.empty(); });
-            --pool.idle_workers;
-          }
-          if (pool.queue.empty()) return;
-          task = std::move(pool.queue.front());
-          pool.queue.pop_front();
-        }
-        task();
+namespace {
+
+bool push_ring(TaskRing& ring, Task& task) {
+  size_t at = ring.head.load(std::memory_order_relaxed);
+  for (;;) {
+    auto& slot = ring.slots[at % TaskRing::kSlots];
+    size_t seq = slot.sequence.load(std::memory_order_acquire);
+    auto diff = static_cast<std::ptrdiff_t>(seq) - static_cast<std::ptrdiff_t>(at);
+    if (diff == 0) {
+      if (ring.head.compare_exchange_weak(at, at + 1, std::memory_order_relaxed)) {
+        slot.task = std::move(task);
+        slot.sequence.store(at + 1, std::memory_order_release);
+        return true;
       }
-    });
+    } else if (diff < 0) {
+      return false;  // full
+    } else {
+      at = ring.head.load(std::memory_order_relaxed);
+    }
   }
 }
 
-void spawn(TaskPool& pool, std::function<void()> task) {
-  bool wake;
-  {
-    std::lock_guard lock(pool.mutex);
-    pool.queue.push_back(std::move(task));
-    // A worker that is not asleep looks at the queue before it sleeps, so only a
-    // sleeping one needs the (costly) wake-up.
-    wake = pool.idle_workers > 0;
+bool pop_ring(TaskRing& ring, Task& out) {
+  size_t at = ring.tail.load(std::memory_order_relaxed);
+  for (;;) {
+    auto& slot = ring.slots[at % TaskRing::kSlots];
+    size_t seq = slot.sequence.load(std::memory_order_acquire);
+    auto diff = static_cast<std::ptrdiff_t>(seq) - static_cast<std::ptrdiff_t>(at + 1);
+    if (diff == 0) {
+      if (ring.tail.compare_exchange_weak(at, at + 1, std::memory_order_relaxed)) {
+        out = std::move(slot.task);
+        slot.sequence.store(at + TaskRing::kSlots, std::memory_order_release);
+        return true;
+      }
+    } else if (diff < 0) {
+      return false;  // empty
+    } else {
+      at = ring.tail.load(std::memory_order_relaxed);
+    }
   }
-  if (wake) pool.ready.notify_one();
+}
+
+bool pop_task(TaskPool& pool, Task& out) {
+  if (pop_ring(pool.ring, out)) return true;
+  if (pool.overflow_count.load() == 0) return false;
+  std::lock_guard lock(pool.overflow_mutex);
+  if (pool.overflow.empty()) return false;
+  out = std::move(pool.overflow.front());
+  pool.overflow.pop_front();
+  pool.overflow_count.fetch_sub(1);
+  return true;
+}
+
+void wake_one_if_sleeping(TaskPool& pool) {
+  // Pairs with the fence of a worker going to sleep: either it sees the new task
+  // when it looks once more, or we see it counted as sleeping and wake it.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (pool.sleeping.load() > 0) {
+    pool.wake.fetch_add(1);
+    pool.wake.notify_one();
+  }
+}
+
+void work(TaskPool& pool) {
+  Task task;
+  for (;;) {
+    if (pop_task(pool, task)) {
+      task();
+      task = Task();
+      continue;
+    }
+    uint32_t seen = pool.wake.load();
+    pool.sleeping.fetch_add(1);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (pop_task(pool, task)) {
+      pool.sleeping.fetch_sub(1);
+      task();
+      task = Task();
+      continue;
+    }
+    // Stopping with nothing left: done (queued tasks are finished first).
+    if (pool.stopping.load()) {
+      pool.sleeping.fetch_sub(1);
+      return;
+    }
+    pool.wake.wait(seen);
+    pool.sleeping.fetch_sub(1);
+  }
+}
+
+}  // namespace
+
+void start_workers(TaskPool& pool, size_t count) {
+  pool.stopping.store(false);
+  for (size_t i = 0; i < count; ++i) pool.workers.emplace_back([&pool] { work(pool); });
+}
+
+void spawn(TaskPool& pool, Task task) {
+  if (!push_ring(pool.ring, task)) {
+    std::lock_guard lock(pool.overflow_mutex);
+    pool.overflow.push_back(std::move(task));
+    pool.overflow_count.fetch_add(1);
+  }
+  wake_one_if_sleeping(pool);
 }
 
 namespace {
@@ -75,17 +146,14 @@ void spawn_own_thread(TaskPool& pool, std::function<void()> task) {
   } catch (const std::system_error&) {
     // The system has no thread to give: the task waits for a worker rather than
     // being lost, with its caller never answered.
-    pool.queue.push_back([shared] { (*shared)(); });
-    pool.ready.notify_one();
+    spawn(pool, [shared] { (*shared)(); });
   }
 }
 
 void stop_workers(TaskPool& pool) {
-  {
-    std::lock_guard lock(pool.mutex);
-    pool.stopping = true;
-  }
-  pool.ready.notify_all();
+  pool.stopping.store(true);
+  pool.wake.fetch_add(1);
+  pool.wake.notify_all();
   for (auto& w : pool.workers)
     if (w.joinable()) w.join();
   pool.workers.clear();

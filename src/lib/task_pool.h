@@ -1,30 +1,118 @@
 // The worker threads that run commands. Our SQLite calls block, so there are
 // enough workers that five slow statements cannot starve the rest.
 #pragma once
-#include <condition_variable>
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <list>
 #include <mutex>
+#include <new>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace vc {
 
+// A task held in place: the callable lives inside the task, never on the heap
+// (a command's task is started for every request).
+class Task {
+ public:
+  static constexpr size_t kCapacity = 128;
+
+  Task() = default;
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Task>>>
+  Task(F&& f) {  // NOLINT: a task is made from any callable
+    using T = std::decay_t<F>;
+    static_assert(sizeof(T) <= kCapacity && alignof(T) <= alignof(std::max_align_t), "a task's state must fit in it");
+    new (storage_) T(std::forward<F>(f));
+    ops_ = &kOps<T>;
+  }
+  Task(Task&& other) noexcept { take(other); }
+  Task& operator=(Task&& other) noexcept {
+    if (this != &other) {
+      reset();
+      take(other);
+    }
+    return *this;
+  }
+  Task(const Task&) = delete;
+  Task& operator=(const Task&) = delete;
+  ~Task() { reset(); }
+
+  explicit operator bool() const { return ops_ != nullptr; }
+  void operator()() { ops_->run(storage_); }
+
+ private:
+  struct Ops {
+    void (*run)(void*);
+    void (*move_to)(void* from, void* to);
+    void (*destroy)(void*);
+  };
+  template <class T>
+  static constexpr Ops kOps = {
+      [](void* p) { (*static_cast<T*>(p))(); },
+      [](void* from, void* to) {
+        new (to) T(std::move(*static_cast<T*>(from)));
+        static_cast<T*>(from)->~T();
+      },
+      [](void* p) { static_cast<T*>(p)->~T(); },
+  };
+
+  void take(Task& other) {
+    if (other.ops_) other.ops_->move_to(other.storage_, storage_);
+    ops_ = std::exchange(other.ops_, nullptr);
+  }
+  void reset() {
+    if (ops_) ops_->destroy(storage_);
+    ops_ = nullptr;
+  }
+
+  alignas(std::max_align_t) unsigned char storage_[kCapacity];
+  const Ops* ops_ = nullptr;
+};
+
+// A bounded queue that many threads push to and pop from without a lock: each
+// slot's sequence number says whose turn it is, so a push and a pop only meet on
+// the slot they both want.
+struct TaskRing {
+  static constexpr size_t kSlots = 1024;
+  struct Slot {
+    std::atomic<size_t> sequence;
+    Task task;
+  };
+  std::array<Slot, kSlots> slots;
+  alignas(64) std::atomic<size_t> head{0};  // next slot to push to
+  alignas(64) std::atomic<size_t> tail{0};  // next slot to pop from
+
+  TaskRing() {
+    for (size_t i = 0; i < kSlots; ++i) slots[i].sequence.store(i, std::memory_order_relaxed);
+  }
+};
+
 struct TaskPool {
-  std::mutex mutex;
-  std::condition_variable ready;
-  std::deque<std::function<void()>> queue;
+  TaskRing ring;
+  // Tasks beyond the ring's room wait here (a burst of more than 1,024 requests).
+  std::mutex overflow_mutex;
+  std::deque<Task> overflow;
+  std::atomic<size_t> overflow_count{0};
+  // Workers with nothing to do sleep on `wake`; a spawn bumps it only when one sleeps.
+  alignas(64) std::atomic<uint32_t> wake{0};
+  std::atomic<size_t> sleeping{0};
+  std::atomic<bool> stopping{false};
   std::vector<std::thread> workers;
-  bool stopping = false;
+
+  std::mutex mutex;                           // the own threads below
   std::list<std::thread> own_threads;         // tasks on threads of their own (network work)
   std::vector<std::thread::id> own_finished;  // of those, the ones whose task has ended
-  size_t idle_workers = 0;                    // workers asleep on `ready`: a spawn wakes one only then
 };
 
 size_t default_worker_count();  // at least 8, or the processor count if larger
 void start_workers(TaskPool& pool, size_t count);
-void spawn(TaskPool& pool, std::function<void()> task);
+void spawn(TaskPool& pool, Task task);
 // Runs the task on a thread of its own, so that slow network work cannot take
 // the workers the database commands need; on a worker when no thread can be had.
 void spawn_own_thread(TaskPool& pool, std::function<void()> task);
