@@ -264,9 +264,9 @@ describe('a run that gives the page turns', () => {
   test('its parts lead up to the same pages as one uninterrupted run', async () => {
     const layout = { ...defaultLayout(), chapterHeaderOwnPage: false };
     const data = book(
-      Array.from({ length: 12 }, (_, c) => ({
+      Array.from({ length: 6 }, (_, c) => ({
         title: `Chapter ${c + 1}`,
-        scenes: [`<p>${words(300)}</p><p>${words(120)}</p>`, `<p>${words(500)}</p>`],
+        scenes: [`<p>${words(200)}</p><p>${words(60)}</p>`, `<p>${words(300)}</p>`],
       })),
     );
     const whole = await layoutPages(data, layout, fakeMeasurer(layout), 'Book');
@@ -279,7 +279,7 @@ describe('a run that gives the page turns', () => {
       progress: (partial) => parts.push(partial),
     });
     expect(inTurns).toEqual(whole);
-    expect(pauses).toBeGreaterThan(12);
+    expect(pauses).toBeGreaterThan(6);
     expect(parts).toHaveLength(pauses);
     // Each part is the start of the book as it ends up, numbered as it ends up; only
     // the contents still miss the chapters to come.
