@@ -20,7 +20,6 @@
 #include "lib/app.h"
 #include "lib/args.h"
 #include "lib/dispatch.h"
-#include "lib/heap_release.h"
 
 namespace {
 
@@ -237,7 +236,6 @@ size_t resident_bytes() {
 // as a busy page asks for them): what the process keeps once they are gone.
 void BM_MemoryAfterLargeAnswers(benchmark::State& state) {
   auto& p = project();
-  vc::map_large_blocks_separately();  // as the program does at start-up
   vc::App app;
   app.data_dir = p.dir;
   app.pool = vc::open_pool(vc::database_path(p.dir));

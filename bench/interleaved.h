@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "lib/heap_release.h"
+
 namespace vc::bench {
+
+// The heap settings the program makes at start-up, made before any benchmark runs.
+inline const bool kProgramHeapSettings = (map_large_blocks_separately(), true);
 
 struct Ratio {
   std::string name;

@@ -13,6 +13,7 @@
 
 #include "db/query.h"
 #include "db/schema.h"
+#include "interleaved.h"
 #include "lib/dispatch.h"
 
 namespace vc {
@@ -78,17 +79,9 @@ void seed_book(BenchApp& b) {
       scene + "', i % 10, 1000 FROM n;");
 }
 
+// The export data of the book beside the same statements stepped with the SQLite
+// API alone on the same file, every column touched.
 void BM_GetExportData_300kWords(benchmark::State& state) {
-  BenchApp b;
-  seed_book(b);
-  size_t bytes = 0;
-  for (auto _ : state) bytes = b.call("get_export_data", R"({"bookId":"b"})").size();
-  state.counters["answer_bytes"] = static_cast<double>(bytes);
-}
-BENCHMARK(BM_GetExportData_300kWords)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same statements stepped with the SQLite API alone, every column touched.
-void BM_RawSqliteRead_300kWords(benchmark::State& state) {
   BenchApp b;
   seed_book(b);
   sqlite3* db = nullptr;
@@ -100,36 +93,42 @@ void BM_RawSqliteRead_300kWords(benchmark::State& state) {
   sqlite3_prepare_v2(
       db, "SELECT id, title, content, sequence, word_count FROM scenes WHERE chapter_id = ? ORDER BY sequence", -1,
       &scenes, nullptr);
-  for (auto _ : state) {
-    size_t bytes = 0;
-    sqlite3_bind_text(book, 1, "b", -1, SQLITE_STATIC);
-    while (sqlite3_step(book) == SQLITE_ROW) bytes += sqlite3_column_bytes(book, 1);
-    sqlite3_reset(book);
-    std::vector<std::string> ids;
-    sqlite3_bind_text(chapters, 1, "b", -1, SQLITE_STATIC);
-    while (sqlite3_step(chapters) == SQLITE_ROW) {
-      ids.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(chapters, 0)));
-      bytes += sqlite3_column_bytes(chapters, 1) + sqlite3_column_int64(chapters, 2);
-    }
-    sqlite3_reset(chapters);
-    for (const auto& id : ids) {
-      sqlite3_bind_text(scenes, 1, id.c_str(), -1, SQLITE_STATIC);
-      while (sqlite3_step(scenes) == SQLITE_ROW) {
-        sqlite3_column_text(scenes, 0);
-        sqlite3_column_text(scenes, 1);
-        sqlite3_column_text(scenes, 2);
-        bytes += sqlite3_column_bytes(scenes, 2) + sqlite3_column_int64(scenes, 3) + sqlite3_column_int64(scenes, 4);
-      }
-      sqlite3_reset(scenes);
-    }
-    benchmark::DoNotOptimize(bytes);
-  }
+  size_t answer_bytes = 0;
+  vc::bench::run_pair(
+      state, "get_export_data (300,000 words) / raw read", 1.5, 21,
+      [&] { answer_bytes = b.call("get_export_data", R"({"bookId":"b"})").size(); },
+      [&] {
+        size_t bytes = 0;
+        sqlite3_bind_text(book, 1, "b", -1, SQLITE_STATIC);
+        while (sqlite3_step(book) == SQLITE_ROW) bytes += sqlite3_column_bytes(book, 1);
+        sqlite3_reset(book);
+        std::vector<std::string> ids;
+        sqlite3_bind_text(chapters, 1, "b", -1, SQLITE_STATIC);
+        while (sqlite3_step(chapters) == SQLITE_ROW) {
+          ids.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(chapters, 0)));
+          bytes += sqlite3_column_bytes(chapters, 1) + sqlite3_column_int64(chapters, 2);
+        }
+        sqlite3_reset(chapters);
+        for (const auto& id : ids) {
+          sqlite3_bind_text(scenes, 1, id.c_str(), -1, SQLITE_STATIC);
+          while (sqlite3_step(scenes) == SQLITE_ROW) {
+            sqlite3_column_text(scenes, 0);
+            sqlite3_column_text(scenes, 1);
+            sqlite3_column_text(scenes, 2);
+            bytes +=
+                sqlite3_column_bytes(scenes, 2) + sqlite3_column_int64(scenes, 3) + sqlite3_column_int64(scenes, 4);
+          }
+          sqlite3_reset(scenes);
+        }
+        benchmark::DoNotOptimize(bytes);
+      });
+  state.counters["answer_bytes"] = static_cast<double>(answer_bytes);
   sqlite3_finalize(book);
   sqlite3_finalize(chapters);
   sqlite3_finalize(scenes);
   sqlite3_close(db);
 }
-BENCHMARK(BM_RawSqliteRead_300kWords)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GetExportData_300kWords)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vc

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "lib/heap_release.h"
 #include "lib/utf8.h"
 
 namespace vc {
@@ -228,6 +229,7 @@ std::string answer_buffer_for_file(const Pool& pool) {
   uintmax_t file_size = std::filesystem::file_size(pool.path, no_size);
   out.reserve(no_size ? size_t{1} << 16
                       : static_cast<size_t>(std::min<uintmax_t>(file_size + file_size / 8, 256u << 20)));
+  prefer_huge_pages(out.data(), out.capacity());
   return out;
 }
 

@@ -2,12 +2,17 @@
 // heap in bursts of hundreds of megabytes; left to itself, the allocator keeps the
 // freed memory for good and the process stays that large.
 #pragma once
+#include <cstddef>
 
 namespace vc {
 
-// Blocks of 256 KiB and more are mapped on their own and unmapped when freed,
+// Blocks of 4 MiB and more are mapped on their own and unmapped when freed,
 // whatever sizes came before (the allocator otherwise raises that limit to the
 // largest block freed, and keeps every block below it). Once, at start-up.
 void map_large_blocks_separately();
+
+// Asks for a large buffer that is about to be written whole to be backed by huge
+// pages: a freshly mapped answer then faults in a few pages instead of thousands.
+void prefer_huge_pages(void* data, size_t size);
 
 }  // namespace vc
