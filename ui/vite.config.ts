@@ -19,9 +19,6 @@ export default defineConfig({
   },
   test: {
     environment: 'jsdom',
-    // A shared, busy machine can take several seconds to set up one view test;
-    // the default limit of 5 s then fails tests that are merely slow.
-    testTimeout: 30_000,
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['node_modules/**', 'dist/**', 'e2e/**'],
     // A hang guard, not a speed check: on a loaded machine a jsdom render with

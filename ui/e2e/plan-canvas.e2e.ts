@@ -65,10 +65,14 @@ test('a project opens on its plan canvas; dragging a card stores every position'
     rows(
       `SELECT entity_type || ':' || entity_id || ':' || CAST(y AS INTEGER) FROM canvas_positions WHERE project_id = ${sqlText(project.id)} ORDER BY entity_id;`,
     );
-  await expect.poll(() => stored().length, { timeout: 10_000 }).toBe(4);
-  const harbourRow = stored().find((r) => r.startsWith(`scene:${harbour}:`));
-  // The automatic layout put it at y 50; the drag moved it well below.
-  expect(Number(harbourRow!.split(':')[2])).toBeGreaterThan(150);
+  // The automatic layout's own save (every card, the harbour at y 50) may land
+  // first; the drag's save follows it and moves the harbour well below.
+  const storedHarbourY = () => {
+    const row = stored().find((r) => r.startsWith(`scene:${harbour}:`));
+    return row ? Number(row.split(':')[2]) : 0;
+  };
+  await expect.poll(storedHarbourY, { timeout: 10_000 }).toBeGreaterThan(150);
+  expect(stored()).toHaveLength(4);
   await app.screenshot(page, 'dragged');
 
   // Undo puts the card back where the drag began and stores that.
