@@ -50,18 +50,12 @@ std::unique_ptr<PooledConnection> open_connection(const Pool& pool) {
   if (sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, &err) != SQLITE_OK) {
     std::string text = database_error(db);
     sqlite3_free(err);
-    sqlite3_close_v2(db);
-    fail(text);
+    fail(text);  // `c` closes the handle
   }
   return c;
 }
 
-void close_connection(std::unique_ptr<PooledConnection>& c) {
-  if (!c) return;
-  for (auto& s : c->statements) sqlite3_finalize(s.stmt);
-  sqlite3_close_v2(c->db);
-  c.reset();
-}
+void close_connection(std::unique_ptr<PooledConnection>& c) { c.reset(); }
 
 bool expired(const Pool& pool, const PooledConnection& c, Clock::time_point now) {
   return now - c.opened >= pool.settings.max_lifetime || now - c.last_used >= pool.settings.idle_timeout;
@@ -75,6 +69,11 @@ bool healthy(PooledConnection& c) {
 }
 
 }  // namespace
+
+PooledConnection::~PooledConnection() {
+  for (auto& s : statements) sqlite3_finalize(s.stmt);
+  sqlite3_close_v2(db);
+}
 
 std::string database_error(sqlite3* db) {
   return "error returned from database: (code: " + std::to_string(sqlite3_extended_errcode(db)) + ") " +

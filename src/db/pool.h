@@ -45,6 +45,13 @@ struct PooledConnection {
   // Most recently used first; bounded by PoolSettings::statement_cache.
   std::list<CachedStatement> statements;
   std::unordered_map<std::string_view, std::list<CachedStatement>::iterator> by_sql;
+
+  PooledConnection() = default;
+  PooledConnection(const PooledConnection&) = delete;
+  PooledConnection& operator=(const PooledConnection&) = delete;
+  // Its statements and its handle go with it, however it is dropped (also when
+  // the pool itself ends), so no file handle outlives its connection.
+  ~PooledConnection();
 };
 
 // Writers of this process take turns, first come first served, before they touch
