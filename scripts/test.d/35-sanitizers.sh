@@ -12,12 +12,16 @@ build() {
   cmake --build "$1" -j "$(nproc)" --target vesprel_tests
 }
 
+# These builds store the placeholder page, which names no script or style sheet for
+# the page-files test to follow; the main build runs that test with the real page.
+placeholder_only='^ShellHttp\.PageFiles$'
+
 build build-asan address,undefined
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j "$(nproc)")
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j "$(nproc)" -E "$placeholder_only")
 
 # The tests whose work crosses threads: the task pool, the connection pool, commands
 # at once, the loopback server's connections and the backups beside other commands.
 build build-tsan thread
 (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j "$(nproc)" \
-  -R '^(TaskPool|Pool|StructureConcurrency|ShellHttp|BackupCommands)\.')
+  -R '^(TaskPool|Pool|StructureConcurrency|ShellHttp|BackupCommands)\.' -E "$placeholder_only")
