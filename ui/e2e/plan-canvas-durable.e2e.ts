@@ -4,6 +4,7 @@
 import { expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { setupApp } from './harness';
+import { dragBy } from './pointer';
 import { seedProject, sqlText, type SeededProject } from './seed';
 
 const app = setupApp();
@@ -28,17 +29,6 @@ function seedHarbour(): SeededProject {
       ],
     },
   ]);
-}
-
-async function dragBy(page: Page, selector: string, dx: number, dy: number) {
-  const box = await page.locator(selector).boundingBox();
-  if (!box) throw new Error(`no box for ${selector}`);
-  const x = box.x + box.width / 2;
-  const y = box.y + box.height / 2;
-  await page.mouse.move(x, y);
-  await page.mouse.down();
-  for (let i = 1; i <= 10; i++) await page.mouse.move(x + (dx * i) / 10, y + (dy * i) / 10);
-  await page.mouse.up();
 }
 
 /** A screen point on the board in canvas coordinates, from the viewport's transform. */

@@ -1,6 +1,7 @@
 import { expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { setupApp } from './harness';
+import { dragBy } from './pointer';
 import { seedProject, sqlText } from './seed';
 
 const app = setupApp();
@@ -26,17 +27,6 @@ function rows(sql: string): string[] {
     .split('\n')
     .map((line) => line.trim())
     .filter((line) => line !== '');
-}
-
-async function dragBy(page: Page, selector: string, dx: number, dy: number) {
-  const box = await page.locator(selector).boundingBox();
-  if (!box) throw new Error(`no box for ${selector}`);
-  const x = box.x + box.width / 2;
-  const y = box.y + box.height / 2;
-  await page.mouse.move(x, y);
-  await page.mouse.down();
-  for (let i = 1; i <= 10; i++) await page.mouse.move(x + (dx * i) / 10, y + (dy * i) / 10);
-  await page.mouse.up();
 }
 
 test('a project opens on its plan canvas; dragging a card stores every position', async () => {
