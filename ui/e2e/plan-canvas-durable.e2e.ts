@@ -5,19 +5,13 @@ import { expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { setupApp } from './harness';
 import { dragBy } from './pointer';
-import { seedProject, sqlText, type SeededProject } from './seed';
+import { seedProject, sqlRows, sqlText, type SeededProject } from './seed';
 
 const app = setupApp();
 
 const card = (page: Page, sceneId: string) => page.getByTestId(`scene-card-${sceneId}`);
 
-function rows(sql: string): string[] {
-  return app.program
-    .sql(sql)
-    .split('\n')
-    .map((line) => line.trim())
-    .filter((line) => line !== '');
-}
+const rows = (sql: string) => sqlRows(app.program, sql);
 
 function seedHarbour(): SeededProject {
   return seedProject(app.program, 'Lantern Bay', [

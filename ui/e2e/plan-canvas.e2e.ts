@@ -2,7 +2,7 @@ import { expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { setupApp } from './harness';
 import { dragBy } from './pointer';
-import { seedProject, sqlText } from './seed';
+import { seedProject, sqlRows, sqlText } from './seed';
 
 const app = setupApp();
 
@@ -21,13 +21,7 @@ function seedStory() {
 
 const card = (page: Page, sceneId: string) => page.getByTestId(`scene-card-${sceneId}`);
 
-function rows(sql: string): string[] {
-  return app.program
-    .sql(sql)
-    .split('\n')
-    .map((line) => line.trim())
-    .filter((line) => line !== '');
-}
+const rows = (sql: string) => sqlRows(app.program, sql);
 
 test('a project opens on its plan canvas; dragging a card stores every position', async () => {
   const project = seedStory();

@@ -7,6 +7,15 @@ export function sqlText(value: string | null): string {
   return value === null ? 'NULL' : `'${value.replaceAll("'", "''")}'`;
 }
 
+/** The non-empty lines a query prints: one row each. */
+export function sqlRows(program: Pick<RunningProgram, 'sql'>, sql: string): string[] {
+  return program
+    .sql(sql)
+    .split('\n')
+    .map((line) => line.trim())
+    .filter((line) => line !== '');
+}
+
 export interface SeedScene {
   title: string;
   content?: string;
