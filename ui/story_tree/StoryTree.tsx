@@ -4,7 +4,7 @@ import { useMemo, useState, type DragEvent, type MouseEvent as ReactMouseEvent }
 import { AppImage } from '../shell/AppImage';
 import { InlineCreateInput } from './InlineCreateInput';
 import { TreeGroupRow } from './TreeGroupRow';
-import { PencilIcon } from './PencilIcon';
+import { PencilIcon } from '../assets/icons';
 import { writeEntityDragPayload } from './entityDragPayload';
 import {
   dropOnBookRow,
@@ -188,7 +188,7 @@ export function StoryTree(props: StoryTreeProps) {
             props.onOpenSceneModal(book.id, chapter.id, scene.id);
           }}
         >
-          <PencilIcon />
+          <PencilIcon size={12} />
         </button>
       </div>
     );

@@ -2,7 +2,7 @@
 // counts its children, takes drops, and offers to edit it or add a child.
 import type { DragEvent, HTMLAttributes } from 'react';
 import { AppImage } from '../shell/AppImage';
-import { PencilIcon } from './PencilIcon';
+import { PencilIcon } from '../assets/icons';
 
 export interface TreeGroupRowProps {
   kind: 'book' | 'chapter';
@@ -64,7 +64,7 @@ export function TreeGroupRow(props: TreeGroupRowProps) {
           props.onEdit();
         }}
       >
-        <PencilIcon />
+        <PencilIcon size={12} />
       </button>
       <button
         type="button"

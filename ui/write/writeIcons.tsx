@@ -1,6 +1,6 @@
 // Line icons of the write mode, drawn in the colour of their text.
 import type { ReactNode } from 'react';
-import { Icon as LineIcon } from '../assets/icons';
+import { Icon as LineIcon, PencilIcon as LinePencilIcon } from '../assets/icons';
 
 // These icons are drawn smaller than the page's default icon size.
 function Icon({ size = 14, children }: { size?: number; children: ReactNode }) {
@@ -33,12 +33,7 @@ export const BookIcon = () => (
     <path d="M4 19.5A2.5 2.5 0 0 0 6.5 22H20v-5" />
   </Icon>
 );
-export const PencilIcon = () => (
-  <Icon size={40}>
-    <path d="M12 20h9" />
-    <path d="M16.5 3.5a2.1 2.1 0 0 1 3 3L7 19l-4 1 1-4z" />
-  </Icon>
-);
+export const PencilIcon = () => <LinePencilIcon size={40} />;
 export const MenuIcon = () => (
   <Icon size={16}>
     <path d="M3 6h18M3 12h18M3 18h18" />
