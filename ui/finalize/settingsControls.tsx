@@ -95,7 +95,7 @@ export function settingsControls({
     set(key, family);
   };
   /** A font picker under its caption; `name` is the picker's own accessible name. */
-  const fontField = (key: string, caption: string, name: string, shown = String(layout[key])) => (
+  const fontField = (key: string, caption: string, name: string, shown = layout[key] as string) => (
     <>
       <p className="settings-label">{caption}</p>
       <FontPicker label={name} value={shown} onChange={pickFont(key)} />
