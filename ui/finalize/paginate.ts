@@ -763,9 +763,11 @@ export async function layoutPages(
     }
 
     const blocks: Block[] = [];
-    chapter.scenes.forEach((scene, index) => {
+    for (const [index, scene] of chapter.scenes.entries()) {
+      // A long chapter's text is cleaned and cut a scene at a time between slices.
+      if (run.due()) await breathe();
       if (scene.content) blocks.push(...splitSceneBlocks(scene.content, index > 0, sanitizeHtml));
-    });
+    }
     if (markFirst) {
       const first = blocks.find((b) => !b.pageBreak);
       if (first && /^<p(?=[\s>])/.test(first.html)) {
@@ -935,15 +937,26 @@ async function fontsReady(families: string[]): Promise<void> {
   }
 }
 
-// The longest the paginator holds the page's thread before it lets input and
-// drawing in; well below what an author notices as a stall.
-const SLICE_MS = 30;
+// How long the paginator holds the page's thread before it lets input and drawing
+// in. The block under way when it runs out is finished first, and a loaded machine
+// stretches both, so it sits well below what an author notices as a stall.
+const SLICE_MS = 20;
 
-/** A turn of the event loop: the scheduler's own yield where there is one. */
+/**
+ * A turn of the event loop behind every task already waiting: the page's renders,
+ * the layout's save timer, input. The scheduler's own yield would come back ahead
+ * of them, so they would wait for the whole run; a timer would lose a few
+ * milliseconds to clamping at each turn; a message does neither.
+ */
 function yieldToPage(): Promise<void> {
-  const scheduler = (globalThis as { scheduler?: { yield?: () => Promise<void> } }).scheduler;
-  if (scheduler?.yield) return scheduler.yield();
-  return new Promise((resolve) => setTimeout(resolve, 0));
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
 }
 
 export async function paginate(
