@@ -391,7 +391,10 @@ describe('a run that gives the page turns', () => {
       aborted: () => false,
       due: () => true,
       pause: async () => void pauses++,
-      progress: (partial) => parts.push(partial),
+      progress: (count, partial) => {
+        parts.push(partial());
+        expect(parts[parts.length - 1].pages).toHaveLength(count);
+      },
     });
     expect(inTurns).toEqual(whole);
     expect(pauses).toBeGreaterThan(6);

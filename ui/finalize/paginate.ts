@@ -618,8 +618,12 @@ export interface LayoutRun {
   due(): boolean;
   /** Gives the event loop a turn and starts a new time slice. */
   pause(): Promise<void>;
-  /** Told, before each pause, the pages so far with the contents in place. */
-  progress?(partial: PaginationResult): void;
+  /**
+   * Told, before each pause, how many pages there are so far with the contents in
+   * place, and how to have them: copying a long book's pages at every pause would
+   * leave the page's memory to clear more often than it shows them.
+   */
+  progress?(pageCount: number, partial: () => PaginationResult): void;
 }
 
 const UNINTERRUPTED: LayoutRun = {
@@ -703,8 +707,9 @@ export async function layoutPages(
 
   // The contents go after the front matter once the chapters' first pages are known,
   // moving every later page on by the pages they take.
+  const hasContents = () => !!layout.showTableOfContents && data.chapters.length > 0;
   const withContents = (): PaginationResult => {
-    if (!layout.showTableOfContents || data.chapters.length === 0) {
+    if (!hasContents()) {
       return { pages: [...pages], chapterPageMap: { ...chapterPageMap } };
     }
     const { tocPages, lead, inserted } = contentsBlock(data.chapters.length, frontEnd);
@@ -729,7 +734,10 @@ export async function layoutPages(
     return { pages: [...pages.slice(0, frontCount), ...block, ...later], chapterPageMap: map };
   };
   const breathe = async () => {
-    run.progress?.(withContents());
+    if (run.progress) {
+      const contents = hasContents() ? contentsBlock(data.chapters.length, frontEnd).inserted : 0;
+      run.progress(pages.length + contents, withContents);
+    }
     await run.pause();
   };
 
@@ -964,7 +972,7 @@ export async function paginate(
   layout: LayoutSettings,
   signal: AbortSignal,
   bookTitle: string,
-  onProgress?: (partial: PaginationResult) => void,
+  onProgress?: (pageCount: number, partial: () => PaginationResult) => void,
 ): Promise<PaginationResult> {
   const started = performance.now();
   const measurer = createDomMeasurer(layout);

@@ -111,18 +111,18 @@ export function usePagination(
         setChapterPageMap(result.chapterPageMap);
         setPartial(partial);
       };
-      const onProgress = (partial: PaginationResult) => {
+      const onProgress = (pageCount: number, partial: () => PaginationResult) => {
         if (controller.signal.aborted) return;
         const { left, right } = spreadPages(spreadStart(shownPage.current), Infinity);
         const needed = Math.max(left ?? 0, right ?? 0);
-        if (partial.pages.length < needed) return;
+        if (pageCount < needed) return;
         const now = performance.now();
         if (!visibleShown) {
           visibleShown = true;
           performance.measure(VISIBLE_MEASURE, { start: started });
         } else if (now - lastPart < PART_INTERVAL_MS) return;
         lastPart = now;
-        show(partial, true);
+        show(partial(), true);
       };
       const inParts = textLength(data) >= PARTS_FROM_LENGTH;
       paginate(
