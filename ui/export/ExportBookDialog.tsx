@@ -13,6 +13,7 @@ import {
   type ExportStyle,
 } from './exportStyles';
 import { completeLayout, DEFAULT_LAYOUT, type LayoutSettings } from './layout';
+import { timedStep } from './exportTimeline';
 import './export.css';
 
 export interface ExportBookDialogProps {
@@ -126,7 +127,7 @@ function ExportBookPanel({ projectId, books, preselectedBookId, onClose }: Expor
     setSuccess(null);
     if (successTimer.current) clearTimeout(successTimer.current);
     try {
-      const data = await fetchExportData(projectId, bookId, format);
+      const data = await timedStep('data', () => fetchExportData(projectId, bookId, format));
       const layout = await resolveLayout();
       // A cancelled save dialog wrote nothing: the dialog stays as it was.
       if (!(await runExporter(format, data, layout))) return;

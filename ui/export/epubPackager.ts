@@ -6,6 +6,7 @@ import DOMPurify from 'dompurify';
 import { generateUuid } from '../shell/generateUuid';
 import type { EpubFontFile } from './epubFonts';
 import { escapeHtml } from './exportUtils';
+import { timedStep, timedStepSync } from './exportTimeline';
 import { dropXmlInvalidCharacters } from './xmlText';
 
 export interface EpubSection {
@@ -296,10 +297,12 @@ export async function packageEpub(pkg: EpubPackage): Promise<Uint8Array> {
   const imagesByUrl = new Map<string, string>();
 
   const sections = pkg.sections.map((section, index) => {
-    const holder = sanitizeSectionHtml(
-      pkg.appendSectionTitles
-        ? `<h1>${escapeHtml(section.title)}</h1>${section.html}`
-        : section.html,
+    const holder = timedStepSync('sanitise', () =>
+      sanitizeSectionHtml(
+        pkg.appendSectionTitles
+          ? `<h1>${escapeHtml(section.title)}</h1>${section.html}`
+          : section.html,
+      ),
     );
     for (const img of Array.from(holder.querySelectorAll('img'))) {
       const given = img.getAttribute('src') ?? '';
@@ -319,7 +322,8 @@ export async function packageEpub(pkg: EpubPackage): Promise<Uint8Array> {
       img.setAttribute('src', path);
     }
     const href = `section-${String(index + 1).padStart(4, '0')}.xhtml`;
-    return { title: section.title, href, xhtml: sectionXhtml(section.title, bodyXhtml(holder)) };
+    const xhtml = timedStepSync('xhtml', () => sectionXhtml(section.title, bodyXhtml(holder)));
+    return { title: section.title, href, xhtml };
   });
 
   const zip = new JSZip();
@@ -354,11 +358,13 @@ export async function packageEpub(pkg: EpubPackage): Promise<Uint8Array> {
   addText('OEBPS/nav.xhtml', navXhtml(sections));
   addText('OEBPS/toc.ncx', tocNcx(pkg, id, sections));
   addText('OEBPS/content.opf', packageOpf(pkg, id, items, spine));
-  return zip.generateAsync({
-    type: 'uint8array',
-    compression: 'DEFLATE',
-    // The fastest level: text shrinks nearly as well, in a fraction of the time.
-    compressionOptions: { level: 1 },
-    mimeType: 'application/epub+zip',
-  });
+  return timedStep('zip', () =>
+    zip.generateAsync({
+      type: 'uint8array',
+      compression: 'DEFLATE',
+      // The fastest level: text shrinks nearly as well, in a fraction of the time.
+      compressionOptions: { level: 1 },
+      mimeType: 'application/epub+zip',
+    }),
+  );
 }
