@@ -109,11 +109,31 @@ test('EPUB export of 300,000 words against JSZip deflating the same files', asyn
     // The last round's message clears itself; wait for that, outside the span.
     await done.waitFor({ state: 'hidden', timeout: 10_000 });
     rmSync(file, { force: true });
-    await page.evaluate(() => performance.clearMeasures());
-    const start = performance.now();
+    // The span is taken in the page, from the click's own time stamp to the moment
+    // the success message is in the document: the driver's polling for the message
+    // (every 500 ms after the first few tries) would otherwise round it up.
+    await page.evaluate((message) => {
+      performance.clearMeasures();
+      const w = window as unknown as { exportSpan: Promise<number> };
+      w.exportSpan = new Promise((resolve) => {
+        let clicked = 0;
+        document.addEventListener('click', (event) => (clicked = event.timeStamp), {
+          capture: true,
+          once: true,
+        });
+        const dialog = document.querySelector('[role="dialog"]')!;
+        const observer = new MutationObserver(() => {
+          if (!dialog.textContent?.includes(message)) return;
+          observer.disconnect();
+          resolve(performance.now() - clicked);
+        });
+        observer.observe(dialog, { childList: true, subtree: true, characterData: true });
+      });
+    }, 'Exported as EPUB successfully!');
     await dialog.getByRole('button', { name: 'Export', exact: true }).click();
-    await done.waitFor({ timeout: 120_000 });
-    const ms = performance.now() - start;
+    const ms = await page.evaluate(
+      () => (window as unknown as { exportSpan: Promise<number> }).exportSpan,
+    );
     expect(existsSync(file)).toBe(true);
     splits.push(
       await page.evaluate((prefix) => {
