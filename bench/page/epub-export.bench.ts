@@ -127,7 +127,11 @@ test('EPUB export of 300,000 words against JSZip deflating the same files', asyn
           observer.disconnect();
           resolve(performance.now() - clicked);
         });
-        observer.observe(dialog, { childList: true, subtree: true, characterData: true });
+        observer.observe(dialog, {
+          childList: true,
+          subtree: true,
+          characterData: true,
+        });
       });
     }, 'Exported as EPUB successfully!');
     await dialog.getByRole('button', { name: 'Export', exact: true }).click();
@@ -192,6 +196,12 @@ test('EPUB export of 300,000 words against JSZip deflating the same files', asyn
 
   const ratio = await interleaved('EPUB export, 300,000 words', 3, ROUNDS, ours, floor);
   printRatio(ratio);
+  console.log(
+    JSON.stringify({
+      ours: ratio.oursMs.map(Math.round),
+      floor: ratio.floorMs.map(Math.round),
+    }),
+  );
   // Median of each step over the measured rounds (the warm-up round left out);
   // steps run side by side (the fonts with the rest) do not add up to the total.
   const measured = splits.slice(1);

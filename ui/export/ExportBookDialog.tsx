@@ -98,6 +98,12 @@ function ExportBookPanel({ projectId, books, preselectedBookId, onClose }: Expor
     if (next === 'revision') loadRevisions(bookId);
   }
 
+  function chooseFormat(next: ExportFormat) {
+    setFormat(next);
+    // The e-book's deflate workers start while the author is still choosing.
+    if (next === 'epub') void import('./deflatePool').then((pool) => pool.warmDeflater());
+  }
+
   function chooseBook(next: string) {
     setBookId(next);
     if (style === 'revision') loadRevisions(next);
@@ -249,7 +255,7 @@ function ExportBookPanel({ projectId, books, preselectedBookId, onClose }: Expor
                 type="button"
                 className="export-dialog__card"
                 aria-pressed={format === option.value}
-                onClick={() => setFormat(option.value)}
+                onClick={() => chooseFormat(option.value)}
               >
                 <span className="export-dialog__card-label">{option.label}</span>
                 <span className="export-dialog__card-text">{option.description}</span>
