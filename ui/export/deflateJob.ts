@@ -15,9 +15,9 @@ export interface DeflateAnswer {
   size: number;
 }
 
-// Level 6 (zlib's default): with the work spread over workers beside the page,
-// the smaller file costs the author no waiting.
-export const DEFLATE_LEVEL = 6;
+// The fastest level: text shrinks nearly as well, and the workers take less of
+// the processor from the page, which is building the next file meanwhile.
+export const DEFLATE_LEVEL = 1;
 
 export function deflateFile({ id, bytes }: DeflateRequest): DeflateAnswer {
   return {

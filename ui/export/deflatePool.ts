@@ -22,9 +22,9 @@ interface Job {
   resolve: (answer: DeflateAnswer) => void;
 }
 
-// A few workers are enough: the page builds the files one at a time, and the
-// other programs on the machine need their share.
-const MAX_WORKERS = 4;
+// Two keep up with the page, which builds the files one at a time; more would
+// only take processor time from it and from the other programs.
+const MAX_WORKERS = 2;
 // Long enough for an author who exports, looks and exports again.
 const IDLE_MS = 60_000;
 
