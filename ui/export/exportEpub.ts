@@ -8,7 +8,7 @@ import {
   matterHtmlOrEscaped,
   ornamentImageHtml,
   sanitizeFileName,
-  saveBlobToFile,
+  saveBytesToFile,
   separatorImageHtml,
 } from './exportUtils';
 import { epubFonts } from './epubFonts';
@@ -304,8 +304,7 @@ export async function buildEpub(data: ExportData, layout: LayoutSettings): Promi
 
 export async function exportEpub(data: ExportData, layout: LayoutSettings): Promise<boolean> {
   const bytes = await buildEpub(data, layout);
-  const blob = new Blob([new Uint8Array(bytes)], { type: 'application/epub+zip' });
   return timedStep('write', () =>
-    saveBlobToFile(blob, `${sanitizeFileName(data.book.title)}.epub`),
+    saveBytesToFile(bytes, `${sanitizeFileName(data.book.title)}.epub`),
   );
 }
