@@ -197,10 +197,8 @@ test('EPUB export of 300,000 words against JSZip deflating the same files', asyn
   const ratio = await interleaved('EPUB export, 300,000 words', 3, ROUNDS, ours, floor);
   printRatio(ratio);
   console.log(
-    JSON.stringify({
-      ours: ratio.oursMs.map(Math.round),
-      floor: ratio.floorMs.map(Math.round),
-    }),
+    `Rounds (ms): ours ${ratio.oursMs.map(Math.round).join(' ')}; ` +
+      `floor ${ratio.floorMs.map(Math.round).join(' ')}`,
   );
   // Median of each step over the measured rounds (the warm-up round left out);
   // steps run side by side (the fonts with the rest) do not add up to the total.
