@@ -5,9 +5,8 @@ import { existsSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import JSZip from 'jszip';
-import type { Browser } from 'playwright-core';
-import { afterAll, beforeAll, expect, test } from 'vitest';
-import { launchBrowser, startProgram, type RunningProgram } from '../../ui/e2e/harness';
+import { expect, test } from 'vitest';
+import { setupApp } from '../../ui/e2e/harness';
 import { seedProject, type SeedChapter } from '../../ui/e2e/seed';
 import { interleaved, median, printRatio } from './measure';
 
@@ -43,17 +42,7 @@ function sceneHtml(seed: number): string {
   return paragraphs.join('');
 }
 
-let program: RunningProgram;
-let browser: Browser;
-
-beforeAll(async () => {
-  [program, browser] = await Promise.all([startProgram(), launchBrowser()]);
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await program?.stop();
-});
+const app = setupApp();
 
 test('EPUB export of 300,000 words against JSZip deflating the same files', async () => {
   const chapters: SeedChapter[] = Array.from({ length: CHAPTERS }, (_c, c) => ({
@@ -63,23 +52,11 @@ test('EPUB export of 300,000 words against JSZip deflating the same files', asyn
       content: sceneHtml(c * SCENES + s + 1),
     })),
   }));
-  const project = seedProject(program, 'Long Book', [{ title: 'Long Book', chapters }]);
+  const project = seedProject(app.program, 'Long Book', [{ title: 'Long Book', chapters }]);
   const bookId = project.books[0].id;
-  const file = path.join(program.saveDir, 'Long_Book.epub');
+  const file = path.join(app.program.saveDir, 'Long_Book.epub');
 
-  const context = await browser.newContext({
-    viewport: { width: 1280, height: 800 },
-  });
-  await context.addCookies([
-    { name: 'vesprel_secret', value: program.secret, url: program.baseUrl },
-  ]);
-  await context.addInitScript(() => {
-    // Keep the plan canvas's first-visit tutorial out of the way.
-    localStorage.setItem('vesprel:canvas-tutorial-complete', '1');
-    localStorage.setItem('vesprel:getting-started-dismissed', 'true');
-  });
-  const page = await context.newPage();
-  await page.goto(`${program.baseUrl}#/projects/${project.id}`);
+  const page = await app.open(`/projects/${project.id}`);
   await page.getByRole('heading', { name: 'Long Book' }).first().waitFor();
   await page.evaluate(
     ([key]) =>
@@ -209,5 +186,4 @@ test('EPUB export of 300,000 words against JSZip deflating the same files', asyn
         .map((step) => `${step} ${median(measured.map((s) => s[step] ?? 0)).toFixed(0)}`)
         .join(', '),
   );
-  await context.close();
 });

@@ -4,11 +4,11 @@
 // times the run the edit starts (the paginator's own span on the page's timeline);
 // the longest main-thread block of the round is read from the page's long tasks.
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, test } from 'vitest';
+import { test } from 'vitest';
 import { getFontCSS } from '../../ui/export/fonts';
 import { defaultLayout } from '../../ui/export/layout';
 import { pageMetrics } from '../../ui/finalize/paginate';
-import { launchBrowser, startProgram, type RunningProgram } from '../../ui/e2e/harness';
+import { setupApp } from '../../ui/e2e/harness';
 import { seedProject, type SeedChapter } from '../../ui/e2e/seed';
 import { interleaved, printRatio } from './measure';
 
@@ -68,27 +68,13 @@ const LONG_TASKS = `(() => {
   }).observe({ type: 'longtask', buffered: true });
 })();`;
 
-let program: RunningProgram;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
-
-beforeAll(async () => {
-  [program, browser] = await Promise.all([startProgram(), launchBrowser()]);
-});
-afterAll(async () => {
-  await browser?.close();
-  await program?.stop();
-});
+const app = setupApp();
 
 async function openBook(chapters: SeedChapter[]): Promise<{ page: Page; html: string }> {
-  const project = seedProject(program, 'Long Book', [{ title: 'Long Book', chapters }]);
-  const page = await browser.newPage({
-    viewport: { width: 1400, height: 900 },
-  });
-  await page
-    .context()
-    .addCookies([{ name: 'vesprel_secret', value: program.secret, url: program.baseUrl }]);
+  const project = seedProject(app.program, 'Long Book', [{ title: 'Long Book', chapters }]);
+  const page = await app.blank({ viewport: { width: 1400, height: 900 } });
   await page.addInitScript(LONG_TASKS);
-  await page.goto(`${program.baseUrl}#/projects/${project.id}?mode=finalize`);
+  await page.goto(app.url(`/projects/${project.id}?mode=finalize`));
   await page.waitForFunction(
     (name) => performance.getEntriesByName(name).length > 0,
     PAGINATE_MEASURE,
