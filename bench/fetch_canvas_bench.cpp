@@ -14,6 +14,7 @@
 
 #include "commands/full_canvas.h"
 #include "commands/projects.h"
+#include "commands/scenes.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "interleaved.h"
@@ -221,6 +222,63 @@ void BM_ListProjects(benchmark::State& state) {
   sqlite3_close(db);
 }
 BENCHMARK(BM_ListProjects)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A pool of one connection on the project's file with a connection setting made
+// on it (nothing for the pool as the program opens it).
+struct SettingApp {
+  vc::App app;
+  SettingApp(const char* pragma) {
+    app.data_dir = project().dir;
+    vc::PoolSettings one;
+    one.max_connections = 1;
+    app.pool = vc::open_pool(vc::database_path(app.data_dir), one);
+    if (pragma) {
+      vc::Connection c = vc::acquire(*app.pool);
+      vc::exec_script(c, pragma);
+    }
+  }
+};
+
+// Connection settings that might serve the large reads, each measured on the
+// three reads against the same read on a connection as the program opens it.
+void BM_ConnectionSettings(benchmark::State& state) {
+  project();
+  nlohmann::json by_project = {{"projectId", "p"}}, none = nlohmann::json::object();
+  struct Read {
+    const char* name;
+    vc::CommandFn run;
+    const nlohmann::json& json;
+    int rounds;
+  };
+  const Read reads[] = {{"list_project_scenes", vc::list_project_scenes, by_project, 15},
+                        {"fetch_canvas_data", vc::fetch_canvas_data, by_project, 15},
+                        {"list_projects", vc::list_projects, none, 101}};
+  // Each setting against the connection as the program opens it, then the
+  // memory-mapped reads on top of temp_store (both kept would need both to help).
+  struct Setting {
+    const char* with;
+    const char* baseline;
+  };
+  const Setting settings[] = {
+      {"PRAGMA temp_store = MEMORY", nullptr},
+      {"PRAGMA cache_size = -65536", nullptr},
+      {"PRAGMA mmap_size = 268435456", nullptr},
+      {"PRAGMA temp_store = MEMORY; PRAGMA mmap_size = 268435456", "PRAGMA temp_store = MEMORY"}};
+  for (const Setting& setting : settings) {
+    SettingApp with(setting.with), baseline(setting.baseline);
+    for (const Read& read : reads) {
+      vc::Args args{read.json, read.name};
+      auto ratio = vc::bench::interleaved(
+          std::string(read.name) + " with " + setting.with + " / " + (setting.baseline ? setting.baseline : "without"),
+          1.0, read.rounds, [&] { benchmark::DoNotOptimize(read.run(with.app, args)); },
+          [&] { benchmark::DoNotOptimize(read.run(baseline.app, args)); });
+      vc::bench::print_ratio(state, ratio);
+    }
+  }
+  for (auto _ : state) {
+  }
+}
+BENCHMARK(BM_ConnectionSettings)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 size_t resident_bytes() {
   long pages = 0, resident = 0;
