@@ -10,14 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "db/pool.h"
 #include "lib/heap_release.h"
 
 namespace vc::bench {
 
-// The heap and sort settings the program makes at start-up, made before any
-// benchmark runs (so the raw SQLite floors sort in memory too).
-inline const bool kProgramHeapSettings = (keep_large_sorts_in_memory(), map_large_blocks_separately(), true);
+// The heap settings the program makes at start-up, made before any benchmark runs.
+inline const bool kProgramHeapSettings = (map_large_blocks_separately(), true);
 
 struct Ratio {
   std::string name;

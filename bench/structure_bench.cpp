@@ -150,10 +150,11 @@ BENCHMARK(BM_UpdateScene5000Words)->Iterations(1)->Unit(benchmark::kMillisecond)
 
 // The project's scene list beside its floor: the same statement stepped with the
 // raw C API on the same file, every column read as it is stored, no records and
-// no JSON. The floor runs as a task on the same workers as the command: a sort
-// of whole scene texts takes fresh memory of the thread's heap, and on the
-// benchmark's own thread that heap holds whatever earlier benchmarks left free,
-// so the floor would skip the page faults the command pays.
+// no JSON. The floor runs as a task on the same workers as the command: the
+// read takes memory of the thread's heap (the sort of whole scene texts, the
+// column buffers), and on the benchmark's own thread that heap holds whatever
+// earlier benchmarks left free, so the floor would skip page faults the command
+// pays (on a loaded virtual machine they cost more than the read).
 void BM_ListProjectScenes(benchmark::State& state) {
   BenchApp b;
   generate_project(b.app);

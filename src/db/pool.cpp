@@ -70,11 +70,6 @@ bool healthy(PooledConnection& c) {
 
 }  // namespace
 
-void keep_large_sorts_in_memory() {
-  // In pages of the default 4 KiB: 64 MB.
-  sqlite3_config(SQLITE_CONFIG_PMASZ, 16384u);
-}
-
 PooledConnection::~PooledConnection() {
   for (auto& s : statements) sqlite3_finalize(s.stmt);
   sqlite3_close_v2(db);

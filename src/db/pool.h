@@ -120,13 +120,6 @@ struct WriteTurn {
 // Gives the connection's writer turn back once it is out of any transaction.
 void release_write_turn_if_done(Connection& c);
 
-// Sorts of up to 64 MB stay in one block of memory instead of spilling into a
-// temporary file: the scene lists order whole scene texts, which past SQLite's
-// usual 1 MB are written out and read back on every call. The block is mapped on
-// its own and returned when the statement ends. Once per process, before the
-// first connection opens (later it changes nothing).
-void keep_large_sorts_in_memory();
-
 // Opens the pool and its first connection (creating the file when missing).
 // Throws CommandFailure with the database layer's text on failure.
 std::unique_ptr<Pool> open_pool(const std::filesystem::path& path, PoolSettings settings = {});

@@ -149,7 +149,6 @@ void build_context(AppContext& slot) {
 // Runs once, before any request of the page is served.
 void setup_database_hook(Shell& shell) {
   App& app = shell.app;
-  keep_large_sorts_in_memory();
   try {
     app.data_dir = app_data_dir();
   } catch (const std::exception& e) {
