@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -224,7 +225,9 @@ void BM_ListProjects(benchmark::State& state) {
 BENCHMARK(BM_ListProjects)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A pool of one connection on the project's file with a connection setting made
-// on it (nothing for the pool as the program opens it).
+// on it (nothing for the pool as the program opens it), and one worker: the
+// reads run there, as commands do, so that neither side sorts in the heap of
+// the benchmark's own thread, which earlier benchmarks left warm.
 struct SettingApp {
   vc::App app;
   SettingApp(const char* pragma) {
@@ -236,6 +239,16 @@ struct SettingApp {
       vc::Connection c = vc::acquire(*app.pool);
       vc::exec_script(c, pragma);
     }
+    vc::start_workers(app.tasks, 1);
+  }
+  ~SettingApp() { vc::stop_workers(app.tasks); }
+  void run(vc::CommandFn command, const vc::Args& args) {
+    std::promise<void> done;
+    vc::spawn(app.tasks, [&] {
+      benchmark::DoNotOptimize(command(app, args));
+      done.set_value();
+    });
+    done.get_future().get();
   }
 };
 
@@ -270,8 +283,7 @@ void BM_ConnectionSettings(benchmark::State& state) {
       vc::Args args{read.json, read.name};
       auto ratio = vc::bench::interleaved(
           std::string(read.name) + " with " + setting.with + " / " + (setting.baseline ? setting.baseline : "without"),
-          1.0, read.rounds, [&] { benchmark::DoNotOptimize(read.run(with.app, args)); },
-          [&] { benchmark::DoNotOptimize(read.run(baseline.app, args)); });
+          1.0, read.rounds, [&] { with.run(read.run, args); }, [&] { baseline.run(read.run, args); });
       vc::bench::print_ratio(state, ratio);
     }
   }
