@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -174,6 +176,25 @@ void setup_database_hook(Shell& shell) {
   std::cout << "Database initialized at " << quoted << std::endl;
 }
 
+// Libraries start threads of their own while the program loads (the web engine's
+// memory scavenger), before any signal can be blocked. A stop signal landing on
+// one of them would end the process at once, dropping the requests in progress (a
+// last autosave). This hands it on to the main thread, which takes it in sigwait.
+void hand_stop_signal_to_main_thread(int signal) {
+  int saved = errno;
+  ::syscall(SYS_tgkill, ::getpid(), ::getpid(), signal);
+  errno = saved;
+}
+
+void take_stop_signals_on_main_thread() {
+  struct sigaction forward {};
+  forward.sa_handler = hand_stop_signal_to_main_thread;
+  sigemptyset(&forward.sa_mask);
+  forward.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &forward, nullptr);
+  sigaction(SIGTERM, &forward, nullptr);
+}
+
 int run_http(Shell& shell, const Options& opt) {
   std::string secret = opt.mode == Options::kHttp ? env("VESPREL_HTTP_SECRET") : env("VESPREL_SERVE_TOKEN");
   if (secret.empty()) {
@@ -228,6 +249,7 @@ int run(int argc, char** argv) {
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    take_stop_signals_on_main_thread();
   }
 
   AppContext context;
