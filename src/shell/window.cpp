@@ -306,6 +306,17 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;
 }
 
+// ---- Tooltips -------------------------------------------------------------------
+
+// A press hides the tooltip of a page element's title, as browsers do. GTK alone
+// shows it again at the next small move while the pointer stays on the element,
+// over whatever the press opened (a dialog, a popover). The view turns its
+// tooltip back on itself when the pointer reaches an element with another title.
+gboolean on_view_button_press(GtkWidget* view, GdkEventButton*, gpointer) {
+  gtk_widget_set_has_tooltip(view, FALSE);
+  return FALSE;
+}
+
 // ---- Automation -----------------------------------------------------------------
 
 // A WebDriver session drives the window's own view: the program has one window,
@@ -363,6 +374,7 @@ gboolean on_loop_ready(gpointer data) {
   g_signal_connect(w->view, "decide-policy", G_CALLBACK(on_decide_policy), w);
   g_signal_connect(w->view, "permission-request", G_CALLBACK(on_permission_request), w);
   g_signal_connect(w->view, "close", G_CALLBACK(on_view_close), w);
+  g_signal_connect(w->view, "button-press-event", G_CALLBACK(on_view_button_press), nullptr);
 
   w->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(w->window);

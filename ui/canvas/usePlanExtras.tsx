@@ -28,6 +28,7 @@ import { perspectiveSuggestion, type PerspectivePromptState } from './sceneActio
 import { CanvasTutorial } from './CanvasTutorial';
 import { GettingStartedChecklist } from './GettingStartedChecklist';
 import { completeTutorial, isTutorialComplete } from './onboarding';
+import { log } from './failureLog';
 
 export const TEMPLATE_FAILED_TEXT = 'Failed to apply template';
 
@@ -50,10 +51,6 @@ export interface PlanExtrasContext {
   onToggleCharacter: (sceneId: string, characterId: string, assign: boolean) => void;
   onTogglePlace: (sceneId: string, placeId: string, assign: boolean) => void;
   onOpenInEditor: (sceneId: string) => void;
-}
-
-function log(message: string) {
-  return (error: unknown) => console.error(message, error);
 }
 
 export function usePlanExtras(ctx: PlanExtrasContext): {

@@ -12,7 +12,7 @@ import {
 import { ImageUploader } from '../shell/ImageUploader';
 import { DeleteStepButton } from './DeleteStepButton';
 import { ModalFrame } from './ModalFrame';
-import { RequiredTextField } from './RequiredTextField';
+import { LabelledField } from '../shell/LabelledField';
 import {
   CHARACTER_ROLES,
   RELATIONSHIP_TYPES,
@@ -242,49 +242,36 @@ export function CharacterModal({
             size={96}
           />
         </div>
-        <RequiredTextField
+        <LabelledField
+          required
           id="character-name"
           label="Name *"
           placeholder="Character name"
           value={name}
           onChange={setName}
         />
-        <label className="vc-modal-label" htmlFor="character-role">
-          Role
-        </label>
-        <select
+        <LabelledField
           id="character-role"
-          className="vc-modal-input"
+          label="Role"
+          options={CHARACTER_ROLES.map((r) => [r, r] as const)}
           value={role}
-          onChange={(e) => setRole(e.target.value)}
-        >
-          {CHARACTER_ROLES.map((r) => (
-            <option key={r} value={r}>
-              {r}
-            </option>
-          ))}
-        </select>
-        <label className="vc-modal-label" htmlFor="character-description">
-          Description
-        </label>
-        <textarea
+          onChange={setRole}
+        />
+        <LabelledField
           id="character-description"
-          className="vc-modal-input"
+          label="Description"
           rows={3}
           placeholder="Who is this character? What drives them?"
           value={description}
-          onChange={(e) => setDescription(e.target.value)}
+          onChange={setDescription}
         />
-        <label className="vc-modal-label" htmlFor="character-appearance">
-          Appearance
-        </label>
-        <textarea
+        <LabelledField
           id="character-appearance"
-          className="vc-modal-input"
+          label="Appearance"
           rows={3}
           placeholder="Physical traits, clothing, distinguishing features..."
           value={appearance}
-          onChange={(e) => setAppearance(e.target.value)}
+          onChange={setAppearance}
         />
       </div>
 
@@ -321,16 +308,13 @@ export function CharacterModal({
             Add
           </button>
         </div>
-        <label className="vc-modal-label" htmlFor="character-backstory">
-          Backstory
-        </label>
-        <textarea
+        <LabelledField
           id="character-backstory"
-          className="vc-modal-input"
+          label="Backstory"
           rows={8}
           placeholder="Character history, origin, formative experiences..."
           value={backstory}
-          onChange={(e) => setBackstory(e.target.value)}
+          onChange={setBackstory}
         />
       </div>
 
@@ -373,47 +357,30 @@ export function CharacterModal({
           </ul>
           {formOpen ? (
             <div className="vc-modal-subform">
-              <label className="vc-modal-label" htmlFor="relationship-target">
-                Character
-              </label>
-              <select
+              <LabelledField
                 id="relationship-target"
-                className="vc-modal-input"
+                label="Character"
+                options={[
+                  ['', 'Select a character...'],
+                  ...targets.map((c) => [c.id, c.name] as const),
+                ]}
                 value={formTarget}
-                onChange={(e) => setFormTarget(e.target.value)}
-              >
-                <option value="">Select a character...</option>
-                {targets.map((c) => (
-                  <option key={c.id} value={c.id}>
-                    {c.name}
-                  </option>
-                ))}
-              </select>
-              <label className="vc-modal-label" htmlFor="relationship-type">
-                Relationship Type
-              </label>
-              <select
+                onChange={setFormTarget}
+              />
+              <LabelledField
                 id="relationship-type"
-                className="vc-modal-input"
+                label="Relationship Type"
+                options={RELATIONSHIP_TYPES.map((t) => [t, t] as const)}
                 value={formType}
-                onChange={(e) => setFormType(e.target.value)}
-              >
-                {RELATIONSHIP_TYPES.map((t) => (
-                  <option key={t} value={t}>
-                    {t}
-                  </option>
-                ))}
-              </select>
-              <label className="vc-modal-label" htmlFor="relationship-description">
-                Description
-              </label>
-              <textarea
+                onChange={setFormType}
+              />
+              <LabelledField
                 id="relationship-description"
-                className="vc-modal-input"
+                label="Description"
                 rows={2}
                 placeholder="Describe the relationship..."
                 value={formDescription}
-                onChange={(e) => setFormDescription(e.target.value)}
+                onChange={setFormDescription}
               />
               <div className="vc-modal-inline vc-modal-inline-end">
                 <button

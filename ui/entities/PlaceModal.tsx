@@ -4,7 +4,7 @@ import { createPlace, deletePlace, getPlace, updatePlace } from '../shell/comman
 import { ImageUploader } from '../shell/ImageUploader';
 import { DeleteStepButton } from './DeleteStepButton';
 import { ModalFrame } from './ModalFrame';
-import { RequiredTextField } from './RequiredTextField';
+import { LabelledField } from '../shell/LabelledField';
 import { orNull, orUndefined } from './characterFormModel';
 
 export interface PlaceModalProps {
@@ -127,34 +127,29 @@ export function PlaceModal({ projectId, placeId, onClose, onSaved }: PlaceModalP
           size={240}
         />
       </div>
-      <RequiredTextField
+      <LabelledField
+        required
         id="place-name"
         label="Name *"
         placeholder="Place name"
         value={name}
         onChange={setName}
       />
-      <label className="vc-modal-label" htmlFor="place-description">
-        Description
-      </label>
-      <textarea
+      <LabelledField
         id="place-description"
-        className="vc-modal-input vc-modal-noresize"
+        label="Description"
+        controlClassName="vc-modal-noresize"
         rows={4}
         placeholder="What is this place? What happens here?"
         value={description}
-        onChange={(e) => setDescription(e.target.value)}
+        onChange={setDescription}
       />
-      <label className="vc-modal-label" htmlFor="place-atmosphere">
-        Atmosphere
-      </label>
-      <input
+      <LabelledField
         id="place-atmosphere"
-        className="vc-modal-input"
-        type="text"
+        label="Atmosphere"
         placeholder="e.g. eerie, bustling, serene, foreboding"
         value={atmosphere}
-        onChange={(e) => setAtmosphere(e.target.value)}
+        onChange={setAtmosphere}
       />
     </ModalFrame>
   );

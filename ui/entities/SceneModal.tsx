@@ -3,7 +3,7 @@ import { useEffect, useMemo, useState } from 'react';
 import { getScene, updateScene } from '../shell/commands';
 import { ImageUploader } from '../shell/ImageUploader';
 import { ModalFrame } from './ModalFrame';
-import { RequiredTextField } from './RequiredTextField';
+import { LabelledField } from '../shell/LabelledField';
 import { orNull } from './characterFormModel';
 import { castCharacters, castPlaces } from './sceneCast';
 import { summaryText } from './summaryText';
@@ -164,72 +164,48 @@ export function SceneModal(props: SceneModalProps) {
             size={280}
           />
         </div>
-        <RequiredTextField
+        <LabelledField
+          required
           id="scene-title"
           label="Title *"
           placeholder="Scene title"
           value={title}
           onChange={setTitle}
         />
-        <label className="vc-modal-label" htmlFor="scene-status">
-          Status
-        </label>
-        <select
+        <LabelledField
           id="scene-status"
-          className="vc-modal-input"
+          label="Status"
+          options={STATUSES.map((s) => [s.value, s.label] as const)}
           value={status}
-          onChange={(e) => setStatus(e.target.value)}
-        >
-          {STATUSES.map((s) => (
-            <option key={s.value} value={s.value}>
-              {s.label}
-            </option>
-          ))}
-        </select>
+          onChange={setStatus}
+        />
         <div className="vc-modal-row">
           <div>
-            <label className="vc-modal-label" htmlFor="scene-mood">
-              Mood
-            </label>
-            <input
+            <LabelledField
               id="scene-mood"
-              className="vc-modal-input"
-              type="text"
+              label="Mood"
               placeholder="e.g. tense, joyful"
               value={mood}
-              onChange={(e) => setMood(e.target.value)}
+              onChange={setMood}
             />
           </div>
           <div>
-            <label className="vc-modal-label" htmlFor="scene-time">
-              Time of Day
-            </label>
-            <input
+            <LabelledField
               id="scene-time"
-              className="vc-modal-input"
-              type="text"
+              label="Time of Day"
               placeholder="e.g. dawn, night"
               value={timeOfDay}
-              onChange={(e) => setTimeOfDay(e.target.value)}
+              onChange={setTimeOfDay}
             />
           </div>
         </div>
-        <label className="vc-modal-label" htmlFor="scene-pov">
-          POV Character
-        </label>
-        <select
+        <LabelledField
           id="scene-pov"
-          className="vc-modal-input"
+          label="POV Character"
+          options={[['', 'None'], ...characters.map((c) => [c.id, c.name] as const)]}
           value={povCharacterId}
-          onChange={(e) => setPovCharacterId(e.target.value)}
-        >
-          <option value="">None</option>
-          {characters.map((c) => (
-            <option key={c.id} value={c.id}>
-              {c.name}
-            </option>
-          ))}
-        </select>
+          onChange={setPovCharacterId}
+        />
       </div>
 
       <div hidden={tab !== 'content'}>
@@ -241,12 +217,9 @@ export function SceneModal(props: SceneModalProps) {
             </div>
           </>
         )}
-        <label className="vc-modal-label" htmlFor="scene-content">
-          Content / Notes
-        </label>
-        <textarea
+        <LabelledField
           id="scene-content"
-          className="vc-modal-input"
+          label="Content / Notes"
           rows={12}
           readOnly
           placeholder="Scene content, notes, or outline..."

@@ -3,7 +3,7 @@
 import { useEffect, useState } from 'react';
 import { ImageUploader } from '../shell/ImageUploader';
 import { ModalFrame } from './ModalFrame';
-import { RequiredTextField } from './RequiredTextField';
+import { LabelledField } from '../shell/LabelledField';
 import { orNull } from './characterFormModel';
 
 export interface TitledRecordFields {
@@ -113,23 +113,21 @@ export function TitledRecordModal({
           size={imageSize}
         />
       </div>
-      <RequiredTextField
+      <LabelledField
+        required
         id={`${entityType}-title`}
         label="Title *"
         placeholder={texts.titlePlaceholder}
         value={title}
         onChange={setTitle}
       />
-      <label className="vc-modal-label" htmlFor={`${entityType}-text`}>
-        {texts.textLabel}
-      </label>
-      <textarea
+      <LabelledField
         id={`${entityType}-text`}
-        className="vc-modal-input"
+        label={texts.textLabel}
         rows={4}
         placeholder={texts.textPlaceholder}
         value={text}
-        onChange={(e) => setText(e.target.value)}
+        onChange={setText}
       />
     </ModalFrame>
   );

@@ -4,7 +4,6 @@ import { useState } from 'react';
 import { CHAPTER_ORNAMENTS, SECTION_SEPARATORS } from '../export/layout';
 import type { ExportData } from '../shell/records';
 import { ChapterDecoratorsDialog } from './ChapterDecoratorsDialog';
-import { FontPicker } from './FontPicker';
 import { OrnamentPicker } from './OrnamentPicker';
 import type { SettingsControls } from './settingsControls';
 
@@ -23,7 +22,8 @@ export function DesignTab({
   bookContent,
   onBookContentChange,
 }: DesignTabProps) {
-  const { layout, onChange, set, section, numberField, check, choice, select, pickFont } = controls;
+  const { layout, onChange, set, section, numberField, check, choice, select, fontField } =
+    controls;
   const [decoratorsOpen, setDecoratorsOpen] = useState(false);
   const ornament = String(layout.chapterHeaderOrnament);
   return (
@@ -44,12 +44,7 @@ export function DesignTab({
             ])}
           {check('showChapterLabel', 'Show “Chapter” label above title')}
           {check('showChapterTitleLine', 'Show decorative line under title')}
-          <p className="settings-label">Title Font</p>
-          <FontPicker
-            label="Title Font"
-            value={layout.chapterHeaderFontFamily}
-            onChange={pickFont('chapterHeaderFontFamily')}
-          />
+          {fontField('chapterHeaderFontFamily', 'Title Font', 'Title Font')}
           {numberField({
             label: 'Size (pt)',
             key: 'chapterHeaderFontSize',
@@ -168,12 +163,12 @@ export function DesignTab({
                 ['bottom-outer', 'Bottom outer'],
                 ['top-outer', 'Top outer'],
               ])}
-              <p className="settings-label">Font</p>
-              <FontPicker
-                label="Page number font"
-                value={layout.pageNumberFontFamily || layout.fontFamily}
-                onChange={pickFont('pageNumberFontFamily')}
-              />
+              {fontField(
+                'pageNumberFontFamily',
+                'Font',
+                'Page number font',
+                layout.pageNumberFontFamily || layout.fontFamily,
+              )}
               {numberField({
                 label: 'Size (pt)',
                 key: 'pageNumberFontSize',
@@ -194,12 +189,12 @@ export function DesignTab({
           </p>
           {layout.showRunningHeaders && (
             <>
-              <p className="settings-label">Font</p>
-              <FontPicker
-                label="Running header font"
-                value={layout.runningHeaderFontFamily || layout.fontFamily}
-                onChange={pickFont('runningHeaderFontFamily')}
-              />
+              {fontField(
+                'runningHeaderFontFamily',
+                'Font',
+                'Running header font',
+                layout.runningHeaderFontFamily || layout.fontFamily,
+              )}
               {numberField({
                 label: 'Size (pt)',
                 key: 'runningHeaderFontSize',

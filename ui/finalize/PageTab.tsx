@@ -3,7 +3,6 @@
 import { PAPER_COLORS } from '../export/layout';
 import { ensureGoogleFont } from '../export/fonts';
 import { CustomThemesPanel } from './CustomThemesPanel';
-import { FontPicker } from './FontPicker';
 import {
   applyPreset,
   LAYOUT_PRESETS,
@@ -15,7 +14,7 @@ import {
 import type { SettingsControls } from './settingsControls';
 
 export function PageTab({ controls }: { controls: SettingsControls }) {
-  const { layout, onChange, set, setMany, section, numberField, check, choice, pickFont } =
+  const { layout, onChange, set, setMany, section, numberField, check, choice, fontField } =
     controls;
   const matched = matchingPageSize(layout);
   return (
@@ -151,12 +150,7 @@ export function PageTab({ controls }: { controls: SettingsControls }) {
         'typography',
         'Typography',
         <>
-          <p className="settings-label">Font Family</p>
-          <FontPicker
-            label="Font Family"
-            value={layout.fontFamily}
-            onChange={pickFont('fontFamily')}
-          />
+          {fontField('fontFamily', 'Font Family', 'Font Family')}
           {numberField({
             label: 'Size (pt)',
             key: 'fontSize',

@@ -3,6 +3,7 @@
 import type { ReactNode } from 'react';
 import type { LayoutSettings } from '../export/layout';
 import { ensureGoogleFont } from '../export/fonts';
+import { FontPicker } from './FontPicker';
 import { NumberField } from './NumberField';
 import { SettingsSection } from './SettingsSection';
 
@@ -93,7 +94,26 @@ export function settingsControls({
     ensureGoogleFont(family);
     set(key, family);
   };
-  return { layout, onChange, set, setMany, section, numberField, check, choice, select, pickFont };
+  /** A font picker under its caption; `name` is the picker's own accessible name. */
+  const fontField = (key: string, caption: string, name: string, shown = layout[key] as string) => (
+    <>
+      <p className="settings-label">{caption}</p>
+      <FontPicker label={name} value={shown} onChange={pickFont(key)} />
+    </>
+  );
+  return {
+    layout,
+    onChange,
+    set,
+    setMany,
+    section,
+    numberField,
+    check,
+    choice,
+    select,
+    pickFont,
+    fontField,
+  };
 }
 
 export type SettingsControls = ReturnType<typeof settingsControls>;

@@ -2,6 +2,7 @@
 import { useRef, useState, type FormEvent } from 'react';
 import { invoke } from '../shell/bridge';
 import { GENRES, projectExtras, type ProjectSummary } from './projectView';
+import { LabelledField } from '../shell/LabelledField';
 
 export interface CreateProjectDialogProps {
   onClose: () => void;
@@ -62,29 +63,28 @@ export function CreateProjectDialog({ onClose, onCreated }: CreateProjectDialogP
               {error}
             </div>
           )}
-          <label className="vc-label" htmlFor="vc-project-title">
-            Book Title <span className="vc-required">*</span>
-          </label>
-          <input
+          <LabelledField
             id="vc-project-title"
-            className="vc-input"
-            type="text"
+            label={
+              <>
+                Book Title <span className="vc-required">*</span>
+              </>
+            }
             required
             autoFocus
             placeholder="e.g., The Midnight Garden"
             value={title}
-            onChange={(e) => setTitle(e.target.value)}
+            onChange={setTitle}
+            look="form"
           />
-          <label className="vc-label" htmlFor="vc-project-logline">
-            Logline
-          </label>
-          <textarea
+          <LabelledField
             id="vc-project-logline"
-            className="vc-input"
+            label="Logline"
             rows={2}
             placeholder="A one or two sentence summary of your story..."
             value={logline}
-            onChange={(e) => setLogline(e.target.value)}
+            onChange={setLogline}
+            look="form"
           />
           <span className="vc-label" id="vc-project-genre-label">
             Genre
@@ -105,17 +105,15 @@ export function CreateProjectDialog({ onClose, onCreated }: CreateProjectDialogP
               );
             })}
           </div>
-          <label className="vc-label" htmlFor="vc-project-target">
-            Target Word Count
-          </label>
-          <input
+          <LabelledField
             id="vc-project-target"
-            className="vc-input"
+            label="Target Word Count"
             type="number"
             min={1}
             placeholder="e.g., 80000"
             value={target}
-            onChange={(e) => setTarget(e.target.value)}
+            onChange={setTarget}
+            look="form"
           />
           <div className="vc-dialog-buttons">
             <button type="button" className="vc-button" onClick={onClose}>

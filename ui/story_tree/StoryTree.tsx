@@ -3,7 +3,8 @@
 import { useMemo, useState, type DragEvent, type MouseEvent as ReactMouseEvent } from 'react';
 import { AppImage } from '../shell/AppImage';
 import { InlineCreateInput } from './InlineCreateInput';
-import { TreeGroupRow } from './TreeGroupRow';
+import { TreeGroup } from './TreeGroup';
+import { TreeActionButton } from './TreeActionButton';
 import { PencilIcon } from '../assets/icons';
 import { writeEntityDragPayload } from './entityDragPayload';
 import {
@@ -178,18 +179,13 @@ export function StoryTree(props: StoryTreeProps) {
         <AppImage src="/icons/vesprel-icon-scenes.svg" alt="" width={12} height={12} />
         <span className="vc-tree-title">{scene.title}</span>
         {badge && <span className="vc-tree-badge">{badge}</span>}
-        <button
-          type="button"
-          className="vc-tree-action vc-tree-pencil"
+        <TreeActionButton
           title="Edit scene"
-          aria-label="Edit scene"
-          onClick={(e) => {
-            e.stopPropagation();
-            props.onOpenSceneModal(book.id, chapter.id, scene.id);
-          }}
+          className="vc-tree-pencil"
+          onClick={() => props.onOpenSceneModal(book.id, chapter.id, scene.id)}
         >
           <PencilIcon size={12} />
-        </button>
+        </TreeActionButton>
       </div>
     );
   };
@@ -201,60 +197,42 @@ export function StoryTree(props: StoryTreeProps) {
     const inputKey: CreateInputKey = `sc:${chapter.id}`;
     const indicator = sceneDropIndicator?.chapterId === chapter.id ? sceneDropIndicator : null;
     return (
-      <div key={chapter.id} className="vc-tree-chapter-block">
-        <TreeGroupRow
-          kind="chapter"
-          nodeKey={key}
-          title={chapter.title}
-          count={scenes.length}
-          open={open}
-          dropTarget={dropTargetKey === key}
-          handlers={rowHandlers('chapter', chapter.id)}
-          onToggle={() => toggle(key)}
-          onDragOver={(e) => showDrop(e, dropOnChapterRow(dragItem, chapter.id))}
-          onDragLeave={leave(key)}
-          onDrop={(e) => applyDrop(e, dropOnChapterRow(dragItem, chapter.id))}
-          onEdit={() => props.onOpenChapterModal(book.id, chapter.id)}
-          onAddChild={() => toggleInput(inputKey)}
-        />
-        {openCreateInput === inputKey && (
-          <div className="vc-tree-indent-2">
-            <InlineCreateInput
-              placeholder="New scene..."
-              onSubmit={create('scenes', chapter.id)}
-              onCancel={() => setOpenCreateInput(null)}
-            />
-          </div>
+      <TreeGroup
+        key={chapter.id}
+        kind="chapter"
+        nodeKey={key}
+        title={chapter.title}
+        count={scenes.length}
+        open={open}
+        dropTarget={dropTargetKey === key}
+        handlers={rowHandlers('chapter', chapter.id)}
+        onToggle={() => toggle(key)}
+        onDragOver={(e) => showDrop(e, dropOnChapterRow(dragItem, chapter.id))}
+        onDragLeave={leave(key)}
+        onDrop={(e) => applyDrop(e, dropOnChapterRow(dragItem, chapter.id))}
+        onEdit={() => props.onOpenChapterModal(book.id, chapter.id)}
+        onAddChild={() => toggleInput(inputKey)}
+        creating={openCreateInput === inputKey}
+        onCreate={create('scenes', chapter.id)}
+        onCancelCreate={() => setOpenCreateInput(null)}
+        searchEmpty={searchEmpty}
+      >
+        {scenes.map((scene) => [
+          indicator && indicator.insertBeforeSceneId === scene.id
+            ? insertionLine(`line-${scene.id}`)
+            : null,
+          renderScene(book, chapter, scene),
+        ])}
+        {indicator && indicator.insertBeforeSceneId === null && insertionLine('line-end')}
+        {scenes.length > 0 && (
+          <div
+            className="vc-tree-end-strip"
+            data-testid={`chapter-end-${chapter.id}`}
+            onDragOver={(e) => showDrop(e, dropOnChapterEnd(dragItem, groups, chapter.id))}
+            onDrop={(e) => applyDrop(e, dropOnChapterEnd(dragItem, groups, chapter.id))}
+          />
         )}
-        {open && (
-          <div className="vc-tree-children">
-            {scenes.map((scene) => [
-              indicator && indicator.insertBeforeSceneId === scene.id
-                ? insertionLine(`line-${scene.id}`)
-                : null,
-              renderScene(book, chapter, scene),
-            ])}
-            {indicator && indicator.insertBeforeSceneId === null && insertionLine('line-end')}
-            {scenes.length > 0 && (
-              <div
-                className="vc-tree-end-strip"
-                data-testid={`chapter-end-${chapter.id}`}
-                onDragOver={(e) => showDrop(e, dropOnChapterEnd(dragItem, groups, chapter.id))}
-                onDrop={(e) => applyDrop(e, dropOnChapterEnd(dragItem, groups, chapter.id))}
-              />
-            )}
-            {scenes.length === 0 && searchEmpty && (
-              <button
-                type="button"
-                className="vc-tree-dashed"
-                onClick={() => toggleInput(inputKey)}
-              >
-                <span>+</span> Add scene
-              </button>
-            )}
-          </div>
-        )}
-      </div>
+      </TreeGroup>
     );
   };
 
@@ -264,46 +242,28 @@ export function StoryTree(props: StoryTreeProps) {
     const chapters = shownChapters(book.id);
     const inputKey: CreateInputKey = `ch:${book.id}`;
     return (
-      <div key={book.id} className="vc-tree-book-block">
-        <TreeGroupRow
-          kind="book"
-          nodeKey={key}
-          title={book.title}
-          count={chapters.length}
-          open={open}
-          dropTarget={dropTargetKey === key}
-          handlers={rowHandlers('book', book.id)}
-          onToggle={() => toggle(key)}
-          onDragOver={(e) => showDrop(e, dropOnBookRow(dragItem, book.id))}
-          onDragLeave={leave(key)}
-          onDrop={(e) => applyDrop(e, dropOnBookRow(dragItem, book.id))}
-          onEdit={() => props.onOpenBookModal(book.id)}
-          onAddChild={() => toggleInput(inputKey)}
-        />
-        {openCreateInput === inputKey && (
-          <div className="vc-tree-indent-1">
-            <InlineCreateInput
-              placeholder="New chapter..."
-              onSubmit={create('chapters', book.id)}
-              onCancel={() => setOpenCreateInput(null)}
-            />
-          </div>
-        )}
-        {open && (
-          <div className="vc-tree-children">
-            {chapters.map((chapter) => renderChapter(book, chapter))}
-            {chapters.length === 0 && searchEmpty && (
-              <button
-                type="button"
-                className="vc-tree-dashed"
-                onClick={() => toggleInput(inputKey)}
-              >
-                <span>+</span> Add chapter
-              </button>
-            )}
-          </div>
-        )}
-      </div>
+      <TreeGroup
+        key={book.id}
+        kind="book"
+        nodeKey={key}
+        title={book.title}
+        count={chapters.length}
+        open={open}
+        dropTarget={dropTargetKey === key}
+        handlers={rowHandlers('book', book.id)}
+        onToggle={() => toggle(key)}
+        onDragOver={(e) => showDrop(e, dropOnBookRow(dragItem, book.id))}
+        onDragLeave={leave(key)}
+        onDrop={(e) => applyDrop(e, dropOnBookRow(dragItem, book.id))}
+        onEdit={() => props.onOpenBookModal(book.id)}
+        onAddChild={() => toggleInput(inputKey)}
+        creating={openCreateInput === inputKey}
+        onCreate={create('chapters', book.id)}
+        onCancelCreate={() => setOpenCreateInput(null)}
+        searchEmpty={searchEmpty}
+      >
+        {chapters.map((chapter) => renderChapter(book, chapter))}
+      </TreeGroup>
     );
   };
 

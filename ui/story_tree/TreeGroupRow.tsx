@@ -3,6 +3,7 @@
 import type { DragEvent, HTMLAttributes } from 'react';
 import { AppImage } from '../shell/AppImage';
 import { PencilIcon } from '../assets/icons';
+import { TreeActionButton } from './TreeActionButton';
 
 export interface TreeGroupRowProps {
   kind: 'book' | 'chapter';
@@ -21,7 +22,7 @@ export interface TreeGroupRowProps {
   onAddChild: () => void;
 }
 
-const WORDS = {
+export const TREE_GROUP_WORDS = {
   book: { icon: '/icons/vesprel-icon-books.svg', edit: 'Edit book', add: 'Add chapter' },
   chapter: { icon: '/icons/vesprel-icon-chapters.svg', edit: 'Edit chapter', add: 'Add scene' },
 };
@@ -38,7 +39,7 @@ function Chevron({ open }: { open: boolean }) {
 }
 
 export function TreeGroupRow(props: TreeGroupRowProps) {
-  const words = WORDS[props.kind];
+  const words = TREE_GROUP_WORDS[props.kind];
   const base = `vc-tree-row vc-tree-${props.kind}`;
   return (
     <div
@@ -54,30 +55,12 @@ export function TreeGroupRow(props: TreeGroupRowProps) {
       <AppImage src={words.icon} alt="" width={14} height={14} />
       <span className="vc-tree-title">{props.title}</span>
       <span className="vc-tree-count">{props.count}</span>
-      <button
-        type="button"
-        className="vc-tree-action vc-tree-pencil"
-        title={words.edit}
-        aria-label={words.edit}
-        onClick={(e) => {
-          e.stopPropagation();
-          props.onEdit();
-        }}
-      >
+      <TreeActionButton title={words.edit} className="vc-tree-pencil" onClick={props.onEdit}>
         <PencilIcon size={12} />
-      </button>
-      <button
-        type="button"
-        className="vc-tree-action"
-        title={words.add}
-        aria-label={words.add}
-        onClick={(e) => {
-          e.stopPropagation();
-          props.onAddChild();
-        }}
-      >
+      </TreeActionButton>
+      <TreeActionButton title={words.add} onClick={props.onAddChild}>
         +
-      </button>
+      </TreeActionButton>
     </div>
   );
 }

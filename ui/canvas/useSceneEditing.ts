@@ -1,0 +1,56 @@
+// Changes to one scene from its card or the tree: a field edit, and a move to
+// another chapter.
+import { useCallback } from 'react';
+import { reparentScene, updateScene, type SceneFields } from '../shell/commands';
+import type { SceneWithTitles } from '../shell/records';
+import { moveSceneToChapter, patchScene, placeSceneLast } from './canvasState';
+import type { CanvasRecords } from './useCanvasRecords';
+
+export interface SceneEditing {
+  editScene: (sceneId: string, local: Partial<SceneWithTitles>, fields: SceneFields) => void;
+  moveScene: (sceneId: string, chapterId: string) => void;
+}
+
+export function useSceneEditing(records: CanvasRecords): SceneEditing {
+  const { projectId, setData, dataRef, revertAfterFailure } = records;
+
+  const sceneBook = useCallback(
+    (scene: SceneWithTitles | undefined) => {
+      if (!scene) return undefined;
+      return (
+        scene.book_id ||
+        dataRef.current.chapters.find((c) => c.id === scene.chapter_id)?.book_id ||
+        undefined
+      );
+    },
+    [dataRef],
+  );
+
+  const editScene = useCallback(
+    (sceneId: string, local: Partial<SceneWithTitles>, fields: SceneFields) => {
+      const scene = dataRef.current.scenes.find((s) => s.id === sceneId);
+      const bookId = sceneBook(scene);
+      if (!scene || !bookId) return;
+      setData((d) => patchScene(d, sceneId, local));
+      updateScene(projectId, bookId, scene.chapter_id, sceneId, fields).catch(() =>
+        revertAfterFailure(),
+      );
+    },
+    [dataRef, sceneBook, setData, projectId, revertAfterFailure],
+  );
+
+  // The scene shows last in its new chapter at once; the answer's number wins.
+  const moveScene = useCallback(
+    (sceneId: string, chapterId: string) => {
+      setData((d) => placeSceneLast(moveSceneToChapter(d, sceneId, chapterId), sceneId));
+      reparentScene(projectId, sceneId, chapterId)
+        .then(({ scene }) => {
+          if (scene) setData((d) => patchScene(d, sceneId, { sequence: scene.sequence }));
+        })
+        .catch(() => revertAfterFailure());
+    },
+    [projectId, revertAfterFailure, setData],
+  );
+
+  return { editScene, moveScene };
+}
