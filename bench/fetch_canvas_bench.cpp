@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <random>
 
 #include "commands/full_canvas.h"
 #include "commands/projects.h"
+#include "commands/scenes.h"
 #include "db/query.h"
 #include "db/schema.h"
 #include "interleaved.h"
@@ -221,6 +223,74 @@ void BM_ListProjects(benchmark::State& state) {
   sqlite3_close(db);
 }
 BENCHMARK(BM_ListProjects)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A pool of one connection on the project's file with a connection setting made
+// on it (nothing for the pool as the program opens it), and one worker: the
+// reads run there, as commands do, so that neither side sorts in the heap of
+// the benchmark's own thread, which earlier benchmarks left warm.
+struct SettingApp {
+  vc::App app;
+  SettingApp(const char* pragma) {
+    app.data_dir = project().dir;
+    vc::PoolSettings one;
+    one.max_connections = 1;
+    app.pool = vc::open_pool(vc::database_path(app.data_dir), one);
+    if (pragma) {
+      vc::Connection c = vc::acquire(*app.pool);
+      vc::exec_script(c, pragma);
+    }
+    vc::start_workers(app.tasks, 1);
+  }
+  ~SettingApp() { vc::stop_workers(app.tasks); }
+  void run(vc::CommandFn command, const vc::Args& args) {
+    std::promise<void> done;
+    vc::spawn(app.tasks, [&] {
+      benchmark::DoNotOptimize(command(app, args));
+      done.set_value();
+    });
+    done.get_future().get();
+  }
+};
+
+// Connection settings that might serve the large reads, each measured on the
+// three reads against the same read on a connection as the program opens it.
+void BM_ConnectionSettings(benchmark::State& state) {
+  project();
+  nlohmann::json by_project = {{"projectId", "p"}}, none = nlohmann::json::object();
+  struct Read {
+    const char* name;
+    vc::CommandFn run;
+    const nlohmann::json& json;
+    int rounds;
+  };
+  const Read reads[] = {{"list_project_scenes", vc::list_project_scenes, by_project, 15},
+                        {"fetch_canvas_data", vc::fetch_canvas_data, by_project, 15},
+                        {"list_projects", vc::list_projects, none, 101}};
+  // Each setting against the connection as the program opens it, then the
+  // memory-mapped reads on top of temp_store (both kept would need both to help).
+  struct Setting {
+    const char* with;
+    const char* baseline;
+  };
+  const Setting settings[] = {
+      {"PRAGMA temp_store = MEMORY", nullptr},
+      {"PRAGMA cache_size = -65536", nullptr},
+      {"PRAGMA mmap_size = 268435456", nullptr},
+      {"PRAGMA temp_store = MEMORY; PRAGMA mmap_size = 268435456", "PRAGMA temp_store = MEMORY"}};
+  for (const Setting& setting : settings) {
+    SettingApp with(setting.with), baseline(setting.baseline);
+    for (const Read& read : reads) {
+      vc::Args args{read.json, read.name};
+      auto ratio = vc::bench::interleaved(
+          std::string(read.name) + " with " + setting.with + " / " + (setting.baseline ? setting.baseline : "without"),
+          1.0, read.rounds, [&] { with.run(read.run, args); }, [&] { baseline.run(read.run, args); });
+      vc::bench::print_ratio(state, ratio);
+    }
+  }
+  for (auto _ : state) {
+  }
+}
+BENCHMARK(BM_ConnectionSettings)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 size_t resident_bytes() {
   long pages = 0, resident = 0;

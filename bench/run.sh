@@ -10,6 +10,9 @@
 #   dispatch:             8 threads through the task pool against the same command
 #                         run inline on 8 threads (goal <= 2: at least half the rate)
 #   memory:               resident memory kept after large answers (goal <= 64 MB)
+#   connection settings:  temp_store, cache_size and mmap_size on the three large
+#                         reads against the connection as the program opens it
+#                         (below 1: the setting helps)
 # Then the page benchmarks (bench/page/run.sh) print their ratios to floors measured
 # in the same browser run. BENCH_PAGE=0 skips them.
 set -euo pipefail

@@ -56,6 +56,16 @@ struct BenchApp {
     vc::dispatch(app, command, args, [&](bool ok, std::string) { done.set_value(ok); });
     return done.get_future().get();
   }
+  // Runs `work` as a task on the same workers the commands run on, and waits.
+  template <class F>
+  void on_worker(F&& work) {
+    std::promise<void> done;
+    vc::spawn(app.tasks, [&] {
+      work();
+      done.set_value();
+    });
+    done.get_future().get();
+  }
 };
 
 void generate_project(vc::App& app) {
@@ -140,7 +150,11 @@ BENCHMARK(BM_UpdateScene5000Words)->Iterations(1)->Unit(benchmark::kMillisecond)
 
 // The project's scene list beside its floor: the same statement stepped with the
 // raw C API on the same file, every column read as it is stored, no records and
-// no JSON.
+// no JSON. The floor runs as a task on the same workers as the command: the
+// read takes memory of the thread's heap (the sort of whole scene texts, the
+// column buffers), and on the benchmark's own thread that heap holds whatever
+// earlier benchmarks left free, so the floor would skip page faults the command
+// pays (on a loaded virtual machine they cost more than the read).
 void BM_ListProjectScenes(benchmark::State& state) {
   BenchApp b;
   generate_project(b.app);
@@ -157,18 +171,20 @@ void BM_ListProjectScenes(benchmark::State& state) {
         if (!b.call("list_project_scenes", args)) state.SkipWithError("list failed");
       },
       [&] {
-        sqlite3_bind_text(st, 1, "p1", -1, SQLITE_STATIC);
-        size_t bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-          for (int col = 0; col < sqlite3_column_count(st); ++col)
-            if (sqlite3_column_type(st, col) == SQLITE_TEXT) {
-              sqlite3_column_text(st, col);
-              bytes += static_cast<size_t>(sqlite3_column_bytes(st, col));
-            } else {
-              benchmark::DoNotOptimize(sqlite3_column_int64(st, col));
-            }
-        sqlite3_reset(st);
-        benchmark::DoNotOptimize(bytes);
+        b.on_worker([&] {
+          sqlite3_bind_text(st, 1, "p1", -1, SQLITE_STATIC);
+          size_t bytes = 0;
+          while (sqlite3_step(st) == SQLITE_ROW)
+            for (int col = 0; col < sqlite3_column_count(st); ++col)
+              if (sqlite3_column_type(st, col) == SQLITE_TEXT) {
+                sqlite3_column_text(st, col);
+                bytes += static_cast<size_t>(sqlite3_column_bytes(st, col));
+              } else {
+                benchmark::DoNotOptimize(sqlite3_column_int64(st, col));
+              }
+          sqlite3_reset(st);
+          benchmark::DoNotOptimize(bytes);
+        });
       });
   sqlite3_finalize(st);
   sqlite3_close(db);

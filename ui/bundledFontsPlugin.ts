@@ -62,12 +62,13 @@ function moduleSource(packages: FontPackage[]): string {
   return `${imports.join('\n')}\nexport const BUNDLED_FACES = [\n${faces.join('\n')}\n];\n`;
 }
 
-export function bundledFonts(): Plugin {
-  let root = process.cwd();
+/** `packageRoot` is the folder of the page's package.json when it is not the build's root. */
+export function bundledFonts(packageRoot?: string): Plugin {
+  let root = packageRoot ?? process.cwd();
   return {
     name: 'bundled-fonts',
     configResolved(config) {
-      root = config.root;
+      root = packageRoot ?? config.root;
     },
     resolveId(id) {
       return id === MODULE_ID ? RESOLVED_ID : undefined;

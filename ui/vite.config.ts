@@ -1,7 +1,7 @@
 // Builds the page into dist/: index.html, one entry script, the on-demand export
-// scripts, one stylesheet, the icons and the book fonts with their licences. Asset
-// addresses are root-absolute so the same files work under the window's custom
-// scheme and the loopback test server.
+// scripts and the e-book's deflate worker, one stylesheet, the icons and the book
+// fonts with their licences. Asset addresses are root-absolute so the same files
+// work under the window's custom scheme and the loopback test server.
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import { bundledFonts } from './bundledFontsPlugin';
@@ -17,6 +17,8 @@ export default defineConfig({
     cssCodeSplit: false,
     chunkSizeWarningLimit: 4096,
   },
+  // The worker is started as a module, like the page's own scripts.
+  worker: { format: 'es' },
   test: {
     environment: 'jsdom',
     include: ['**/*.test.{ts,tsx}'],

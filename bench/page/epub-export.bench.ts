@@ -5,16 +5,18 @@ import { existsSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import JSZip from 'jszip';
-import type { Browser } from 'playwright-core';
-import { afterAll, beforeAll, expect, test } from 'vitest';
-import { launchBrowser, startProgram, type RunningProgram } from '../../ui/e2e/harness';
+import { expect, test } from 'vitest';
+import { setupApp } from '../../ui/e2e/harness';
 import { seedProject, type SeedChapter } from '../../ui/e2e/seed';
-import { interleaved, printRatio } from './measure';
+import { interleaved, median, printRatio } from './measure';
 
 const CHAPTERS = 60;
 const SCENES = 5;
 const WORDS = 1000;
 const ROUNDS = 7;
+// The export's own spans on the page's timeline (see ui/export/exportTimeline.ts).
+const STEP_PREFIX = 'vesprel:export:';
+const STEPS = ['data', 'fonts', 'images', 'sections', 'sanitise', 'xhtml', 'zip', 'write'];
 
 const vocabulary =
   'the harbour lay quiet under a grey sky while gulls turned above nets and ropes ' +
@@ -40,17 +42,7 @@ function sceneHtml(seed: number): string {
   return paragraphs.join('');
 }
 
-let program: RunningProgram;
-let browser: Browser;
-
-beforeAll(async () => {
-  [program, browser] = await Promise.all([startProgram(), launchBrowser()]);
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await program?.stop();
-});
+const app = setupApp();
 
 test('EPUB export of 300,000 words against JSZip deflating the same files', async () => {
   const chapters: SeedChapter[] = Array.from({ length: CHAPTERS }, (_c, c) => ({
@@ -60,23 +52,11 @@ test('EPUB export of 300,000 words against JSZip deflating the same files', asyn
       content: sceneHtml(c * SCENES + s + 1),
     })),
   }));
-  const project = seedProject(program, 'Long Book', [{ title: 'Long Book', chapters }]);
+  const project = seedProject(app.program, 'Long Book', [{ title: 'Long Book', chapters }]);
   const bookId = project.books[0].id;
-  const file = path.join(program.saveDir, 'Long_Book.epub');
+  const file = path.join(app.program.saveDir, 'Long_Book.epub');
 
-  const context = await browser.newContext({
-    viewport: { width: 1280, height: 800 },
-  });
-  await context.addCookies([
-    { name: 'vesprel_secret', value: program.secret, url: program.baseUrl },
-  ]);
-  await context.addInitScript(() => {
-    // Keep the plan canvas's first-visit tutorial out of the way.
-    localStorage.setItem('vesprel:canvas-tutorial-complete', '1');
-    localStorage.setItem('vesprel:getting-started-dismissed', 'true');
-  });
-  const page = await context.newPage();
-  await page.goto(`${program.baseUrl}#/projects/${project.id}`);
+  const page = await app.open(`/projects/${project.id}`);
   await page.getByRole('heading', { name: 'Long Book' }).first().waitFor();
   await page.evaluate(
     ([key]) =>
@@ -101,15 +81,53 @@ test('EPUB export of 300,000 words against JSZip deflating the same files', asyn
   await dialog.getByRole('button', { name: /^EPUB/ }).click();
   const done = dialog.getByText('Exported as EPUB successfully!');
 
+  const splits: Record<string, number>[] = [];
   const ours = async () => {
     // The last round's message clears itself; wait for that, outside the span.
     await done.waitFor({ state: 'hidden', timeout: 10_000 });
     rmSync(file, { force: true });
-    const start = performance.now();
+    // The span is taken in the page, from the click's own time stamp to the moment
+    // the success message is in the document: the driver's polling for the message
+    // (every 500 ms after the first few tries) would otherwise round it up.
+    await page.evaluate((message) => {
+      performance.clearMeasures();
+      const w = window as unknown as { exportSpan: Promise<number> };
+      w.exportSpan = new Promise((resolve) => {
+        let clicked = 0;
+        document.addEventListener('click', (event) => (clicked = event.timeStamp), {
+          capture: true,
+          once: true,
+        });
+        const dialog = document.querySelector('[role="dialog"]')!;
+        const observer = new MutationObserver(() => {
+          if (!dialog.textContent?.includes(message)) return;
+          observer.disconnect();
+          resolve(performance.now() - clicked);
+        });
+        observer.observe(dialog, {
+          childList: true,
+          subtree: true,
+          characterData: true,
+        });
+      });
+    }, 'Exported as EPUB successfully!');
     await dialog.getByRole('button', { name: 'Export', exact: true }).click();
-    await done.waitFor({ timeout: 120_000 });
-    const ms = performance.now() - start;
+    const ms = await page.evaluate(
+      () => (window as unknown as { exportSpan: Promise<number> }).exportSpan,
+    );
     expect(existsSync(file)).toBe(true);
+    splits.push(
+      await page.evaluate((prefix) => {
+        const sums: Record<string, number> = {};
+        for (const entry of performance.getEntriesByType('measure')) {
+          if (!entry.name.startsWith(prefix)) continue;
+          const step = entry.name.slice(prefix.length);
+          sums[step] = (sums[step] ?? 0) + entry.duration;
+        }
+        return sums;
+      }, STEP_PREFIX),
+    );
+    splits[splits.length - 1].total = ms;
     return ms;
   };
 
@@ -155,5 +173,17 @@ test('EPUB export of 300,000 words against JSZip deflating the same files', asyn
 
   const ratio = await interleaved('EPUB export, 300,000 words', 3, ROUNDS, ours, floor);
   printRatio(ratio);
-  await context.close();
+  console.log(
+    `Rounds (ms): ours ${ratio.oursMs.map(Math.round).join(' ')}; ` +
+      `floor ${ratio.floorMs.map(Math.round).join(' ')}`,
+  );
+  // Median of each step over the measured rounds (the warm-up round left out);
+  // steps run side by side (the fonts with the rest) do not add up to the total.
+  const measured = splits.slice(1);
+  console.log(
+    'EPUB export time split (median ms): ' +
+      [...STEPS, 'total']
+        .map((step) => `${step} ${median(measured.map((s) => s[step] ?? 0)).toFixed(0)}`)
+        .join(', '),
+  );
 });

@@ -4,11 +4,11 @@
 // times the run the edit starts (the paginator's own span on the page's timeline);
 // the longest main-thread block of the round is read from the page's long tasks.
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, test } from 'vitest';
+import { test } from 'vitest';
 import { getFontCSS } from '../../ui/export/fonts';
 import { defaultLayout } from '../../ui/export/layout';
 import { pageMetrics } from '../../ui/finalize/paginate';
-import { launchBrowser, startProgram, type RunningProgram } from '../../ui/e2e/harness';
+import { setupApp } from '../../ui/e2e/harness';
 import { seedProject, type SeedChapter } from '../../ui/e2e/seed';
 import { interleaved, printRatio } from './measure';
 
@@ -68,27 +68,13 @@ const LONG_TASKS = `(() => {
   }).observe({ type: 'longtask', buffered: true });
 })();`;
 
-let program: RunningProgram;
-let browser: Awaited<ReturnType<typeof launchBrowser>>;
-
-beforeAll(async () => {
-  [program, browser] = await Promise.all([startProgram(), launchBrowser()]);
-});
-afterAll(async () => {
-  await browser?.close();
-  await program?.stop();
-});
+const app = setupApp();
 
 async function openBook(chapters: SeedChapter[]): Promise<{ page: Page; html: string }> {
-  const project = seedProject(program, 'Long Book', [{ title: 'Long Book', chapters }]);
-  const page = await browser.newPage({
-    viewport: { width: 1400, height: 900 },
-  });
-  await page
-    .context()
-    .addCookies([{ name: 'vesprel_secret', value: program.secret, url: program.baseUrl }]);
+  const project = seedProject(app.program, 'Long Book', [{ title: 'Long Book', chapters }]);
+  const page = await app.blank({ viewport: { width: 1400, height: 900 } });
   await page.addInitScript(LONG_TASKS);
-  await page.goto(`${program.baseUrl}#/projects/${project.id}?mode=finalize`);
+  await page.goto(app.url(`/projects/${project.id}?mode=finalize`));
   await page.waitForFunction(
     (name) => performance.getEntriesByName(name).length > 0,
     PAGINATE_MEASURE,
@@ -189,7 +175,7 @@ async function layoutOnce(page: Page, html: string, size: number): Promise<numbe
   );
 }
 
-async function benchBook(name: string, chapters: number, scenes: number): Promise<void> {
+async function benchBook(name: string, chapters: number, scenes: number): Promise<number> {
   const { page, html } = await openBook(bookChapters(chapters, scenes));
   const rounds: Round[] = [];
   const sizes = [12, 11];
@@ -217,20 +203,31 @@ async function benchBook(name: string, chapters: number, scenes: number): Promis
     floorMs: ratio.floorMs,
   });
   const longest = Math.max(...rounds.map((r) => r.longestBlockMs));
+  // The page reports only tasks of over 50 ms.
+  const block = longest > 0 ? `${longest.toFixed(0)} ms` : 'under 50 ms';
   console.log(
-    `paginate ${name}: longest main-thread block ${longest.toFixed(0)} ms (goal <= 100 ms, ${
+    `paginate ${name}: longest main-thread block ${block} (goal <= 100 ms, ${
       longest <= 100 ? 'within goal' : 'OFF GOAL'
     })`,
   );
   for (const r of rounds)
     if (r.overLimit.length) console.log(`  over 100 ms: ${r.overLimit.join(', ')}`);
   await page.close();
+  return mid(ratio.oursMs);
 }
 
+// Each book's median run, so the larger one can be set against the smaller.
+const medians: Record<string, number> = {};
+
 test('paginate 100,000 words (25 chapters x 4 scenes x 1,000 words)', async () => {
-  await benchBook('100k words', 25, 4);
+  medians.small = await benchBook('100k words', 25, 4);
 });
 
 test('paginate 300,000 words (60 chapters x 5 scenes x 1,000 words)', async () => {
-  await benchBook('300k words', 60, 5);
+  medians.large = await benchBook('300k words', 60, 5);
+  // Three times the words: about three times the time when the run is linear in them.
+  if (medians.small)
+    console.log(
+      `paginate 300k / 100k words: time ratio ${(medians.large / medians.small).toFixed(2)} (linear is 3)`,
+    );
 });

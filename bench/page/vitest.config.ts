@@ -2,9 +2,12 @@
 // as in the end-to-end suite, but printing ratios instead of asserting.
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vitest/config';
+import { bundledFonts } from '../../ui/bundledFontsPlugin';
 
 export default defineConfig({
   root: fileURLToPath(new URL('.', import.meta.url)),
+  // The page modules a benchmark imports may read the bundled fonts' list.
+  plugins: [bundledFonts(fileURLToPath(new URL('../../ui', import.meta.url)))],
   test: {
     include: ['**/*.bench.ts'],
     environment: 'node',

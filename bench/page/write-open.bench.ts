@@ -2,72 +2,55 @@
 // no cache, no stored state) until the scene's last words show in the editor,
 // against the floor: the same browser showing the same scene HTML as a static page
 // served from loopback.
-import { createServer, type Server } from "node:http";
-import type { AddressInfo } from "node:net";
-import type { Browser } from "playwright-core";
-import { afterAll, beforeAll, test } from "vitest";
-import {
-  launchBrowser,
-  startProgram,
-  type RunningProgram,
-} from "../../ui/e2e/harness";
-import { seedProject } from "../../ui/e2e/seed";
-import { interleaved, printRatio } from "./measure";
+import { createServer, type Server } from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { afterAll, beforeAll, test } from 'vitest';
+import { setupApp } from '../../ui/e2e/harness';
+import { seedProject } from '../../ui/e2e/seed';
+import { interleaved, printRatio } from './measure';
 
 const ROUNDS = 12;
 const GOAL = 10;
-const LAST_WORDS = "and the lamp went out";
+const LAST_WORDS = 'and the lamp went out';
 
 /** About 5,000 words in 250 paragraphs, ending with LAST_WORDS. */
 function sceneHtml(): string {
-  const words =
-    "the keeper climbed the stairs again before dawn to wind the great clock".split(
-      " ",
-    );
+  const words = 'the keeper climbed the stairs again before dawn to wind the great clock'.split(
+    ' ',
+  );
   const paragraphs: string[] = [];
   for (let p = 0; p < 250; p++) {
-    const piece = Array.from(
-      { length: 20 },
-      (_, i) => words[(p + i) % words.length],
-    );
-    paragraphs.push(`<p>${piece.join(" ")}.</p>`);
+    const piece = Array.from({ length: 20 }, (_, i) => words[(p + i) % words.length]);
+    paragraphs.push(`<p>${piece.join(' ')}.</p>`);
   }
   paragraphs[paragraphs.length - 1] = `<p>${LAST_WORDS}.</p>`;
-  return paragraphs.join("");
+  return paragraphs.join('');
 }
 
-let program: RunningProgram;
-let browser: Browser;
+const app = setupApp();
 let floorServer: Server;
 let floorUrl: string;
 let writeUrl: string;
 
 beforeAll(async () => {
-  [program, browser] = await Promise.all([startProgram(), launchBrowser()]);
   const html = sceneHtml();
-  const project = seedProject(program, "Bench", [
+  const project = seedProject(app.program, 'Bench', [
     {
-      title: "Book",
-      chapters: [
-        { title: "Chapter", scenes: [{ title: "Long", content: html }] },
-      ],
+      title: 'Book',
+      chapters: [{ title: 'Chapter', scenes: [{ title: 'Long', content: html }] }],
     },
   ]);
-  writeUrl = `${program.baseUrl}#/projects/${project.id}?mode=write&scene=${project.sceneIds[0]}`;
+  writeUrl = app.url(`/projects/${project.id}?mode=write&scene=${project.sceneIds[0]}`);
   const page = `<!doctype html><html><head><meta charset="utf-8"><title>Long</title></head><body><main>${html}</main></body></html>`;
   floorServer = createServer((_request, response) => {
-    response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
     response.end(page);
   });
-  await new Promise<void>((resolve) =>
-    floorServer.listen(0, "127.0.0.1", resolve),
-  );
+  await new Promise<void>((resolve) => floorServer.listen(0, '127.0.0.1', resolve));
   floorUrl = `http://127.0.0.1:${(floorServer.address() as AddressInfo).port}/`;
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await program?.stop();
   await new Promise((resolve) => floorServer?.close(resolve));
 });
 
@@ -82,19 +65,12 @@ declare global {
  * by the selector holds the last words, noted by the page itself from its very
  * first frame on (an init script), so the driver's own timing stays out.
  */
-async function timeToText(
-  url: string,
-  selector: string,
-  cookies: boolean,
-): Promise<number> {
-  const context = await browser.newContext({
-    viewport: { width: 1280, height: 800 },
-  });
-  if (cookies)
-    await context.addCookies([
-      { name: "vesprel_secret", value: program.secret, url: program.baseUrl },
-    ]);
-  await context.addInitScript(
+async function timeToText(url: string, selector: string, ours: boolean): Promise<number> {
+  // The floor's page gets a bare context: nothing of the program's set-up runs there.
+  const page = ours
+    ? await app.blank()
+    : await app.browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await page.addInitScript(
     ([sel, words]) => {
       const check = () => {
         if (document.querySelector(sel)?.textContent?.includes(words))
@@ -105,28 +81,23 @@ async function timeToText(
     },
     [selector, LAST_WORDS] as const,
   );
-  const page = await context.newPage();
-  await page.goto(url, { waitUntil: "commit" });
-  const shown = await page.waitForFunction(
-    () => window.__shownAt ?? false,
-    undefined,
-    {
-      polling: 50,
-      timeout: 60_000,
-    },
-  );
+  await page.goto(url, { waitUntil: 'commit' });
+  const shown = await page.waitForFunction(() => window.__shownAt ?? false, undefined, {
+    polling: 50,
+    timeout: 60_000,
+  });
   const ms = (await shown.jsonValue()) as number;
-  await context.close();
+  await page.context().close();
   return ms;
 }
 
-test("opening Write on a 5,000-word scene from a cold start", async () => {
+test('opening Write on a 5,000-word scene from a cold start', async () => {
   const ratio = await interleaved(
-    "write-open (5,000-word scene, cold start) vs static page",
+    'write-open (5,000-word scene, cold start) vs static page',
     GOAL,
     ROUNDS,
-    () => timeToText(writeUrl, ".scene-editor .ProseMirror", true),
-    () => timeToText(floorUrl, "main", false),
+    () => timeToText(writeUrl, '.scene-editor .ProseMirror', true),
+    () => timeToText(floorUrl, 'main', false),
   );
   printRatio(ratio);
 });

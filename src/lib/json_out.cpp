@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "lib/utf8.h"
 
@@ -62,6 +65,37 @@ void append_json_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
+namespace {
+
+// The first byte from p[i] on that is not plain ASCII needing no escape (a
+// control character, '"', '\\' or a byte of 0x80 and more), or where fewer
+// than eight bytes are left to look at.
+inline size_t end_of_plain_ascii(const unsigned char* p, size_t i, size_t n) {
+#if defined(__SSE2__)
+  // Sixteen bytes a step: a signed compare below 0x20 flags the control
+  // characters and every byte of 0x80 and more at once.
+  const __m128i space = _mm_set1_epi8(0x20), quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\');
+  while (i + 16 <= n) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i special =
+        _mm_or_si128(_mm_cmplt_epi8(x, space), _mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)));
+    if (int mask = _mm_movemask_epi8(special)) return i + static_cast<size_t>(__builtin_ctz(mask));
+    i += 16;
+  }
+#endif
+  // Eight bytes a step; the lowest flag marks the first such byte exactly
+  // (borrows only carry towards later bytes).
+  while (i + 8 <= n) {
+    uint64_t x;
+    std::memcpy(&x, p + i, 8);
+    if (uint64_t special = (x & kHigh) | needs_escape(x)) return i + static_cast<size_t>(__builtin_ctzll(special)) / 8;
+    i += 8;
+  }
+  return i;
+}
+
+}  // namespace
+
 size_t append_json_string_checked(std::string& out, std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
@@ -70,18 +104,7 @@ size_t append_json_string_checked(std::string& out, std::string_view text) {
   size_t run = 0;
   size_t i = 0;
   while (i < n) {
-    // Plain ASCII that needs no escape, eight bytes at a time; then straight to the
-    // first byte that does not (the lowest flag marks it exactly: borrows only
-    // carry towards later bytes).
-    while (i + 8 <= n) {
-      uint64_t x;
-      std::memcpy(&x, p + i, 8);
-      if (uint64_t special = (x & kHigh) | needs_escape(x)) {
-        i += static_cast<size_t>(__builtin_ctzll(special)) / 8;
-        break;
-      }
-      i += 8;
-    }
+    i = end_of_plain_ascii(p, i, n);
     if (i >= n) break;
     unsigned char c = p[i];
     if (c >= 0x80) {

@@ -81,6 +81,14 @@ test('TXT, DOCX and EPUB exports are written where the save dialog points', asyn
   expect(documentXml).toContain('w:val="oddPage"');
 
   const epub = await exportAs('EPUB');
+  // Its text was deflated in workers loaded from the program's own address, not
+  // by the page's fallback.
+  expect(
+    await page.evaluate(
+      (name) => performance.getEntriesByName(name).length,
+      'vesprel:export:deflate-on-page',
+    ),
+  ).toBe(0);
   expect(epub.subarray(0, 4).toString('latin1')).toBe('PK\u0003\u0004');
   expect(epub.subarray(30, 38).toString('latin1')).toBe('mimetype');
   expect(epub.subarray(38, 58).toString('latin1')).toBe('application/epub+zip');

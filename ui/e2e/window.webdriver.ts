@@ -133,6 +133,13 @@ test('TXT, DOCX and EPUB exports are written from the window', async () => {
     if (label === 'TXT') expect(bytes.toString('utf8')).toContain('Noon came slowly.');
     else expect(bytes.subarray(0, 2).toString('latin1')).toBe('PK');
   }
+  // The e-book's deflate workers load through the window's scheme too, so the
+  // page never had to deflate on its own.
+  expect(
+    await w.run<number>(
+      "return performance.getEntriesByName('vesprel:export:deflate-on-page').length;",
+    ),
+  ).toBe(0);
   await w.quit();
 });
 

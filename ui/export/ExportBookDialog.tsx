@@ -13,6 +13,7 @@ import {
   type ExportStyle,
 } from './exportStyles';
 import { completeLayout, DEFAULT_LAYOUT, type LayoutSettings } from './layout';
+import { timedStep } from './exportTimeline';
 import './export.css';
 
 export interface ExportBookDialogProps {
@@ -97,6 +98,12 @@ function ExportBookPanel({ projectId, books, preselectedBookId, onClose }: Expor
     if (next === 'revision') loadRevisions(bookId);
   }
 
+  function chooseFormat(next: ExportFormat) {
+    setFormat(next);
+    // The e-book's deflate workers start while the author is still choosing.
+    if (next === 'epub') void import('./deflatePool').then((pool) => pool.warmDeflater());
+  }
+
   function chooseBook(next: string) {
     setBookId(next);
     if (style === 'revision') loadRevisions(next);
@@ -126,7 +133,7 @@ function ExportBookPanel({ projectId, books, preselectedBookId, onClose }: Expor
     setSuccess(null);
     if (successTimer.current) clearTimeout(successTimer.current);
     try {
-      const data = await fetchExportData(projectId, bookId, format);
+      const data = await timedStep('data', () => fetchExportData(projectId, bookId, format));
       const layout = await resolveLayout();
       // A cancelled save dialog wrote nothing: the dialog stays as it was.
       if (!(await runExporter(format, data, layout))) return;
@@ -248,7 +255,7 @@ function ExportBookPanel({ projectId, books, preselectedBookId, onClose }: Expor
                 type="button"
                 className="export-dialog__card"
                 aria-pressed={format === option.value}
-                onClick={() => setFormat(option.value)}
+                onClick={() => chooseFormat(option.value)}
               >
                 <span className="export-dialog__card-label">{option.label}</span>
                 <span className="export-dialog__card-text">{option.description}</span>

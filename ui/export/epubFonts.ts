@@ -22,13 +22,31 @@ function fontPath(face: BundledFace): string {
   return `fonts/${name}-${face.subset}-${face.weight}-${face.style}.woff2`;
 }
 
-async function readFace(face: BundledFace): Promise<Uint8Array | null> {
+// A bundled font's address names its contents, so its bytes never change while
+// the page runs: each file is read once, and later exports need not wait for
+// the page's thread to take the answers in (it is busy sanitising by then).
+const readFaces = new Map<string, Promise<Uint8Array | null>>();
+
+async function fetchFace(url: string): Promise<Uint8Array | null> {
   try {
-    const response = await fetch(face.url);
+    const response = await fetch(url);
     return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
   } catch {
     return null;
   }
+}
+
+function readFace(face: BundledFace): Promise<Uint8Array | null> {
+  let bytes = readFaces.get(face.url);
+  if (!bytes) {
+    bytes = fetchFace(face.url).then((read) => {
+      // A failed read is tried again by the next export.
+      if (!read) readFaces.delete(face.url);
+      return read;
+    });
+    readFaces.set(face.url, bytes);
+  }
+  return bytes;
 }
 
 /**

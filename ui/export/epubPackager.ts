@@ -6,7 +6,10 @@ import DOMPurify from 'dompurify';
 import { generateUuid } from '../shell/generateUuid';
 import type { EpubFontFile } from './epubFonts';
 import { escapeHtml } from './exportUtils';
+import { timedStep, timedStepSync } from './exportTimeline';
 import { dropXmlInvalidCharacters } from './xmlText';
+import { createDeflater } from './deflatePool';
+import { storedEntry, zipArchive, type ZipEntry } from './zipArchive';
 
 export interface EpubSection {
   title: string;
@@ -288,77 +291,92 @@ const containerXml = `<?xml version="1.0" encoding="UTF-8"?>
 </container>
 `;
 
+// Raster images are compressed already; deflating them again only costs time.
+const storedMedia = new Set(['image/png', 'image/jpeg', 'image/jpg', 'image/gif', 'image/webp']);
+
 /** The EPUB file's bytes. */
 export async function packageEpub(pkg: EpubPackage): Promise<Uint8Array> {
-  const { default: JSZip } = await import('jszip');
   const id = generateUuid();
   const images: PackedImage[] = [];
   const imagesByUrl = new Map<string, string>();
-
-  const sections = pkg.sections.map((section, index) => {
-    const holder = sanitizeSectionHtml(
-      pkg.appendSectionTitles
-        ? `<h1>${escapeHtml(section.title)}</h1>${section.html}`
-        : section.html,
-    );
-    for (const img of Array.from(holder.querySelectorAll('img'))) {
-      const given = img.getAttribute('src') ?? '';
-      const src = given.startsWith('data:') ? given : (pkg.images?.get(given) ?? '');
-      // An e-book may not reach outside itself: an image that is not embedded goes.
-      let path = imagesByUrl.get(src);
-      if (!path) {
-        const decoded = src ? decodeDataUrl(src) : null;
-        if (!decoded) {
-          img.remove();
-          continue;
+  const encoder = new TextEncoder();
+  // Each text file goes to a worker as soon as it is written, so the sections
+  // are deflated while the next ones are still being sanitised.
+  const deflater = createDeflater();
+  const text = (path: string, content: string) =>
+    deflater.deflate(path, encoder.encode(dropXmlInvalidCharacters(content)));
+  try {
+    // Readers identify the file by this first, uncompressed entry.
+    const entries: Promise<ZipEntry>[] = [
+      Promise.resolve(storedEntry('mimetype', encoder.encode('application/epub+zip'))),
+      text('META-INF/container.xml', containerXml),
+    ];
+    const sections: { title: string; href: string; file: Promise<ZipEntry> }[] = [];
+    for (const [index, section] of pkg.sections.entries()) {
+      const holder = timedStepSync('sanitise', () =>
+        sanitizeSectionHtml(
+          pkg.appendSectionTitles
+            ? `<h1>${escapeHtml(section.title)}</h1>${section.html}`
+            : section.html,
+        ),
+      );
+      for (const img of Array.from(holder.querySelectorAll('img'))) {
+        const given = img.getAttribute('src') ?? '';
+        const src = given.startsWith('data:') ? given : (pkg.images?.get(given) ?? '');
+        // An e-book may not reach outside itself: an image that is not embedded goes.
+        let path = imagesByUrl.get(src);
+        if (!path) {
+          const decoded = src ? decodeDataUrl(src) : null;
+          if (!decoded) {
+            img.remove();
+            continue;
+          }
+          path = `images/image-${images.length + 1}.${mediaExtensions[decoded.mediaType]}`;
+          images.push({ path, ...decoded });
+          imagesByUrl.set(src, path);
         }
-        path = `images/image-${images.length + 1}.${mediaExtensions[decoded.mediaType]}`;
-        images.push({ path, ...decoded });
-        imagesByUrl.set(src, path);
+        img.setAttribute('src', path);
       }
-      img.setAttribute('src', path);
+      const href = `section-${String(index + 1).padStart(4, '0')}.xhtml`;
+      const xhtml = timedStepSync('xhtml', () => sectionXhtml(section.title, bodyXhtml(holder)));
+      sections.push({ title: section.title, href, file: text(`OEBPS/${href}`, xhtml) });
     }
-    const href = `section-${String(index + 1).padStart(4, '0')}.xhtml`;
-    return { title: section.title, href, xhtml: sectionXhtml(section.title, bodyXhtml(holder)) };
-  });
 
-  const zip = new JSZip();
-  const addText = (path: string, text: string) => zip.file(path, dropXmlInvalidCharacters(text));
-  // Readers identify the file by this first, uncompressed entry.
-  zip.file('mimetype', 'application/epub+zip', { compression: 'STORE' });
-  addText('META-INF/container.xml', containerXml);
-  addText('OEBPS/style.css', await pkg.css);
-  const items = [
-    '<item id="nav" href="nav.xhtml" media-type="application/xhtml+xml" properties="nav"/>',
-    '<item id="ncx" href="toc.ncx" media-type="application/x-dtbncx+xml"/>',
-    '<item id="css" href="style.css" media-type="text/css"/>',
-  ];
-  const spine: string[] = [];
-  sections.forEach((section, index) => {
-    const itemId = `section-${index + 1}`;
-    addText(`OEBPS/${section.href}`, section.xhtml);
-    items.push(`<item id="${itemId}" href="${section.href}" media-type="application/xhtml+xml"/>`);
-    spine.push(`<itemref idref="${itemId}"/>`);
-  });
-  images.forEach((image, index) => {
-    zip.file(`OEBPS/${image.path}`, image.bytes);
-    items.push(
-      `<item id="image-${index + 1}" href="${image.path}" media-type="${image.mediaType}"/>`,
-    );
-  });
-  ((await pkg.fonts) ?? []).forEach((font, index) => {
-    // Already compressed: deflating them again only costs time.
-    zip.file(`OEBPS/${font.path}`, font.bytes, { compression: 'STORE' });
-    items.push(`<item id="font-${index + 1}" href="${font.path}" media-type="font/woff2"/>`);
-  });
-  addText('OEBPS/nav.xhtml', navXhtml(sections));
-  addText('OEBPS/toc.ncx', tocNcx(pkg, id, sections));
-  addText('OEBPS/content.opf', packageOpf(pkg, id, items, spine));
-  return zip.generateAsync({
-    type: 'uint8array',
-    compression: 'DEFLATE',
-    // The fastest level: text shrinks nearly as well, in a fraction of the time.
-    compressionOptions: { level: 1 },
-    mimeType: 'application/epub+zip',
-  });
+    entries.push(text('OEBPS/style.css', await pkg.css));
+    const items = [
+      '<item id="nav" href="nav.xhtml" media-type="application/xhtml+xml" properties="nav"/>',
+      '<item id="ncx" href="toc.ncx" media-type="application/x-dtbncx+xml"/>',
+      '<item id="css" href="style.css" media-type="text/css"/>',
+    ];
+    const spine: string[] = [];
+    sections.forEach((section, index) => {
+      const itemId = `section-${index + 1}`;
+      entries.push(section.file);
+      items.push(
+        `<item id="${itemId}" href="${section.href}" media-type="application/xhtml+xml"/>`,
+      );
+      spine.push(`<itemref idref="${itemId}"/>`);
+    });
+    images.forEach((image, index) => {
+      entries.push(
+        storedMedia.has(image.mediaType)
+          ? Promise.resolve(storedEntry(`OEBPS/${image.path}`, image.bytes))
+          : deflater.deflate(`OEBPS/${image.path}`, image.bytes),
+      );
+      items.push(
+        `<item id="image-${index + 1}" href="${image.path}" media-type="${image.mediaType}"/>`,
+      );
+    });
+    ((await pkg.fonts) ?? []).forEach((font, index) => {
+      // Already compressed: deflating them again only costs time.
+      entries.push(Promise.resolve(storedEntry(`OEBPS/${font.path}`, font.bytes)));
+      items.push(`<item id="font-${index + 1}" href="${font.path}" media-type="font/woff2"/>`);
+    });
+    entries.push(text('OEBPS/nav.xhtml', navXhtml(sections)));
+    entries.push(text('OEBPS/toc.ncx', tocNcx(pkg, id, sections)));
+    entries.push(text('OEBPS/content.opf', packageOpf(pkg, id, items, spine)));
+    return await timedStep('zip', async () => zipArchive(await Promise.all(entries)));
+  } finally {
+    deflater.release();
+  }
 }

@@ -215,6 +215,11 @@ describe('buildEpub', () => {
 
   describe('fonts', () => {
     afterEach(() => vi.unstubAllGlobals());
+    // The page keeps the font files it has read; each case starts with none.
+    const freshBuildEpub = async () => {
+      vi.resetModules();
+      return (await import('./exportEpub')).buildEpub;
+    };
 
     test("the body and chapter families' files travel in the container, named by the style sheet", async () => {
       const fetched: string[] = [];
@@ -222,10 +227,9 @@ describe('buildEpub', () => {
         fetched.push(url);
         return new Response(new Uint8Array([0x77, 0x4f, 0x46, 0x32]));
       });
-      const bytes = await buildEpub(
-        sampleBook(),
-        completeLayout({ fontFamily: 'Lora', chapterHeaderFontFamily: 'Cinzel' }),
-      );
+      const bytes = await (
+        await freshBuildEpub()
+      )(sampleBook(), completeLayout({ fontFamily: 'Lora', chapterHeaderFontFamily: 'Cinzel' }));
       const zip = await JSZip.loadAsync(bytes);
       const fonts = Object.keys(zip.files).filter((n) => n.endsWith('.woff2'));
       // Lora: two weights, upright and italic, two subsets; Cinzel has no italics.
@@ -250,7 +254,9 @@ describe('buildEpub', () => {
         url.includes('italic') ? new Response('', { status: 404 }) : new Response('font'),
       );
       const zip = await JSZip.loadAsync(
-        await buildEpub(sampleBook(), completeLayout({ chapterHeaderFontFamily: 'Lora' })),
+        await (
+          await freshBuildEpub()
+        )(sampleBook(), completeLayout({ chapterHeaderFontFamily: 'Lora' })),
       );
       const fonts = Object.keys(zip.files).filter((n) => n.endsWith('.woff2'));
       expect(fonts).toHaveLength(4);

@@ -8,10 +8,11 @@ import {
   matterHtmlOrEscaped,
   ornamentImageHtml,
   sanitizeFileName,
-  saveBlobToFile,
+  saveBytesToFile,
   separatorImageHtml,
 } from './exportUtils';
 import { epubFonts } from './epubFonts';
+import { timedStep, timedStepSync } from './exportTimeline';
 import { getFontCSSForHtml } from './fonts';
 import { getChapterOrnament, type LayoutSettings } from './layout';
 import {
@@ -287,8 +288,8 @@ export function buildEpubSections(
 /** The EPUB file's bytes. */
 export async function buildEpub(data: ExportData, layout: LayoutSettings): Promise<Uint8Array> {
   // The font files are read while the sections are sanitised.
-  const fonts = epubFonts(layout);
-  const images = await buildImageMap(data, layout);
+  const fonts = timedStep('fonts', () => epubFonts(layout));
+  const images = await timedStep('images', () => buildImageMap(data, layout));
   return packageEpub({
     title: data.book.title,
     author: String(layout.authorName ?? '') || 'Vesprel Export',
@@ -297,12 +298,13 @@ export async function buildEpub(data: ExportData, layout: LayoutSettings): Promi
     fonts: fonts.then((f) => f.files),
     images,
     appendSectionTitles: false,
-    sections: buildEpubSections(data, layout, images),
+    sections: timedStepSync('sections', () => buildEpubSections(data, layout, images)),
   });
 }
 
 export async function exportEpub(data: ExportData, layout: LayoutSettings): Promise<boolean> {
   const bytes = await buildEpub(data, layout);
-  const blob = new Blob([new Uint8Array(bytes)], { type: 'application/epub+zip' });
-  return saveBlobToFile(blob, `${sanitizeFileName(data.book.title)}.epub`);
+  return timedStep('write', () =>
+    saveBytesToFile(bytes, `${sanitizeFileName(data.book.title)}.epub`),
+  );
 }

@@ -4,9 +4,19 @@
 import { saveDialog, writeFile } from '../shell/bridge';
 import { getChapterOrnament, getSceneSeparator } from './layout';
 
-/** Asks where to save and writes the bytes there; a cancelled dialog writes nothing. */
-/** Resolves true once the file is written, false when the author cancelled the dialog. */
+/**
+ * Asks where to save and writes the bytes there; a cancelled dialog writes nothing.
+ * Resolves true once the file is written, false when the author cancelled the dialog.
+ */
 export async function saveBlobToFile(blob: Blob, fileName: string): Promise<boolean> {
+  return saveBytesToFile(() => blob.arrayBuffer(), fileName);
+}
+
+/** The same for bytes already in hand, which then need no round through a Blob. */
+export async function saveBytesToFile(
+  bytes: Uint8Array | (() => Promise<ArrayBuffer>),
+  fileName: string,
+): Promise<boolean> {
   const dot = fileName.lastIndexOf('.');
   const extension = dot >= 0 ? fileName.slice(dot + 1) : '';
   const path = await saveDialog({
@@ -14,7 +24,7 @@ export async function saveBlobToFile(blob: Blob, fileName: string): Promise<bool
     filters: extension ? [{ name: extension.toUpperCase(), extensions: [extension] }] : undefined,
   });
   if (path === null || path === undefined) return false;
-  await writeFile(path, new Uint8Array(await blob.arrayBuffer()));
+  await writeFile(path, bytes instanceof Uint8Array ? bytes : new Uint8Array(await bytes()));
   return true;
 }
 

@@ -7,7 +7,9 @@ import {
   justifyGaps,
   layoutPages,
   padBlock,
+  paddingAddsExactly,
   pageMetrics,
+  splitBlockAtWord,
   splitSceneBlocks,
   type Measurer,
   type PaginationResult,
@@ -260,6 +262,119 @@ describe('what reaches the measuring box', () => {
   });
 });
 
+describe('cutting a block at a word', () => {
+  const layout = defaultLayout();
+  const { contentHeight } = pageMetrics(layout);
+  // The lines of text above leave room for five of the block's twelve 50-character lines.
+  const prefix = `<p>${'x'.repeat(50 * (Math.floor((contentHeight - 2) / 22) - 5))}</p>`;
+  const block = `<p>${words(120, 'word')}</p>`;
+  const plain = splitBlockAtWord(fakeMeasurer(layout), block, contentHeight, prefix);
+  const wordsIn = (html: string) => (html.match(/word/g) ?? []).length;
+
+  test('the search finds the last word that fits', () => {
+    expect(wordsIn(plain.first)).toBeGreaterThan(0);
+    expect(wordsIn(plain.first)).toBeLessThan(120);
+    expect(wordsIn(plain.first) + wordsIn(plain.rest ?? '')).toBe(120);
+  });
+
+  test.each([
+    ['right', 0],
+    ['one short', -1],
+    ['one over', 1],
+    ['far short', -30],
+    ['far over', 40],
+  ])('a guess %s gives the same cut as the search', (_, off) => {
+    const guess = Math.max(0, Math.min(120, wordsIn(plain.first) + off));
+    expect(splitBlockAtWord(fakeMeasurer(layout), block, contentHeight, prefix, guess)).toEqual(
+      plain,
+    );
+  });
+
+  test('a right guess costs two measures, one more word and the cut itself', () => {
+    const inner = fakeMeasurer(layout);
+    const measured: string[] = [];
+    const counting: Measurer = {
+      ...inner,
+      overflows: (html) => (measured.push(html), inner.overflows(html)),
+    };
+    const count = wordsIn(plain.first);
+    splitBlockAtWord(counting, block, contentHeight, prefix, count);
+    expect(measured.map((html) => wordsIn(html.slice(prefix.length)))).toEqual([count + 1, count]);
+  });
+
+  test('a guess that not one word fits is confirmed by the first word', () => {
+    const full = `<p>${'x'.repeat(50 * 40)}</p>`;
+    const none = splitBlockAtWord(fakeMeasurer(layout), block, contentHeight, full);
+    expect(none).toEqual({ first: '', rest: block });
+    expect(splitBlockAtWord(fakeMeasurer(layout), block, contentHeight, full, 0)).toEqual(none);
+    expect(splitBlockAtWord(fakeMeasurer(layout), block, contentHeight, full, 5)).toEqual(none);
+  });
+});
+
+describe('justifying without laying the padded page out', () => {
+  test.each([
+    ['<p>Plain text</p>', true],
+    ['<p style="text-align: center">Centred <em>and</em> <a href="#x">linked</a></p>', true],
+    ['<p>Mass<sup>2</sup> and <strong>weight</strong><br>on</p>', true],
+    ['<p class="chapter-first-para">Drop cap</p>', false],
+    ['<p style="margin-bottom: 4px">Own margin</p>', false],
+    ['<p style="padding-bottom: 4px">Own padding</p>', false],
+    ['<p>An <span style="display:block">inner block</span></p>', false],
+    ['<p>A <span class="note">classed span</span></p>', false],
+    ['<p>A picture <img src="x.png"></p>', false],
+    ['<blockquote><p>Quoted</p></blockquote>', false],
+    ['<ul><li>Listed</li></ul>', false],
+    ['<h2>Heading</h2>', false],
+  ])('%s: padding adds exactly its pixels: %s', (html, exact) => {
+    expect(paddingAddsExactly(html)).toBe(exact);
+  });
+
+  const layout = {
+    ...defaultLayout(),
+    showHalfTitle: false,
+    showTitlePage: false,
+    showCopyrightPage: false,
+    showTableOfContents: false,
+    chapterHeaderOwnPage: true,
+  };
+  const data = book([
+    {
+      title: 'One',
+      scenes: [
+        Array.from({ length: 40 }, (_, i) => `<p>${words(20 + ((i * 37) % 90))}</p>`).join(''),
+        `<blockquote><p>${words(80)}</p></blockquote><p>${words(200)}</p>`,
+      ],
+    },
+  ]);
+
+  test('a measurer that knows the exact height gives the same pages, measuring fewer', async () => {
+    const measuring = () => {
+      const inner = fakeMeasurer(layout);
+      const padded: string[] = [];
+      let last = 0;
+      const measurer: Measurer = {
+        ...inner,
+        overflows: (html) => {
+          if (html.includes('padding-bottom')) padded.push(html);
+          return inner.overflows(html);
+        },
+        height: (html) => (last = inner.height(html)),
+        exactHeight: () => last,
+      };
+      return { measurer, padded };
+    };
+    const reference = await run(data, layout);
+    const { measurer, padded } = measuring();
+    const exact = await layoutPages(data, layout, measurer, 'Book');
+    expect(exact).toEqual(reference);
+    const justified = reference.pages.filter((p) => p.htmlContent?.includes('padding-bottom'));
+    expect(justified.length).toBeGreaterThan(1);
+    // Only the page whose padded block is a quote is laid out padded to be sure.
+    expect(padded.length).toBeGreaterThan(0);
+    expect(padded.every((html) => html.includes('<blockquote'))).toBe(true);
+  });
+});
+
 describe('a run that gives the page turns', () => {
   test('its parts lead up to the same pages as one uninterrupted run', async () => {
     const layout = { ...defaultLayout(), chapterHeaderOwnPage: false };
@@ -276,7 +391,10 @@ describe('a run that gives the page turns', () => {
       aborted: () => false,
       due: () => true,
       pause: async () => void pauses++,
-      progress: (partial) => parts.push(partial),
+      progress: (count, partial) => {
+        parts.push(partial());
+        expect(parts[parts.length - 1].pages).toHaveLength(count);
+      },
     });
     expect(inTurns).toEqual(whole);
     expect(pauses).toBeGreaterThan(6);

@@ -50,6 +50,9 @@ export interface PageMetrics {
   lineHeight: number;
 }
 
+// Pixels a page's text may fall short of the content height and still count as full.
+const TOLERANCE = 2;
+
 export function pageMetrics(layout: LayoutSettings): PageMetrics {
   return {
     contentWidth:
@@ -60,7 +63,7 @@ export function pageMetrics(layout: LayoutSettings): PageMetrics {
       inchesToPx(layout.pageHeight) -
       inchesToPx(layout.marginTop) -
       inchesToPx(layout.marginBottom),
-    tolerance: 2,
+    tolerance: TOLERANCE,
     separatorHeight:
       layout.sectionSeparator !== 'none'
         ? inchesToPx(layout.sectionSeparatorHeight + 2 * layout.sectionSeparatorSpacing)
@@ -162,13 +165,26 @@ export interface Measurer {
   overflows(html: string): boolean;
   /** The rendered height of the HTML at automatic height. */
   height(html: string): number;
+  /**
+   * The height, to the fraction of a pixel, that `height` last rounded; null when
+   * the measurer cannot tell.
+   */
+  exactHeight?(): number | null;
+  /**
+   * Lays the HTML out once and answers, for a word count k, the height the HTML
+   * would take if its last element ended after its k-th word, read from where that
+   * word sits in the layout. Only a guess (a later word on the same line may be
+   * taller, a word glued to the next one may move with it); null when the last
+   * element does not hold `words` words.
+   */
+  wordHeights?(html: string, words: number): ((count: number) => number) | null;
   dispose(): void;
 }
 
 /**
  * The box's scroll height beyond its client height, or its natural height beyond
- * H - T. The natural height is read from `open` when given: a twin of the box at
- * automatic height with visible overflow, holding the same content.
+ * H - T. The natural height is read from `open` when given: a box of the same
+ * width at automatic height with visible overflow, holding the same content.
  */
 export function overflows(box: HTMLElement, h: number, t: number, open?: HTMLElement): boolean {
   if (box.scrollHeight > box.clientHeight + 1) return true;
@@ -182,6 +198,19 @@ export function overflows(box: HTMLElement, h: number, t: number, open?: HTMLEle
   return rendered > h - t;
 }
 
+/** Where each word of an element's text ends: its text node and the offset after it. */
+export function wordEnds(el: Node): { node: Text; end: number }[] {
+  const words: { node: Text; end: number }[] = [];
+  const walker = (el.ownerDocument ?? document).createTreeWalker(el, NodeFilter.SHOW_TEXT);
+  for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+    const text = n as Text;
+    for (const match of (text.data ?? '').matchAll(/\S+/g)) {
+      words.push({ node: text, end: (match.index ?? 0) + match[0].length });
+    }
+  }
+  return words;
+}
+
 export function createDomMeasurer(layout: LayoutSettings): Measurer {
   const m = pageMetrics(layout);
   const style = document.createElement('style');
@@ -191,6 +220,10 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
     firstLineSmallCaps: layout.firstLineSmallCaps,
     lineHeight: layout.lineHeight,
   })}\n.paginate-measure { word-wrap: break-word; overflow-wrap: break-word; }`;
+  // One box at its natural height: a box of the page's height would give the same
+  // lines (nothing in a page's text depends on the box's height), and laying the
+  // text out in a second box would double every measure. Its scroll height stands
+  // for the page box's, its own height for the page's natural height.
   const box = document.createElement('div');
   box.className = 'paginate-measure';
   Object.assign(box.style, {
@@ -198,8 +231,8 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
     left: '-9999px',
     top: '0',
     width: `${m.contentWidth - 0.5}px`,
-    height: `${m.contentHeight}px`,
-    overflow: 'hidden',
+    height: 'auto',
+    overflow: 'visible',
     fontFamily: getFontCSS(layout.fontFamily),
     fontSize: `${layout.fontSize}pt`,
     lineHeight: String(layout.lineHeight),
@@ -213,13 +246,8 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
     fontFeatureSettings: 'normal',
     fontVariationSettings: 'normal',
   });
-  // Switching one box between its page height and its natural height would lay all
-  // of its content out again at each measure; a twin kept at natural height does not.
-  const open = box.cloneNode() as HTMLDivElement;
-  Object.assign(open.style, { height: 'auto', overflow: 'visible' });
   document.body.appendChild(style);
   document.body.appendChild(box);
-  document.body.appendChild(open);
 
   // The box keeps what it holds as a run of pieces, each the nodes of one HTML text
   // the paginator put together (a block, a spacer, a heading). The next HTML mostly
@@ -229,73 +257,74 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
   // document of their own, where nothing loads or runs.
   const inert = document.implementation.createHTMLDocument('');
   const parser = inert.createElement('div');
-  const pieces: { html: string; nodes: ChildNode[]; twins: ChildNode[] }[] = [];
+  const pieces: { html: string; nodes: ChildNode[] }[] = [];
   let shown = '';
+  let exact: number | null = null;
   const show = (html: string) => {
     if (html === shown) return;
+    exact = null;
     let kept = 0;
     let offset = 0;
     while (kept < pieces.length && html.startsWith(pieces[kept].html, offset)) {
       offset += pieces[kept].html.length;
       kept++;
     }
-    for (const piece of pieces.splice(kept)) {
-      for (const node of piece.nodes) node.remove();
-      for (const node of piece.twins) node.remove();
-    }
+    for (const piece of pieces.splice(kept)) for (const node of piece.nodes) node.remove();
     const rest = html.slice(offset);
     if (rest !== '') {
       parser.innerHTML = rest;
       const nodes = Array.from(parser.childNodes);
-      const twins = nodes.map((node) => document.importNode(node, true));
       for (const node of nodes) document.adoptNode(node);
       box.append(...nodes);
-      open.append(...twins);
-      pieces.push({ html: rest, nodes, twins });
+      pieces.push({ html: rest, nodes });
     }
     shown = html;
   };
   return {
     overflows(html) {
       show(html);
-      return overflows(box, m.contentHeight, m.tolerance, open);
+      if (box.scrollHeight > m.contentHeight + 1) return true;
+      return box.getBoundingClientRect().height > m.contentHeight - m.tolerance;
     },
     height(html) {
       show(html);
-      return open.scrollHeight;
+      exact = box.getBoundingClientRect().height;
+      return box.scrollHeight;
+    },
+    exactHeight: () => exact,
+    wordHeights(html, count) {
+      show(html);
+      const last = box.lastElementChild;
+      if (!last) return null;
+      const words = wordEnds(last);
+      if (words.length !== count) return null;
+      const frame = box.getBoundingClientRect();
+      const range = document.createRange();
+      const bottom = (k: number) => {
+        const { node, end } = words[k - 1];
+        range.setStart(node, end - 1);
+        range.setEnd(node, end);
+        return range.getBoundingClientRect().bottom - frame.top;
+      };
+      // What follows the last line (the element's own bottom edge and those of
+      // the elements around it) is the same wherever the text ends.
+      const tail = frame.height - bottom(count);
+      return (k) => bottom(k) + tail;
     },
     dispose() {
       box.remove();
-      open.remove();
       style.remove();
     },
   };
 }
 
-/**
- * Splits a block at the last word that still fits below the prefix. Answers the
- * part that fits (empty when not even one word does) and the remainder (null when
- * nothing is left).
- */
-export function splitBlockAtWord(
-  measurer: Measurer,
-  blockHtml: string,
-  h: number,
-  prefix: string,
-): { first: string; rest: string | null } {
+/** A block's element, its words and the cut of its first words as HTML. */
+function blockWords(blockHtml: string) {
   const template = document.createElement('template');
   template.innerHTML = blockHtml;
   const el = template.content.firstElementChild;
-  if (!el || h < 20) return { first: blockHtml, rest: null };
-  const words: { node: Text; end: number }[] = [];
-  const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
-  for (let n = walker.nextNode(); n; n = walker.nextNode()) {
-    const text = n as Text;
-    for (const match of (text.data ?? '').matchAll(/\S+/g)) {
-      words.push({ node: text, end: (match.index ?? 0) + match[0].length });
-    }
-  }
-  if (words.length <= 1) return { first: blockHtml, rest: null };
+  if (!el) return null;
+  const words = wordEnds(el);
   const tag = el.tagName.toLowerCase();
   // Made in the block's own (inert) document: moving the cut between documents
   // would cost more than the measure it feeds.
@@ -310,26 +339,88 @@ export function splitBlockAtWord(
     range.setEnd(words[count - 1].node, words[count - 1].end);
     return wrap(range.cloneContents()).outerHTML;
   };
+  const rest = (count: number) => {
+    const range = document.createRange();
+    range.setStart(words[count - 1].node, words[count - 1].end);
+    range.setEnd(el, el.childNodes.length);
+    const restEl = wrap(range.cloneContents());
+    return (restEl.textContent ?? '').trim() === '' ? null : restEl.outerHTML;
+  };
+  return { words, cut, rest };
+}
+
+/**
+ * A guess at the word count `splitBlockAtWord` will find, read from one layout of
+ * the block's whole cut below the prefix: where each word ends on its line. Taken
+ * while that layout is still the measurer's (right after the block was tried whole),
+ * it costs no layout of its own. Undefined when the measurer cannot read positions.
+ */
+export function guessWordCut(
+  measurer: Measurer,
+  blockHtml: string,
+  h: number,
+  prefix: string,
+): number | undefined {
+  const block = blockWords(blockHtml);
+  if (!block || block.words.length <= 1 || !measurer.wordHeights) return undefined;
+  const count = block.words.length;
+  const heights = measurer.wordHeights(prefix + block.cut(count), count);
+  if (!heights) return undefined;
+  const limit = h - TOLERANCE;
   let lo = 1;
-  let hi = words.length;
-  let best = 0;
+  let hi = count;
+  let guess = 0;
   while (lo <= hi) {
     const mid = (lo + hi) >> 1;
-    if (measurer.overflows(prefix + cut(mid))) hi = mid - 1;
+    if (heights(mid) > limit) hi = mid - 1;
     else {
-      best = mid;
+      guess = mid;
       lo = mid + 1;
     }
   }
+  return guess;
+}
+
+/**
+ * Splits a block at the last word that still fits below the prefix. Answers the
+ * part that fits (empty when not even one word does) and the remainder (null when
+ * nothing is left). A binary search over the word counts finds the largest count
+ * whose cut fits; given a guess, two measures confirm it instead (that count fits,
+ * one more does not), which is the search's answer whenever the guess is right.
+ */
+export function splitBlockAtWord(
+  measurer: Measurer,
+  blockHtml: string,
+  h: number,
+  prefix: string,
+  guess?: number,
+): { first: string; rest: string | null } {
+  const block = h < 20 ? null : blockWords(blockHtml);
+  if (!block || block.words.length <= 1) return { first: blockHtml, rest: null };
+  const { words, cut, rest } = block;
+  const fits = (count: number) => !measurer.overflows(prefix + cut(count));
+  let best = 0;
+  // One more word first, so the box is left holding the cut the page will show.
+  if (
+    guess !== undefined &&
+    (guess === words.length || !fits(guess + 1)) &&
+    (guess === 0 || fits(guess))
+  ) {
+    best = guess;
+  } else {
+    let lo = 1;
+    let hi = words.length;
+    while (lo <= hi) {
+      const mid = (lo + hi) >> 1;
+      if (!fits(mid)) hi = mid - 1;
+      else {
+        best = mid;
+        lo = mid + 1;
+      }
+    }
+  }
   if (best === 0) return { first: '', rest: blockHtml };
-  const range = document.createRange();
-  range.setStart(words[best - 1].node, words[best - 1].end);
-  range.setEnd(el, el.childNodes.length);
-  const restEl = wrap(range.cloneContents());
-  return {
-    first: cut(best),
-    rest: (restEl.textContent ?? '').trim() === '' ? null : restEl.outerHTML,
-  };
+  return { first: cut(best), rest: rest(best) };
 }
 
 // ---- Chapter headings -------------------------------------------------------------
@@ -451,6 +542,39 @@ export function padBlock(html: string, px: number): string {
   return `<${tag}${newAttrs}>${html.slice(whole.length)}`;
 }
 
+const INLINE_TAGS = new Set([
+  'a',
+  'b',
+  'br',
+  'code',
+  'em',
+  'i',
+  'mark',
+  'small',
+  's',
+  'span',
+  'strong',
+  'sub',
+  'sup',
+  'u',
+]);
+
+/**
+ * True when a bottom padding on the block lengthens the page by exactly that many
+ * pixels: a paragraph of plain inline text, whose margins nothing inside it can
+ * collapse with and whose lines no float reaches. Its padded page need not be laid
+ * out again to know whether it still fits.
+ */
+export function paddingAddsExactly(html: string): boolean {
+  const open = /^<p(?:\s+style="([^"]*)")?>/.exec(html);
+  if (!open || /display|float|position|padding|margin/i.test(open[1] ?? '')) return false;
+  for (const tag of html.slice(open[0].length).matchAll(/<([a-zA-Z][\w-]*)([^>]*)>/g)) {
+    if (!INLINE_TAGS.has(tag[1].toLowerCase()) || /\s(?:style|class)\s*=/i.test(tag[2]))
+      return false;
+  }
+  return true;
+}
+
 /** Number of contents pages, whether a blank leads them, and the pages inserted. */
 export function contentsBlock(chapterCount: number, frontEnd: number) {
   const tocPages = Math.max(1, Math.ceil(chapterCount / 25));
@@ -494,8 +618,12 @@ export interface LayoutRun {
   due(): boolean;
   /** Gives the event loop a turn and starts a new time slice. */
   pause(): Promise<void>;
-  /** Told, before each pause, the pages so far with the contents in place. */
-  progress?(partial: PaginationResult): void;
+  /**
+   * Told, before each pause, how many pages there are so far with the contents in
+   * place, and how to have them: copying a long book's pages at every pause would
+   * leave the page's memory to clear more often than it shows them.
+   */
+  progress?(pageCount: number, partial: () => PaginationResult): void;
 }
 
 const UNINTERRUPTED: LayoutRun = {
@@ -579,8 +707,9 @@ export async function layoutPages(
 
   // The contents go after the front matter once the chapters' first pages are known,
   // moving every later page on by the pages they take.
+  const hasContents = () => !!layout.showTableOfContents && data.chapters.length > 0;
   const withContents = (): PaginationResult => {
-    if (!layout.showTableOfContents || data.chapters.length === 0) {
+    if (!hasContents()) {
       return { pages: [...pages], chapterPageMap: { ...chapterPageMap } };
     }
     const { tocPages, lead, inserted } = contentsBlock(data.chapters.length, frontEnd);
@@ -605,7 +734,10 @@ export async function layoutPages(
     return { pages: [...pages.slice(0, frontCount), ...block, ...later], chapterPageMap: map };
   };
   const breathe = async () => {
-    run.progress?.(withContents());
+    if (run.progress) {
+      const contents = hasContents() ? contentsBlock(data.chapters.length, frontEnd).inserted : 0;
+      run.progress(pages.length + contents, withContents);
+    }
     await run.pause();
   };
 
@@ -639,9 +771,11 @@ export async function layoutPages(
     }
 
     const blocks: Block[] = [];
-    chapter.scenes.forEach((scene, index) => {
+    for (const [index, scene] of chapter.scenes.entries()) {
+      // A long chapter's text is cleaned and cut a scene at a time between slices.
+      if (run.due()) await breathe();
       if (scene.content) blocks.push(...splitSceneBlocks(scene.content, index > 0, sanitizeHtml));
-    });
+    }
     if (markFirst) {
       const first = blocks.find((b) => !b.pageBreak);
       if (first && /^<p(?=[\s>])/.test(first.html)) {
@@ -687,7 +821,12 @@ export async function layoutPages(
         const shares = justifyGaps(placed.length, H, m.tolerance, measurer.height(html));
         if (shares.length) {
           const padded = assemble(shares);
-          if (!measurer.overflows(padded)) html = padded;
+          const exact = measurer.exactHeight?.() ?? null;
+          const fits =
+            exact !== null && placed.slice(0, shares.length).every(paddingAddsExactly)
+              ? exact + shares.reduce((sum, px) => sum + px, 0) <= H - m.tolerance
+              : !measurer.overflows(padded);
+          if (fits) html = padded;
         }
       }
       contentPage(html, starts, !!pre);
@@ -726,14 +865,12 @@ export async function layoutPages(
         continue;
       }
       if (placed.length > 0) {
+        const above = measured + (breakHere ? spacer : '');
+        // Read while the box still holds the trial, before the free height is measured.
+        const guess = guessWordCut(measurer, block.html, H, above);
         const free = H - measurer.height(measured);
         if (free >= m.lineHeight) {
-          const { first, rest } = splitBlockAtWord(
-            measurer,
-            block.html,
-            H,
-            measured + (breakHere ? spacer : ''),
-          );
+          const { first, rest } = splitBlockAtWord(measurer, block.html, H, above, guess);
           if (first) {
             if (breakHere) starts.push(placed.length);
             placed.push(first);
@@ -752,7 +889,8 @@ export async function layoutPages(
       // An empty page: the block goes below the heading (and separator) or is cut.
       const pre = prefix();
       const lead = starts.includes(0) ? spacer : '';
-      const { first, rest } = splitBlockAtWord(measurer, block.html, H, pre + lead);
+      const guess = guessWordCut(measurer, block.html, H, pre + lead);
+      const { first, rest } = splitBlockAtWord(measurer, block.html, H, pre + lead, guess);
       if (first) {
         const sepHtml =
           starts.includes(0) && layout.sectionSeparator !== 'none' ? separatorBlock : '';
@@ -807,15 +945,26 @@ async function fontsReady(families: string[]): Promise<void> {
   }
 }
 
-// The longest the paginator holds the page's thread before it lets input and
-// drawing in; well below what an author notices as a stall.
-const SLICE_MS = 30;
+// How long the paginator holds the page's thread before it lets input and drawing
+// in. The block under way when it runs out is finished first, and a loaded machine
+// stretches both, so it sits well below what an author notices as a stall.
+const SLICE_MS = 20;
 
-/** A turn of the event loop: the scheduler's own yield where there is one. */
+/**
+ * A turn of the event loop behind every task already waiting: the page's renders,
+ * the layout's save timer, input. The scheduler's own yield would come back ahead
+ * of them, so they would wait for the whole run; a timer would lose a few
+ * milliseconds to clamping at each turn; a message does neither.
+ */
 function yieldToPage(): Promise<void> {
-  const scheduler = (globalThis as { scheduler?: { yield?: () => Promise<void> } }).scheduler;
-  if (scheduler?.yield) return scheduler.yield();
-  return new Promise((resolve) => setTimeout(resolve, 0));
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
 }
 
 export async function paginate(
@@ -823,7 +972,7 @@ export async function paginate(
   layout: LayoutSettings,
   signal: AbortSignal,
   bookTitle: string,
-  onProgress?: (partial: PaginationResult) => void,
+  onProgress?: (pageCount: number, partial: () => PaginationResult) => void,
 ): Promise<PaginationResult> {
   const started = performance.now();
   const measurer = createDomMeasurer(layout);

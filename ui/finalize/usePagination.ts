@@ -23,6 +23,17 @@ export const VISIBLE_MEASURE = 'vesprel:paginate-visible';
 // Parts after the first are shown at most this often: each one draws the views again.
 const PART_INTERVAL_MS = 1000;
 
+// A book shorter than this (characters of scene HTML, some 15,000 words) is laid out
+// in well under a second: its pages come at once, without a count that still grows.
+const PARTS_FROM_LENGTH = 100_000;
+
+function textLength(data: ExportData): number {
+  let length = 0;
+  for (const chapter of data.chapters)
+    for (const scene of chapter.scenes) length += scene.content?.length ?? 0;
+  return length;
+}
+
 interface FinishedRun {
   data: ExportData;
   bookTitle: string;
@@ -100,20 +111,27 @@ export function usePagination(
         setChapterPageMap(result.chapterPageMap);
         setPartial(partial);
       };
-      const onProgress = (partial: PaginationResult) => {
+      const onProgress = (pageCount: number, partial: () => PaginationResult) => {
         if (controller.signal.aborted) return;
         const { left, right } = spreadPages(spreadStart(shownPage.current), Infinity);
         const needed = Math.max(left ?? 0, right ?? 0);
-        if (partial.pages.length < needed) return;
+        if (pageCount < needed) return;
         const now = performance.now();
         if (!visibleShown) {
           visibleShown = true;
           performance.measure(VISIBLE_MEASURE, { start: started });
         } else if (now - lastPart < PART_INTERVAL_MS) return;
         lastPart = now;
-        show(partial, true);
+        show(partial(), true);
       };
-      paginate(data, recordingReads(layout, read), controller.signal, bookTitle, onProgress)
+      const inParts = textLength(data) >= PARTS_FROM_LENGTH;
+      paginate(
+        data,
+        recordingReads(layout, read),
+        controller.signal,
+        bookTitle,
+        inParts ? onProgress : undefined,
+      )
         .then((result) => {
           if (controller.signal.aborted) return;
           if (!visibleShown) performance.measure(VISIBLE_MEASURE, { start: started });
