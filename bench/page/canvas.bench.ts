@@ -32,6 +32,8 @@ const QUIET_MS = 800;
 // A page that has not settled by then counts as this long (the floor never comes near).
 const GIVE_UP_MS = 180_000;
 const ROUNDS = Number(process.env.CANVAS_BENCH_ROUNDS ?? 5);
+// Runs only the case of this many scenes (e.g. 200), for a quicker look at one size.
+const ONLY_SCENES = process.env.CANVAS_BENCH_SCENES;
 
 let program: RunningProgram;
 let browser: Browser;
@@ -363,6 +365,7 @@ for (const [scenes, characters, links, withDrag] of [
   [200, 40, 199, false],
   [2000, 200, 1999, true],
 ] as const) {
+  if (ONLY_SCENES && Number(ONLY_SCENES) !== scenes) continue;
   test(`plan canvas with ${scenes} scenes`, async () => {
     const seeded = await seed(scenes, characters, links);
     const html = floorPage(seeded.boxes);
