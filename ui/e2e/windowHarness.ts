@@ -108,8 +108,18 @@ export function setupWindow(): WindowFixture {
 
   afterAll(async () => {
     for (const w of opened) await w.quit();
-    driver?.kill('SIGTERM');
-    rmSync(home, { recursive: true, force: true, maxRetries: 5 });
+    if (driver && driver.exitCode === null && driver.signalCode === null) {
+      const ended = new Promise((resolve) => driver!.once('exit', resolve));
+      driver.kill('SIGTERM');
+      await ended;
+    }
+    // The web engine's helper processes outlive the program for a moment and may
+    // still write their shader cache here: retry, and never fail the suite on it.
+    try {
+      rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+    } catch (error) {
+      console.warn(`could not remove ${home}: ${(error as Error).message}`);
+    }
   });
 
   const fixture: WindowFixture = {
