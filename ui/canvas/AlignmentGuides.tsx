@@ -1,10 +1,8 @@
 // The alignment lines shown while a node is dragged, drawn over the board.
-import { memo, useSyncExternalStore } from 'react';
 import { useViewport } from '@xyflow/react';
-import type { GuideStore } from './guideStore';
+import type { GuideLine } from './geometry';
 
-export const AlignmentGuides = memo(function AlignmentGuides({ store }: { store: GuideStore }) {
-  const guides = useSyncExternalStore(store.subscribe, store.get);
+export function AlignmentGuides({ guides }: { guides: GuideLine[] }) {
   const { x, y, zoom } = useViewport();
   if (guides.length === 0) return null;
   return (
@@ -30,4 +28,4 @@ export const AlignmentGuides = memo(function AlignmentGuides({ store }: { store:
       )}
     </svg>
   );
-});
+}

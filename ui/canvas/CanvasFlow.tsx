@@ -39,8 +39,8 @@ import {
   orientDragLink,
   sideMiddle,
   type Direction,
+  type GuideLine,
 } from './geometry';
-import { createGuideStore } from './guideStore';
 import { boardLinkId, connectionTypeFor, hasLink } from './links';
 import { keepUnchanged } from './stableItems';
 import { AlignmentGuides } from './AlignmentGuides';
@@ -52,7 +52,6 @@ import { AnchorNode } from './AnchorNode';
 import { NoteNode } from './NoteNode';
 import { FrameNode } from './FrameNode';
 import { StoryboardEdge } from './StoryboardEdge';
-import { preloadTextBox } from './LazyTextBox';
 
 const nodeTypes = {
   scene: SceneCardNode,
@@ -134,7 +133,7 @@ export function CanvasFlow(props: CanvasFlowProps) {
     edges: props.edges,
     reset: props.resetToken,
   });
-  const [guides] = useState(createGuideStore);
+  const [guides, setGuides] = useState<GuideLine[]>([]);
   const [line, setLine] = useState<{
     from: { x: number; y: number };
     to: { x: number; y: number };
@@ -201,17 +200,6 @@ export function CanvasFlow(props: CanvasFlowProps) {
     const slots = slotsRef.current;
     return () => cancelPendingSave(slots);
   }, [slotsRef]);
-
-  // The editor of summaries and notes is fetched once the board is drawn, so a
-  // first double-click finds it ready.
-  useEffect(() => {
-    if (typeof requestIdleCallback === 'undefined') {
-      const timer = setTimeout(preloadTextBox, 2000);
-      return () => clearTimeout(timer);
-    }
-    const idle = requestIdleCallback(preloadTextBox, { timeout: 5000 });
-    return () => cancelIdleCallback(idle);
-  }, []);
 
   // A move still waiting for its pause is sent when the window closes.
   useEffect(() => {
@@ -548,14 +536,14 @@ export function CanvasFlow(props: CanvasFlowProps) {
             const others = nodesRef.current
               .filter((n) => n.id !== node.id)
               .map((n) => nodeBox(n, 200, 100));
-            guides.set(computeAlignmentGuides(nodeBox(node, 200, 100), others));
+            setGuides(computeAlignmentGuides(nodeBox(node, 200, 100), others));
           }}
-          onNodeDragStop={() => guides.set([])}
+          onNodeDragStop={() => setGuides([])}
           onDrop={(e) => latest.current.onDrop?.(e)}
           onDragOver={(e) => latest.current.onDragOver?.(e)}
         >
           <Background variant={BackgroundVariant.Dots} gap={28} size={0.8} color="#E8D5C4" />
-          <AlignmentGuides store={guides} />
+          <AlignmentGuides guides={guides} />
         </ReactFlow>
         {line && <ConnectLine from={line.from} to={line.to} color={line.color} />}
       </div>

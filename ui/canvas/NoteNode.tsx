@@ -6,8 +6,7 @@ import type { Note } from '../shell/records';
 import { useCanvasNodeActions } from './canvasContexts';
 import type { CanvasNode } from './canvasModel';
 import { NOTE_COLORS, NOTE_PALETTE, notePalette } from './nodeStyles';
-import { LazyTextBox } from './LazyTextBox';
-import { SummaryView } from './SummaryView';
+import { TextBox } from './TextBox';
 
 export const NOTE_UPDATE_EVENT = 'vesprel:note-update';
 
@@ -87,13 +86,12 @@ export function NoteNode({ data, selected }: NodeProps<CanvasNode>) {
           if (!editing) setEditing(true);
         }}
       >
-        <LazyTextBox
+        <TextBox
           kind="note"
           value={note.content}
           editing={editing}
           onSend={(content) => announce({ noteId: note.id, content })}
           defaultColor={palette.text}
-          fallback={<SummaryView value={note.content} emptyLine="" color={palette.text} />}
         />
       </div>
       {selected && (

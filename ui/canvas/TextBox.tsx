@@ -146,12 +146,8 @@ export function TextBox({
     if (!editor) return;
     editor.setEditable(editing);
     if (editing && !wasEditing.current) {
-      // Entered once focused: an effect undone before its frame (as when the
-      // box is shown again after its script arrived) focuses on its next run.
-      const frame = requestAnimationFrame(() => {
-        wasEditing.current = true;
-        editor.commands.focus('end');
-      });
+      const frame = requestAnimationFrame(() => editor.commands.focus('end'));
+      wasEditing.current = editing;
       return () => cancelAnimationFrame(frame);
     }
     if (!editing && wasEditing.current) flush();
