@@ -15,27 +15,16 @@ import {
   resequenceChapterScenes,
 } from '../shell/commands';
 import type { CanvasData } from '../shell/records';
-import { BookModal } from '../entities/BookModal';
-import { ChapterModal } from '../entities/ChapterModal';
-import { CharacterModal } from '../entities/CharacterModal';
+import { CanvasDialogs, type CanvasDialog } from '../canvas/CanvasDialogs';
 import { CharactersPanel } from '../entities/CharactersPanel';
-import { PlaceModal } from '../entities/PlaceModal';
 import { PlacesPanel } from '../entities/PlacesPanel';
-import { SceneModal } from '../entities/SceneModal';
 import { StoryTree, type CreateKind } from '../story_tree/StoryTree';
 import { ENTITY_DRAG_TYPE, readEntityDragPayload } from '../story_tree/entityDragPayload';
-
-type OpenDialog =
-  | { kind: 'book'; bookId: string }
-  | { kind: 'chapter'; bookId: string; chapterId: string }
-  | { kind: 'scene'; bookId: string; chapterId: string; sceneId: string }
-  | { kind: 'character'; id: string | null }
-  | { kind: 'place'; id: string | null };
 
 export function ViewsHarness({ projectId }: { projectId: string }) {
   const [data, setData] = useState<CanvasData | null>(null);
   const [search, setSearch] = useState('');
-  const [dialog, setDialog] = useState<OpenDialog | null>(null);
+  const [dialog, setDialog] = useState<CanvasDialog | null>(null);
   const [events, setEvents] = useState<string[]>([]);
   const log = (line: string) => setEvents((list) => [...list, line]);
 
@@ -149,44 +138,13 @@ export function ViewsHarness({ projectId }: { projectId: string }) {
           <li key={i}>{line}</li>
         ))}
       </ol>
-      {dialog?.kind === 'book' && (
-        <BookModal projectId={projectId} bookId={dialog.bookId} onClose={close} onSaved={saved} />
-      )}
-      {dialog?.kind === 'chapter' && (
-        <ChapterModal
-          projectId={projectId}
-          bookId={dialog.bookId}
-          chapterId={dialog.chapterId}
-          onClose={close}
-          onSaved={saved}
-        />
-      )}
-      {dialog?.kind === 'scene' && (
-        <SceneModal
-          projectId={projectId}
-          bookId={dialog.bookId}
-          chapterId={dialog.chapterId}
-          sceneId={dialog.sceneId}
-          characters={data.characters}
-          places={data.places}
-          sceneCharacters={data.scene_characters}
-          scenePlaces={data.scene_places}
-          onClose={close}
-          onSaved={saved}
-        />
-      )}
-      {dialog?.kind === 'character' && (
-        <CharacterModal
-          projectId={projectId}
-          characterId={dialog.id}
-          characters={data.characters}
-          onClose={close}
-          onSaved={saved}
-        />
-      )}
-      {dialog?.kind === 'place' && (
-        <PlaceModal projectId={projectId} placeId={dialog.id} onClose={close} onSaved={saved} />
-      )}
+      <CanvasDialogs
+        projectId={projectId}
+        dialog={dialog}
+        data={data}
+        onClose={close}
+        onSaved={saved}
+      />
     </div>
   );
 }
