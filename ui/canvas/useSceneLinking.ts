@@ -15,17 +15,16 @@ import { addDuplicatedScene, applyNodePositions, replaceSceneId, tempId } from '
 import { connectionsToInputs, handleIdsForDirection } from './links';
 import { cancelPendingSave } from './canvasSlots';
 import type { Direction } from './geometry';
+import type { CanvasNodeActions } from './canvasContexts';
 import type { CanvasRecords } from './useCanvasRecords';
 import type { LayoutSaving } from './useLayoutSaving';
 import { log } from './failureLog';
 
-export interface SceneLinking {
-  onDuplicateScene: (
-    sceneId: string,
-    direction: Direction,
-    size?: { width: number; height: number },
-  ) => Promise<void>;
-  onConnectScenes: (sceneId: string, neighborId: string, direction: Direction) => Promise<void>;
+// The two node actions keep the signatures the nodes call them with.
+export interface SceneLinking extends Pick<
+  CanvasNodeActions,
+  'onDuplicateScene' | 'onConnectScenes'
+> {
   onConnectToEmpty: (startNodeId: string, point: { x: number; y: number }) => Promise<void>;
   onNewConnection: (source: string, target: string) => void;
 }
