@@ -392,7 +392,10 @@ TEST(Pool, FileLockedByAnotherProcessIsWaitedForUpToTheBusyTimeOut) {
   auto write = std::async(std::launch::async, [&] { add_session_words(c, 1, 0); });
   while (waiting.lock_waits == 0 && write.wait_for(0s) != std::future_status::ready) std::this_thread::yield();
   EXPECT_EQ(write.wait_for(0s), std::future_status::timeout) << "wrote while another process held the write lock";
-  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  // The waiting writer takes the shared lock for a moment on each retry, which the
+  // other side's COMMIT must wait out.
+  sqlite3_busy_timeout(other, 30000);
+  EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
   write.get();
   sqlite3_close(other);
   EXPECT_EQ(query_scalar<int64_t>(c, "SELECT save_count FROM writing_sessions"), 1);
