@@ -14,12 +14,27 @@ namespace vc {
 using AnswerFn = std::function<void(bool ok, std::string text)>;
 
 // A command: reads its arguments, does its work and returns its answer as JSON
-// text; fails by throwing CommandFailure (caught by the dispatcher).
-using CommandFn = std::string (*)(App& app, const Args& args);
+// text; fails by throwing CommandFailure (caught by the dispatcher), or, for an
+// argument it could not read while its reader defers, by returning early: the
+// dispatcher answers the reader's kept failure, whatever the command returned.
+using CommandFn = std::string (*)(App& app, Args& args);
+
+// What a command touches besides its answer, which decides how its argument
+// failures travel.
+enum class Reach {
+  // Files, the network or threads of its own: the reader throws at the first
+  // failing argument, before any of them is touched.
+  beyond_database,
+  // Only the database, and only through acquire(app, args), which refuses to hand
+  // out a connection after a failure: the reader keeps the failure and the command
+  // answers without a throw.
+  database_only,
+};
 
 struct CommandEntry {
   std::string_view name;
   CommandFn run;
+  Reach reach;
   // Runs on a thread of its own rather than a worker (commands that wait on the
   // network for minutes must not hold up the database commands).
   bool own_thread = false;
