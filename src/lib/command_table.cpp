@@ -170,6 +170,6 @@ CommandFn find_command(std::string_view name) {
   return entry ? entry->run : nullptr;
 }
 
-size_t command_count() { return kCommands.size(); }
+std::span<const CommandEntry> command_table() { return kCommands; }
 
 }  // namespace vc

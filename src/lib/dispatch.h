@@ -2,6 +2,7 @@
 // window's bridge, the loopback HTTP mode, tests).
 #pragma once
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,8 @@ struct CommandEntry {
 // Exact, allocation-free lookup in the command table; nullptr when unknown.
 CommandFn find_command(std::string_view name);
 const CommandEntry* find_command_entry(std::string_view name);
+// Every entry of the table, sorted by name.
+std::span<const CommandEntry> command_table();
 
 // Runs a command where it is called: reads its arguments, runs it and answers
 // its result or its failure's text (what a command's task does on its worker).
