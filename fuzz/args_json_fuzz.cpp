@@ -169,8 +169,13 @@ int64_t bytewise_count_words(std::string_view html) {
 }
 
 template <class T>
+std::string shown(const std::optional<T>& v) {
+  return v ? vc::to_json(*v) : "absent";
+}
+
+template <class T>
 std::string shown(const vc::Patch<T>& p) {
-  return p.given ? "given " + vc::to_json(p.value) : "absent";
+  return p.given ? "given " + shown(p.value) : "absent";
 }
 
 // One kind read from the same arguments twice, throwing and keeping its failure:
@@ -198,14 +203,14 @@ void read_both_ways(const json& args, std::string_view key, Read&& read) {
 void read_every_kind(const json& args, std::string_view key) {
   using vc::Args;
   read_both_ways(args, key, [](Args& a, std::string_view k) { return vc::to_json(a.text(k)); });
-  read_both_ways(args, key, [](Args& a, std::string_view k) { return vc::to_json(a.optional_text(k)); });
+  read_both_ways(args, key, [](Args& a, std::string_view k) { return shown(a.optional_text(k)); });
   read_both_ways(args, key, [](Args& a, std::string_view k) { return shown(a.nullable_text(k)); });
   read_both_ways(args, key, [](Args& a, std::string_view k) { return vc::to_json(a.integer(k)); });
-  read_both_ways(args, key, [](Args& a, std::string_view k) { return vc::to_json(a.optional_integer(k)); });
+  read_both_ways(args, key, [](Args& a, std::string_view k) { return shown(a.optional_integer(k)); });
   read_both_ways(args, key, [](Args& a, std::string_view k) { return shown(a.nullable_integer(k)); });
-  read_both_ways(args, key, [](Args& a, std::string_view k) { return vc::to_json(a.optional_bool(k)); });
+  read_both_ways(args, key, [](Args& a, std::string_view k) { return shown(a.optional_bool(k)); });
   read_both_ways(args, key, [](Args& a, std::string_view k) { return vc::to_json(a.text_list(k)); });
-  read_both_ways(args, key, [](Args& a, std::string_view k) { return vc::to_json(a.optional_text_list(k)); });
+  read_both_ways(args, key, [](Args& a, std::string_view k) { return shown(a.optional_text_list(k)); });
   read_both_ways(args, key, [](Args& a, std::string_view k) {
     auto v = a.json_value(k);
     return v ? v->dump() : "absent";
