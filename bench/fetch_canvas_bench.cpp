@@ -242,7 +242,7 @@ struct SettingApp {
     vc::start_workers(app.tasks, 1);
   }
   ~SettingApp() { vc::stop_workers(app.tasks); }
-  void run(vc::CommandFn command, const vc::Args& args) {
+  void run(vc::CommandFn command, vc::Args& args) {
     std::promise<void> done;
     vc::spawn(app.tasks, [&] {
       benchmark::DoNotOptimize(command(app, args));

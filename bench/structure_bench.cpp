@@ -3,7 +3,9 @@
 // floor on the same file.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -17,6 +19,14 @@
 #include "lib/dispatch.h"
 
 namespace {
+
+// Page faults of the process so far (on this machine each costs about as much as
+// copying 50 KB, so they decide much of a large read's time).
+long page_faults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
 
 // A large series: 4 books of 15 chapters of 20 scenes, 1,500 words each (1.8 million words).
 constexpr int kBooks = 4, kChapters = 15, kScenes = 20, kSceneWords = 1500;
@@ -165,12 +175,18 @@ void BM_ListProjectScenes(benchmark::State& state) {
   std::string sql =
       std::string(vc::kSceneSelect) + " WHERE b.project_id = ? ORDER BY b.sequence, c.sequence, s.sequence";
   sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+  long ours_faults = 0, floor_faults = 0;
+  int ours_calls = 0, floor_calls = 0;
   vc::bench::run_pair(
       state, "list_project_scenes (1,200 scenes) / raw read", 1.5, 21,
       [&] {
+        long before = page_faults();
         if (!b.call("list_project_scenes", args)) state.SkipWithError("list failed");
+        ours_faults += page_faults() - before;
+        ++ours_calls;
       },
       [&] {
+        long before = page_faults();
         b.on_worker([&] {
           sqlite3_bind_text(st, 1, "p1", -1, SQLITE_STATIC);
           size_t bytes = 0;
@@ -185,7 +201,11 @@ void BM_ListProjectScenes(benchmark::State& state) {
           sqlite3_reset(st);
           benchmark::DoNotOptimize(bytes);
         });
+        floor_faults += page_faults() - before;
+        ++floor_calls;
       });
+  std::printf("list_project_scenes: page faults per call, ours %ld, floor %ld\n", ours_faults / ours_calls,
+              floor_faults / floor_calls);
   sqlite3_finalize(st);
   sqlite3_close(db);
 }

@@ -1,7 +1,8 @@
 // Fuzz target for the argument reader and the JSON writer. Arbitrary bytes are
-// taken as a request's arguments and read with every argument kind; every string
-// and number found is written back with the answer writer, and what it writes must
-// parse as JSON giving the same value (reals bit for bit).
+// taken as a request's arguments and read with every argument kind, both throwing
+// and keeping the first failure; every string and number found is written back
+// with the answer writer, and what it writes must parse as JSON giving the same
+// value (reals bit for bit).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -42,15 +43,6 @@ using nlohmann::json;
 [[noreturn]] void broken(const char* what, const std::string& detail) {
   std::fprintf(stderr, "%s: %s\n", what, detail.c_str());
   std::abort();
-}
-
-template <class F>
-void expect_reader_text(F&& read) {
-  try {
-    read();
-  } catch (const vc::CommandFailure& f) {
-    if (f.text.rfind("invalid args `", 0) != 0) broken("reader failure without the reader's prefix", f.text);
-  }
 }
 
 void check_string(const std::string& s) {
@@ -176,22 +168,59 @@ int64_t bytewise_count_words(std::string_view html) {
   return words;
 }
 
-void read_every_kind(const vc::Args& a, std::string_view key) {
-  expect_reader_text([&] { a.text(key); });
-  expect_reader_text([&] { a.optional_text(key); });
-  expect_reader_text([&] { a.nullable_text(key); });
-  expect_reader_text([&] { a.integer(key); });
-  expect_reader_text([&] { a.optional_integer(key); });
-  expect_reader_text([&] { a.nullable_integer(key); });
-  expect_reader_text([&] { a.optional_bool(key); });
-  expect_reader_text([&] { a.text_list(key); });
-  expect_reader_text([&] { a.optional_text_list(key); });
-  expect_reader_text([&] { a.json_value(key); });
-  expect_reader_text([&] {
-    auto records = a.records<vc::FuzzInput>(key, "FuzzInput");
+template <class T>
+std::string shown(const std::optional<T>& v) {
+  return v ? vc::to_json(*v) : "absent";
+}
+
+template <class T>
+std::string shown(const vc::Patch<T>& p) {
+  return p.given ? "given " + shown(p.value) : "absent";
+}
+
+// One kind read from the same arguments twice, throwing and keeping its failure:
+// both must give the same value, or the same reader's text.
+template <class Read>
+void read_both_ways(const json& args, std::string_view key, Read&& read) {
+  std::string thrown_value, thrown_text;
+  bool threw = false;
+  try {
+    vc::Args a{args, "fuzz_command"};
+    thrown_value = read(a, key);
+  } catch (const vc::CommandFailure& f) {
+    threw = true;
+    thrown_text = f.text;
+    if (f.text.rfind("invalid args `", 0) != 0) broken("reader failure without the reader's prefix", f.text);
+  }
+  vc::Args kept{args, "fuzz_command"};
+  kept.deferring = true;
+  std::string kept_value = read(kept, key);
+  if (threw != kept.failed()) broken("kept and thrown failures disagree", thrown_text);
+  if (threw && *kept.failure != thrown_text) broken("kept failure reads otherwise", *kept.failure);
+  if (!threw && kept_value != thrown_value) broken("kept read gives another value", kept_value);
+}
+
+void read_every_kind(const json& args, std::string_view key) {
+  using vc::Args;
+  read_both_ways(args, key, [](Args& a, std::string_view k) { return vc::to_json(a.text(k)); });
+  read_both_ways(args, key, [](Args& a, std::string_view k) { return shown(a.optional_text(k)); });
+  read_both_ways(args, key, [](Args& a, std::string_view k) { return shown(a.nullable_text(k)); });
+  read_both_ways(args, key, [](Args& a, std::string_view k) { return vc::to_json(a.integer(k)); });
+  read_both_ways(args, key, [](Args& a, std::string_view k) { return shown(a.optional_integer(k)); });
+  read_both_ways(args, key, [](Args& a, std::string_view k) { return shown(a.nullable_integer(k)); });
+  read_both_ways(args, key, [](Args& a, std::string_view k) { return shown(a.optional_bool(k)); });
+  read_both_ways(args, key, [](Args& a, std::string_view k) { return vc::to_json(a.text_list(k)); });
+  read_both_ways(args, key, [](Args& a, std::string_view k) { return shown(a.optional_text_list(k)); });
+  read_both_ways(args, key, [](Args& a, std::string_view k) {
+    auto v = a.json_value(k);
+    return v ? v->dump() : "absent";
+  });
+  read_both_ways(args, key, [](Args& a, std::string_view k) {
+    auto records = a.records<vc::FuzzInput>(k, "FuzzInput");
     // What was read writes back as JSON that parses.
     std::string out = vc::to_json(records);
     if (json::parse(out, nullptr, false).is_discarded()) broken("records written as bad JSON", out);
+    return out;
   });
 }
 
@@ -200,13 +229,12 @@ void read_every_kind(const vc::Args& a, std::string_view key) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   json args = json::parse(bytes.begin(), bytes.end(), nullptr, false);
-  vc::Args a{args, "fuzz_command"};
-  read_every_kind(a, "k");
+  read_every_kind(args, "k");
   if (args.is_object()) {
     int keys = 0;
     for (const auto& [key, value] : args.items()) {
       if (++keys > 8) break;
-      read_every_kind(a, key);
+      read_every_kind(args, key);
     }
   }
   if (!args.is_discarded()) {

@@ -39,23 +39,25 @@ std::string show(const std::optional<T>& v) {
 
 std::string show(const std::optional<nlohmann::json>& v) { return v ? v->dump() : "absent"; }
 
-// Reads `key` ("k") with the named kind; answers what was read or "error: <text>".
-std::string read(const std::string& kind, const Args& a) {
-  static const std::map<std::string, std::function<std::string(const Args&)>> readers = {
-      {"string", [](const Args& a) { return to_json(a.text("k")); }},
-      {"string?", [](const Args& a) { return show(a.optional_text("k")); }},
-      {"string??", [](const Args& a) { return show(a.nullable_text("k")); }},
-      {"integer", [](const Args& a) { return to_json(a.integer("k")); }},
-      {"integer?", [](const Args& a) { return show(a.optional_integer("k")); }},
-      {"integer??", [](const Args& a) { return show(a.nullable_integer("k")); }},
-      {"bool?", [](const Args& a) { return show(a.optional_bool("k")); }},
-      {"string[]", [](const Args& a) { return to_json(a.text_list("k")); }},
-      {"string[]?", [](const Args& a) { return show(a.optional_text_list("k")); }},
-      {"JSON", [](const Args& a) { return show(a.json_value("k")); }},
-      {"Probe[]", [](const Args& a) { return to_json(a.records<Probe>("k", "Probe")); }},
+// Reads `key` ("k") with the named kind; answers what was read or "error: <text>",
+// the text thrown or, while the reader defers, kept.
+std::string read(const std::string& kind, Args& a) {
+  static const std::map<std::string, std::function<std::string(Args&)>> readers = {
+      {"string", [](Args& a) { return to_json(a.text("k")); }},
+      {"string?", [](Args& a) { return show(a.optional_text("k")); }},
+      {"string??", [](Args& a) { return show(a.nullable_text("k")); }},
+      {"integer", [](Args& a) { return to_json(a.integer("k")); }},
+      {"integer?", [](Args& a) { return show(a.optional_integer("k")); }},
+      {"integer??", [](Args& a) { return show(a.nullable_integer("k")); }},
+      {"bool?", [](Args& a) { return show(a.optional_bool("k")); }},
+      {"string[]", [](Args& a) { return to_json(a.text_list("k")); }},
+      {"string[]?", [](Args& a) { return show(a.optional_text_list("k")); }},
+      {"JSON", [](Args& a) { return show(a.json_value("k")); }},
+      {"Probe[]", [](Args& a) { return to_json(a.records<Probe>("k", "Probe")); }},
   };
   try {
-    return readers.at(kind)(a);
+    std::string value = readers.at(kind)(a);
+    return a.failure ? "error: " + *a.failure : value;
   } catch (const CommandFailure& f) {
     return "error: " + f.text;
   }
@@ -212,11 +214,47 @@ const ArgCase kCases[] = {
      invalid("invalid type: integer `3`, expected struct Probe")},
 };
 
+// Thrown or kept, every failure reads the same.
 TEST(Args, EveryKindAndReasonText) {
-  for (const auto& c : kCases) {
-    auto json = nlohmann::json::parse(c.args);
-    Args args{json, "probe"};
-    EXPECT_EQ(read(c.kind, args), c.expected) << c.kind << " " << c.args;
+  for (const auto& c : kCases)
+    for (bool deferring : {false, true}) {
+      auto json = nlohmann::json::parse(c.args);
+      Args args{json, "probe"};
+      args.deferring = deferring;
+      EXPECT_EQ(read(c.kind, args), c.expected) << c.kind << " " << c.args << (deferring ? " deferred" : "");
+    }
+}
+
+// After a kept failure every reader gives its empty value without looking at its
+// key, and the first failure's text stands.
+TEST(Args, KeptFailureStopsEveryLaterRead) {
+  auto json =
+      nlohmann::json::parse(R"({"good": "x", "bad": 5, "list": ["a"], "n": 3, "items": [["a", 1, 1.0, true]]})");
+  Args args{json, "probe"};
+  args.deferring = true;
+  EXPECT_EQ(args.text("good"), "x");
+  EXPECT_FALSE(args.failed());
+  EXPECT_EQ(args.text("bad"), "");
+  EXPECT_EQ(args.text("good"), "");
+  EXPECT_EQ(args.integer("n"), 0);
+  EXPECT_FALSE(args.optional_text("good"));
+  EXPECT_FALSE(args.nullable_text("good").given);
+  EXPECT_FALSE(args.nullable_integer("n").given);
+  EXPECT_TRUE(args.text_list("list").empty());
+  EXPECT_FALSE(args.optional_text_list("list"));
+  EXPECT_FALSE(args.json_value("good"));
+  EXPECT_TRUE(args.records<Probe>("items", "Probe").empty());
+  EXPECT_EQ(args.text("absent"), "");
+  ASSERT_TRUE(args.failed());
+  EXPECT_EQ(*args.failure, "invalid args `bad` for command `probe`: invalid type: integer `5`, expected a string");
+}
+
+TEST(Args, UnreadableBodyFailsTheFirstKeyRead) {
+  nlohmann::json none;
+  for (bool deferring : {false, true}) {
+    Args args{none, "probe", "invalid JSON: unexpected end"};
+    args.deferring = deferring;
+    EXPECT_EQ(read("string?", args), invalid("invalid JSON: unexpected end"));
   }
 }
 

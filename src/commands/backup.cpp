@@ -240,7 +240,7 @@ void install_database(Pool& pool, const fs::path& path, const std::string& conte
   for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(path.string() + suffix, ignored);
 }
 
-std::string create_backup(App& app, const Args& args) {
+std::string create_backup(App& app, Args& args) {
   Secret password{args.text("password")};
   require_backup_service(app.backup);
   CryptoResult file;
@@ -252,12 +252,12 @@ std::string create_backup(App& app, const Args& args) {
   return to_json(service_upload(app.backup, file.bytes));
 }
 
-std::string list_backups(App& app, const Args&) {
+std::string list_backups(App& app, Args&) {
   require_backup_service(app.backup);
   return to_json(service_list(app.backup));
 }
 
-std::string restore_backup(App& app, const Args& args) {
+std::string restore_backup(App& app, Args& args) {
   std::string backup_id = args.text("backupId");
   Secret password{args.text("password")};
   require_backup_service(app.backup);
@@ -275,7 +275,7 @@ std::string restore_backup(App& app, const Args& args) {
   return "null";
 }
 
-std::string delete_backup(App& app, const Args& args) {
+std::string delete_backup(App& app, Args& args) {
   std::string backup_id = args.text("backupId");
   require_backup_service(app.backup);
   service_delete(app.backup, backup_id);

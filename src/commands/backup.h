@@ -9,10 +9,10 @@
 
 namespace vc {
 
-std::string create_backup(App& app, const Args& args);
-std::string list_backups(App& app, const Args& args);
-std::string restore_backup(App& app, const Args& args);
-std::string delete_backup(App& app, const Args& args);
+std::string create_backup(App& app, Args& args);
+std::string list_backups(App& app, Args& args);
+std::string restore_backup(App& app, Args& args);
+std::string delete_backup(App& app, Args& args);
 
 // A consistent copy of the whole database file, taken through SQLite's online
 // backup on one pooled connection, so a write running meanwhile cannot tear it.

@@ -16,16 +16,17 @@ Book fetch_book_by_id(Connection& c, const std::string& id) {
 
 }  // namespace
 
-std::string create_book(App& app, const Args& args) {
+std::string create_book(App& app, Args& args) {
   Book book;
   book.project_id = args.text("projectId");
   book.title = args.text("title");
   book.description = args.optional_text("description");
   book.image_url = args.optional_text("imageUrl");
+  if (args.failed()) return {};
   book.id = new_record_id();
   book.created_at = now_timestamp();
   book.updated_at = book.created_at;
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   // Read and insert under one write lock: books created at once get distinct places.
   with_transaction(c, [&] {
     book.sequence = *query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), -1) FROM books WHERE project_id = ?",
@@ -40,29 +41,32 @@ std::string create_book(App& app, const Args& args) {
   return to_json(book);
 }
 
-std::string get_book(App& app, const Args& args) {
+std::string get_book(App& app, Args& args) {
   std::string id = args.text("id");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   return to_json(fetch_book_by_id(c, id));
 }
 
-std::string update_book(App& app, const Args& args) {
+std::string update_book(App& app, Args& args) {
   std::string id = args.text("id");
   auto title = args.optional_text("title");
   auto description = args.nullable_text("description");
   auto image_url = args.nullable_text("imageUrl");
+  if (args.failed()) return {};
   PartialUpdate u("books", now_timestamp());
   if (title) u.set("title", *title);
   if (description.given) u.set("description", description.value);
   if (image_url.given) u.set("image_url", image_url.value);
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   exec(c, u.sql(), u.values, id);
   return to_json(fetch_book_by_id(c, id));
 }
 
-std::string delete_book(App& app, const Args& args) {
+std::string delete_book(App& app, Args& args) {
   std::string id = args.text("id");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   // One transaction: a failure part-way leaves the whole book as it was.
   with_transaction(c, [&] {
     // Perspectives of other books' scenes that are shown in this book go home first,
@@ -84,9 +88,10 @@ std::string delete_book(App& app, const Args& args) {
   return "null";
 }
 
-std::string list_books(App& app, const Args& args) {
+std::string list_books(App& app, Args& args) {
   std::string project_id = args.text("projectId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   return query_json<Book>(c, "SELECT * FROM books WHERE project_id = ? ORDER BY sequence ASC", project_id);
 }
 

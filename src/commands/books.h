@@ -7,10 +7,10 @@
 
 namespace vc {
 
-std::string create_book(App& app, const Args& args);
-std::string get_book(App& app, const Args& args);
-std::string update_book(App& app, const Args& args);
-std::string delete_book(App& app, const Args& args);
-std::string list_books(App& app, const Args& args);
+std::string create_book(App& app, Args& args);
+std::string get_book(App& app, Args& args);
+std::string update_book(App& app, Args& args);
+std::string delete_book(App& app, Args& args);
+std::string list_books(App& app, Args& args);
 
 }  // namespace vc

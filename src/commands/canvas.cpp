@@ -13,9 +13,10 @@ constexpr std::string_view kDefaultView = "default";
 
 }  // namespace
 
-std::string get_canvas_data(App& app, const Args& args) {
+std::string get_canvas_data(App& app, Args& args) {
   std::string project_id = args.text("projectId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   auto positions = query_all<CanvasPosition>(
       c, "SELECT * FROM canvas_positions WHERE project_id = ? AND view_mode = 'default'", project_id);
   auto connections =
@@ -25,10 +26,11 @@ std::string get_canvas_data(App& app, const Args& args) {
   return out;
 }
 
-std::string save_canvas_positions(App& app, const Args& args) {
+std::string save_canvas_positions(App& app, Args& args) {
   std::string project_id = args.text("projectId");
   auto positions = args.records<PositionInput>("positions", "PositionInput");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   // The layout is replaced as a whole or not at all: a failing item (the same
   // entity twice, an unknown project) keeps the previous layout, and two saves of
   // one project cannot interleave their deletes and inserts.
@@ -44,10 +46,11 @@ std::string save_canvas_positions(App& app, const Args& args) {
   return "null";
 }
 
-std::string save_canvas_connections(App& app, const Args& args) {
+std::string save_canvas_connections(App& app, Args& args) {
   std::string project_id = args.text("projectId");
   auto connections = args.records<ConnectionInput>("connections", "ConnectionInput");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   // Whole-list replacement in one unit, as for the positions.
   with_transaction(c, [&] {
     exec(c, "DELETE FROM canvas_connections WHERE project_id = ?", project_id);

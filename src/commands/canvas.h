@@ -44,8 +44,8 @@ struct ConnectionInput {
   }
 };
 
-std::string get_canvas_data(App& app, const Args& args);
-std::string save_canvas_positions(App& app, const Args& args);
-std::string save_canvas_connections(App& app, const Args& args);
+std::string get_canvas_data(App& app, Args& args);
+std::string save_canvas_positions(App& app, Args& args);
+std::string save_canvas_connections(App& app, Args& args);
 
 }  // namespace vc

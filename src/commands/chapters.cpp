@@ -20,16 +20,17 @@ Chapter fetch_chapter_by_id(Connection& c, const std::string& id) {
 
 }  // namespace
 
-std::string create_chapter(App& app, const Args& args) {
+std::string create_chapter(App& app, Args& args) {
   Chapter chapter;
   chapter.book_id = args.text("bookId");
   chapter.title = args.text("title");
   chapter.summary = args.optional_text("summary");
   chapter.image_url = args.optional_text("imageUrl");
+  if (args.failed()) return {};
   chapter.id = new_record_id();
   chapter.created_at = now_timestamp();
   chapter.updated_at = chapter.created_at;
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   // Read and insert under one write lock: chapters created at once get distinct places.
   with_transaction(c, [&] {
     chapter.sequence = *query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), -1) FROM chapters WHERE book_id = ?",
@@ -44,35 +45,39 @@ std::string create_chapter(App& app, const Args& args) {
   return to_json(chapter);
 }
 
-std::string get_chapter(App& app, const Args& args) {
+std::string get_chapter(App& app, Args& args) {
   std::string id = args.text("id");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   return to_json(fetch_chapter_by_id(c, id));
 }
 
-std::string list_chapters(App& app, const Args& args) {
+std::string list_chapters(App& app, Args& args) {
   std::string book_id = args.text("bookId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   return query_json<Chapter>(c, std::string(kChapterSelect) + " WHERE c.book_id = ? ORDER BY c.sequence ASC", book_id);
 }
 
-std::string update_chapter(App& app, const Args& args) {
+std::string update_chapter(App& app, Args& args) {
   std::string id = args.text("id");
   auto title = args.optional_text("title");
   auto summary = args.nullable_text("summary");
   auto image_url = args.nullable_text("imageUrl");
+  if (args.failed()) return {};
   PartialUpdate u("chapters", now_timestamp());
   if (title) u.set("title", *title);
   if (summary.given) u.set("summary", summary.value);
   if (image_url.given) u.set("image_url", image_url.value);
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   exec(c, u.sql(), u.values, id);
   return to_json(fetch_chapter_by_id(c, id));
 }
 
-std::string delete_chapter(App& app, const Args& args) {
+std::string delete_chapter(App& app, Args& args) {
   std::string id = args.text("id");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   // One transaction: a failure part-way leaves the whole chapter as it was.
   with_transaction(c, [&] {
     // Perspectives of other chapters' scenes that are shown in this chapter go home
@@ -88,11 +93,12 @@ std::string delete_chapter(App& app, const Args& args) {
   return "null";
 }
 
-std::string reparent_chapter(App& app, const Args& args) {
+std::string reparent_chapter(App& app, Args& args) {
   std::string chapter_id = args.text("chapterId");
   std::string target_book_id = args.text("targetBookId");
+  if (args.failed()) return {};
   std::string now = now_timestamp();
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   Chapter chapter = with_transaction(c, [&] {
     int64_t sequence =
         *query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), 0) FROM chapters WHERE book_id = ?", target_book_id) +

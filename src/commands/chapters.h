@@ -7,11 +7,11 @@
 
 namespace vc {
 
-std::string create_chapter(App& app, const Args& args);
-std::string get_chapter(App& app, const Args& args);
-std::string list_chapters(App& app, const Args& args);
-std::string update_chapter(App& app, const Args& args);
-std::string delete_chapter(App& app, const Args& args);
-std::string reparent_chapter(App& app, const Args& args);
+std::string create_chapter(App& app, Args& args);
+std::string get_chapter(App& app, Args& args);
+std::string list_chapters(App& app, Args& args);
+std::string update_chapter(App& app, Args& args);
+std::string delete_chapter(App& app, Args& args);
+std::string reparent_chapter(App& app, Args& args);
 
 }  // namespace vc

@@ -9,7 +9,7 @@ Character fetch_character_by_id(Connection& c, const std::string& id) {
   return query_one<Character>(c, "SELECT * FROM characters WHERE id = ?", id);
 }
 
-std::string create_character(App& app, const Args& args) {
+std::string create_character(App& app, Args& args) {
   std::string project_id = args.text("projectId");
   std::string name = args.text("name");
   auto role = args.optional_text("role");
@@ -17,6 +17,7 @@ std::string create_character(App& app, const Args& args) {
   auto appearance = args.optional_text("appearance");
   auto traits = args.optional_text_list("traits");
   auto backstory = args.optional_text("backstory");
+  if (args.failed()) return {};
 
   Character ch;
   ch.id = new_record_id();
@@ -29,7 +30,7 @@ std::string create_character(App& app, const Args& args) {
   if (traits) ch.traits.items = std::move(*traits);
   ch.backstory = std::move(backstory);
 
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   exec(c,
        "INSERT INTO characters (id, project_id, name, role, description, appearance, traits, backstory, created_at, "
        "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -38,13 +39,14 @@ std::string create_character(App& app, const Args& args) {
   return to_json(ch);
 }
 
-std::string get_character(App& app, const Args& args) {
+std::string get_character(App& app, Args& args) {
   std::string id = args.text("id");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   return to_json(fetch_character_by_id(c, id));
 }
 
-std::string update_character(App& app, const Args& args) {
+std::string update_character(App& app, Args& args) {
   std::string id = args.text("id");
   auto name = args.optional_text("name");
   auto role = args.optional_text("role");
@@ -53,6 +55,7 @@ std::string update_character(App& app, const Args& args) {
   auto traits = args.optional_text_list("traits");
   auto backstory = args.nullable_text("backstory");
   auto avatar_url = args.nullable_text("avatarUrl");
+  if (args.failed()) return {};
 
   PartialUpdate u("characters", now_timestamp());
   if (name) u.set("name", *name);
@@ -63,14 +66,15 @@ std::string update_character(App& app, const Args& args) {
   if (backstory.given) u.set("backstory", backstory.value);
   if (avatar_url.given) u.set("avatar_url", avatar_url.value);
 
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   exec(c, u.sql(), u.values, id);
   return to_json(fetch_character_by_id(c, id));
 }
 
-std::string delete_character(App& app, const Args& args) {
+std::string delete_character(App& app, Args& args) {
   std::string id = args.text("id");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   // Every row that names the character through a foreign key goes first; all of it
   // or none, so a failure never leaves a character stripped of half its links.
   // Canvas rows name it by text only and stay until the canvas next saves its layout.
@@ -83,9 +87,10 @@ std::string delete_character(App& app, const Args& args) {
   return "null";
 }
 
-std::string list_characters(App& app, const Args& args) {
+std::string list_characters(App& app, Args& args) {
   std::string project_id = args.text("projectId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   return query_json<Character>(c, "SELECT * FROM characters WHERE project_id = ? ORDER BY name ASC", project_id);
 }
 

@@ -7,9 +7,10 @@ namespace vc {
 
 namespace {}  // namespace
 
-std::string get_export_data(App& app, const Args& args) {
+std::string get_export_data(App& app, Args& args) {
   const std::string book_id = args.text("bookId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   auto book = query_one<ExportBook>(c, "SELECT id, title, description FROM books WHERE id = ?", book_id);
   auto chapters = query_all<ExportChapterRow>(
       c, "SELECT id, title, sequence, image_url FROM chapters WHERE book_id = ? ORDER BY sequence", book_id);

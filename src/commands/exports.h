@@ -41,6 +41,6 @@ struct ExportScene {
   }
 };
 
-std::string get_export_data(App& app, const Args& args);
+std::string get_export_data(App& app, Args& args);
 
 }  // namespace vc

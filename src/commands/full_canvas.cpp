@@ -9,9 +9,10 @@
 
 namespace vc {
 
-std::string fetch_canvas_data(App& app, const Args& args) {
+std::string fetch_canvas_data(App& app, Args& args) {
   std::string project_id = args.text("projectId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   // The answer is written as the rows are read; a failing statement throws and the
   // partly written answer is dropped, so only its error text is ever answered.
   std::string out = answer_buffer_for_file(*app.pool);
@@ -80,9 +81,10 @@ std::string fetch_canvas_data(App& app, const Args& args) {
   return out;
 }
 
-std::string get_scene(App& app, const Args& args) {
+std::string get_scene(App& app, Args& args) {
   std::string scene_id = args.text("sceneId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   SceneWithTitles scene = fetch_scene_by_id(c, scene_id);
   auto characters = query_all<SceneCharacterBrief>(
       c,
@@ -106,43 +108,45 @@ namespace {
 // The cast commands: one statement on the scene id and the other id, in that order.
 // Adding a pair twice or removing an absent one succeeds; an unknown scene,
 // character or place is refused by the foreign keys.
-std::string run_cast_statement(App& app, const Args& args, std::string_view other_key, std::string_view sql) {
+std::string run_cast_statement(App& app, Args& args, std::string_view other_key, std::string_view sql) {
   std::string scene_id = args.text("sceneId");
   std::string other_id = args.text(other_key);
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   exec(c, sql, scene_id, other_id);
   return "null";
 }
 
 }  // namespace
 
-std::string assign_character_to_scene(App& app, const Args& args) {
+std::string assign_character_to_scene(App& app, Args& args) {
   return run_cast_statement(app, args, "characterId",
                             "INSERT OR IGNORE INTO scene_characters (scene_id, character_id) VALUES (?, ?)");
 }
 
-std::string unassign_character_from_scene(App& app, const Args& args) {
+std::string unassign_character_from_scene(App& app, Args& args) {
   return run_cast_statement(app, args, "characterId",
                             "DELETE FROM scene_characters WHERE scene_id = ? AND character_id = ?");
 }
 
-std::string assign_place_to_scene(App& app, const Args& args) {
+std::string assign_place_to_scene(App& app, Args& args) {
   return run_cast_statement(app, args, "placeId",
                             "INSERT OR IGNORE INTO scene_places (scene_id, place_id) VALUES (?, ?)");
 }
 
-std::string unassign_place_from_scene(App& app, const Args& args) {
+std::string unassign_place_from_scene(App& app, Args& args) {
   return run_cast_statement(app, args, "placeId", "DELETE FROM scene_places WHERE scene_id = ? AND place_id = ?");
 }
 
-std::string save_scene_content(App& app, const Args& args) {
+std::string save_scene_content(App& app, Args& args) {
   std::string scene_id = args.text("sceneId");
   std::string content = args.text("content");
   auto title = args.optional_text("title");
+  if (args.failed()) return {};
   std::string now = now_timestamp();
   int64_t words = count_words(content);
 
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   // The day's writing record and the scene change together: a failing update never
   // leaves a save counted that did not happen, and the stored count read here is
   // the one this update replaces.

@@ -24,15 +24,15 @@ struct ScenePlaceBrief {
   }
 };
 
-std::string fetch_canvas_data(App& app, const Args& args);
+std::string fetch_canvas_data(App& app, Args& args);
 // One scene with its titles and its cast (SceneDetail).
-std::string get_scene(App& app, const Args& args);
+std::string get_scene(App& app, Args& args);
 
 // A scene's cast links and the scene-content save.
-std::string assign_character_to_scene(App& app, const Args& args);
-std::string unassign_character_from_scene(App& app, const Args& args);
-std::string assign_place_to_scene(App& app, const Args& args);
-std::string unassign_place_from_scene(App& app, const Args& args);
-std::string save_scene_content(App& app, const Args& args);
+std::string assign_character_to_scene(App& app, Args& args);
+std::string unassign_character_from_scene(App& app, Args& args);
+std::string assign_place_to_scene(App& app, Args& args);
+std::string unassign_place_from_scene(App& app, Args& args);
+std::string save_scene_content(App& app, Args& args);
 
 }  // namespace vc

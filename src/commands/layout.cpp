@@ -166,9 +166,10 @@ void store_layout_settings(Connection& c, const std::string& book_id, const std:
        book_id, text, cover, now);
 }
 
-std::string get_book_layout_settings(App& app, const Args& args) {
+std::string get_book_layout_settings(App& app, Args& args) {
   const std::string book_id = args.text("bookId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   StoredLayout stored = load_layout_settings(c, book_id);
   std::string out;
   ObjectWriter(out)
@@ -178,32 +179,35 @@ std::string get_book_layout_settings(App& app, const Args& args) {
   return out;
 }
 
-std::string save_book_layout_settings(App& app, const Args& args) {
+std::string save_book_layout_settings(App& app, Args& args) {
   const std::string book_id = args.text("bookId");
   // Checked before the value is copied or written: both walk it recursively, and a
   // document stored deeper than the load accepts would read back as no document.
   if (const auto* given = args.find("layoutSettings"); given && nests_deeper_than(*given, kLayoutMaxDepth))
-    args.fail_arg("layoutSettings", "recursion limit exceeded");
+    args.reject("layoutSettings", "recursion limit exceeded");
   const auto document = args.json_value("layoutSettings");
   const auto cover = args.optional_text("coverImageUrl");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   store_layout_settings(c, book_id, document, cover);
   return "null";
 }
 
-std::string list_book_revisions(App& app, const Args& args) {
+std::string list_book_revisions(App& app, Args& args) {
   const std::string book_id = args.text("bookId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   return query_json<BookRevisionSummary>(
       c, "SELECT id, name, notes, created_at FROM book_revisions WHERE book_id = ? ORDER BY created_at DESC", book_id);
 }
 
-std::string create_book_revision(App& app, const Args& args) {
+std::string create_book_revision(App& app, Args& args) {
   BookRevisionSummary summary;
   const std::string book_id = args.text("bookId");
   summary.name = args.text("name");
   summary.notes = args.optional_text("notes");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   StoredLayout stored = load_layout_settings(c, book_id);
   summary.id = new_record_id();
   summary.created_at = now_timestamp();
@@ -216,9 +220,10 @@ std::string create_book_revision(App& app, const Args& args) {
   return to_json(summary);
 }
 
-std::string get_book_revision(App& app, const Args& args) {
+std::string get_book_revision(App& app, Args& args) {
   const std::string revision_id = args.text("revisionId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   BookRevision r = fetch_book_revision(c, revision_id);
   std::string out;
   ObjectWriter(out)
@@ -232,10 +237,11 @@ std::string get_book_revision(App& app, const Args& args) {
   return out;
 }
 
-std::string restore_book_revision(App& app, const Args& args) {
+std::string restore_book_revision(App& app, Args& args) {
   const std::string book_id = args.text("bookId");
   const std::string revision_id = args.text("revisionId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   // The revision read and the store form one step: what is answered is what was stored.
   return with_transaction(c, [&]() -> std::string {
     BookRevision r = fetch_book_revision(c, revision_id);
@@ -251,9 +257,10 @@ std::string restore_book_revision(App& app, const Args& args) {
   });
 }
 
-std::string delete_book_revision(App& app, const Args& args) {
+std::string delete_book_revision(App& app, Args& args) {
   const std::string revision_id = args.text("revisionId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   exec(c, "DELETE FROM book_revisions WHERE id = ?", revision_id);
   return "null";
 }

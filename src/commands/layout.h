@@ -45,12 +45,12 @@ StoredLayout load_layout_settings(Connection& c, const std::string& book_id);
 void store_layout_settings(Connection& c, const std::string& book_id, const std::optional<nlohmann::json>& document,
                            const std::optional<std::string>& cover);
 
-std::string get_book_layout_settings(App& app, const Args& args);
-std::string save_book_layout_settings(App& app, const Args& args);
-std::string list_book_revisions(App& app, const Args& args);
-std::string create_book_revision(App& app, const Args& args);
-std::string get_book_revision(App& app, const Args& args);
-std::string restore_book_revision(App& app, const Args& args);
-std::string delete_book_revision(App& app, const Args& args);
+std::string get_book_layout_settings(App& app, Args& args);
+std::string save_book_layout_settings(App& app, Args& args);
+std::string list_book_revisions(App& app, Args& args);
+std::string create_book_revision(App& app, Args& args);
+std::string get_book_revision(App& app, Args& args);
+std::string restore_book_revision(App& app, Args& args);
+std::string delete_book_revision(App& app, Args& args);
 
 }  // namespace vc

@@ -6,12 +6,13 @@
 
 namespace vc {
 
-std::string create_note(App& app, const Args& args) {
+std::string create_note(App& app, Args& args) {
   std::string project_id = args.text("projectId");
   auto title = args.optional_text("title");
   auto content = args.optional_text("content");
   auto color = args.optional_text("color");
   auto tags = args.optional_text_list("tags");
+  if (args.failed()) return {};
 
   Note n;
   n.id = new_record_id();
@@ -22,7 +23,7 @@ std::string create_note(App& app, const Args& args) {
   n.color = color.value_or("yellow");
   if (tags) n.tags.items = std::move(*tags);
 
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   exec(c,
        "INSERT INTO notes (id, project_id, title, content, color, tags, created_at, updated_at) VALUES (?, ?, ?, ?, "
        "?, ?, ?, ?)",
@@ -30,12 +31,13 @@ std::string create_note(App& app, const Args& args) {
   return to_json(n);
 }
 
-std::string update_note(App& app, const Args& args) {
+std::string update_note(App& app, Args& args) {
   std::string id = args.text("id");
   auto title = args.optional_text("title");
   auto content = args.nullable_text("content");
   auto color = args.optional_text("color");
   auto tags = args.optional_text_list("tags");
+  if (args.failed()) return {};
 
   PartialUpdate u("notes", now_timestamp());
   if (title) u.set("title", *title);
@@ -44,22 +46,24 @@ std::string update_note(App& app, const Args& args) {
   if (color) u.set("color", *color);
   if (tags) u.set("tags", text_list_json(*tags));
 
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   exec(c, u.sql(), u.values, id);
   return to_json(query_one<Note>(c, "SELECT * FROM notes WHERE id = ?", id));
 }
 
-std::string delete_note(App& app, const Args& args) {
+std::string delete_note(App& app, Args& args) {
   std::string id = args.text("id");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   exec(c, "DELETE FROM notes WHERE id = ?", id);
   return "null";
 }
 
-std::string create_frame(App& app, const Args& args) {
+std::string create_frame(App& app, Args& args) {
   std::string project_id = args.text("projectId");
   auto title = args.optional_text("title");
   auto color = args.optional_text("color");
+  if (args.failed()) return {};
 
   Frame f;
   f.id = new_record_id();
@@ -68,29 +72,31 @@ std::string create_frame(App& app, const Args& args) {
   f.title = title.value_or("");
   f.color = color.value_or("teal");
 
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   exec(c, "INSERT INTO frames (id, project_id, title, color, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?)", f.id,
        f.project_id, f.title, f.color, f.created_at, f.updated_at);
   return to_json(f);
 }
 
-std::string update_frame(App& app, const Args& args) {
+std::string update_frame(App& app, Args& args) {
   std::string id = args.text("id");
   auto title = args.optional_text("title");
   auto color = args.optional_text("color");
+  if (args.failed()) return {};
 
   PartialUpdate u("frames", now_timestamp());
   if (title) u.set("title", *title);
   if (color) u.set("color", *color);
 
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   exec(c, u.sql(), u.values, id);
   return to_json(query_one<Frame>(c, "SELECT * FROM frames WHERE id = ?", id));
 }
 
-std::string delete_frame(App& app, const Args& args) {
+std::string delete_frame(App& app, Args& args) {
   std::string id = args.text("id");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   exec(c, "DELETE FROM frames WHERE id = ?", id);
   return "null";
 }

@@ -7,11 +7,11 @@
 
 namespace vc {
 
-std::string create_note(App& app, const Args& args);
-std::string update_note(App& app, const Args& args);
-std::string delete_note(App& app, const Args& args);
-std::string create_frame(App& app, const Args& args);
-std::string update_frame(App& app, const Args& args);
-std::string delete_frame(App& app, const Args& args);
+std::string create_note(App& app, Args& args);
+std::string update_note(App& app, Args& args);
+std::string delete_note(App& app, Args& args);
+std::string create_frame(App& app, Args& args);
+std::string update_frame(App& app, Args& args);
+std::string delete_frame(App& app, Args& args);
 
 }  // namespace vc

@@ -39,7 +39,7 @@ void require_row(Connection& c, const char* sql, const std::string& id) {
 
 }  // namespace
 
-std::string create_perspective(App& app, const Args& args) {
+std::string create_perspective(App& app, Args& args) {
   std::string scene_id = args.text("sceneId");
   std::string book_id = args.text("bookId");
   std::string chapter_id = args.text("chapterId");
@@ -48,10 +48,11 @@ std::string create_perspective(App& app, const Args& args) {
   auto mood = args.optional_text("mood");
   auto time_of_day = args.optional_text("timeOfDay");
   auto status = args.optional_text("status");
+  if (args.failed()) return {};
 
   std::string id = new_record_id();
   std::string now = now_timestamp();
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   // Read and insert under one write lock: perspectives created at once get distinct places.
   ScenePerspective created = with_transaction(c, [&] {
     require_row(c, "SELECT 1 FROM books WHERE id = ?", book_id);
@@ -70,7 +71,7 @@ std::string create_perspective(App& app, const Args& args) {
   return to_json(created);
 }
 
-std::string update_perspective(App& app, const Args& args) {
+std::string update_perspective(App& app, Args& args) {
   std::string id = args.text("id");
   auto title = args.optional_text("title");
   auto content = args.optional_text("content");
@@ -80,6 +81,7 @@ std::string update_perspective(App& app, const Args& args) {
   auto time_of_day = args.nullable_text("timeOfDay");
   auto status = args.optional_text("status");
   auto chapter_id = args.optional_text("chapterId");
+  if (args.failed()) return {};
 
   PartialUpdate u("scene_perspectives", now_timestamp());
   int64_t words = 0;
@@ -92,7 +94,7 @@ std::string update_perspective(App& app, const Args& args) {
   if (status) u.set("status", *status);
   if (chapter_id) u.set("chapter_id", *chapter_id);
 
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   // The writing record and the text are saved together: a failed save counts no words.
   with_transaction(c, [&] {
     if (chapter_id) require_row(c, "SELECT 1 FROM chapters WHERE id = ?", *chapter_id);
@@ -107,9 +109,10 @@ std::string update_perspective(App& app, const Args& args) {
   return to_json(fetch_perspective_by_id(c, id));
 }
 
-std::string delete_perspective(App& app, const Args& args) {
+std::string delete_perspective(App& app, Args& args) {
   std::string id = args.text("id");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   with_transaction(c, [&] {
     exec(c, "DELETE FROM perspective_characters WHERE perspective_id = ?", id);
     exec(c, "DELETE FROM perspective_places WHERE perspective_id = ?", id);
@@ -119,16 +122,18 @@ std::string delete_perspective(App& app, const Args& args) {
   return "null";
 }
 
-std::string list_perspectives(App& app, const Args& args) {
+std::string list_perspectives(App& app, Args& args) {
   std::string scene_id = args.text("sceneId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   return query_json<ScenePerspective>(
       c, std::string(kPerspectiveSelect) + " WHERE p.scene_id = ? ORDER BY p.sequence ASC", scene_id);
 }
 
-std::string get_perspective(App& app, const Args& args) {
+std::string get_perspective(App& app, Args& args) {
   std::string id = args.text("perspectiveId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   ScenePerspective perspective = fetch_perspective_by_id(c, id);
   auto content = query_scalar<std::optional<std::string>>(c, "SELECT content FROM scene_perspectives WHERE id = ?", id);
   if (!content) fail(std::string(kNoRows));
@@ -149,37 +154,41 @@ std::string get_perspective(App& app, const Args& args) {
   return out;
 }
 
-std::string assign_character_to_perspective(App& app, const Args& args) {
+std::string assign_character_to_perspective(App& app, Args& args) {
   std::string perspective_id = args.text("perspectiveId");
   std::string character_id = args.text("characterId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   exec(c, "INSERT OR IGNORE INTO perspective_characters (perspective_id, character_id) VALUES (?, ?)", perspective_id,
        character_id);
   return "null";
 }
 
-std::string unassign_character_from_perspective(App& app, const Args& args) {
+std::string unassign_character_from_perspective(App& app, Args& args) {
   std::string perspective_id = args.text("perspectiveId");
   std::string character_id = args.text("characterId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   exec(c, "DELETE FROM perspective_characters WHERE perspective_id = ? AND character_id = ?", perspective_id,
        character_id);
   return "null";
 }
 
-std::string assign_place_to_perspective(App& app, const Args& args) {
+std::string assign_place_to_perspective(App& app, Args& args) {
   std::string perspective_id = args.text("perspectiveId");
   std::string place_id = args.text("placeId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   exec(c, "INSERT OR IGNORE INTO perspective_places (perspective_id, place_id) VALUES (?, ?)", perspective_id,
        place_id);
   return "null";
 }
 
-std::string unassign_place_from_perspective(App& app, const Args& args) {
+std::string unassign_place_from_perspective(App& app, Args& args) {
   std::string perspective_id = args.text("perspectiveId");
   std::string place_id = args.text("placeId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   exec(c, "DELETE FROM perspective_places WHERE perspective_id = ? AND place_id = ?", perspective_id, place_id);
   return "null";
 }

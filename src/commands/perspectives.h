@@ -34,14 +34,14 @@ struct PerspectivePlaceBrief {
 // read of perspectives joins its placement.
 extern const char* const kMovePerspectivesHome;
 
-std::string create_perspective(App& app, const Args& args);
-std::string get_perspective(App& app, const Args& args);
-std::string update_perspective(App& app, const Args& args);
-std::string delete_perspective(App& app, const Args& args);
-std::string list_perspectives(App& app, const Args& args);
-std::string assign_character_to_perspective(App& app, const Args& args);
-std::string unassign_character_from_perspective(App& app, const Args& args);
-std::string assign_place_to_perspective(App& app, const Args& args);
-std::string unassign_place_from_perspective(App& app, const Args& args);
+std::string create_perspective(App& app, Args& args);
+std::string get_perspective(App& app, Args& args);
+std::string update_perspective(App& app, Args& args);
+std::string delete_perspective(App& app, Args& args);
+std::string list_perspectives(App& app, Args& args);
+std::string assign_character_to_perspective(App& app, Args& args);
+std::string unassign_character_from_perspective(App& app, Args& args);
+std::string assign_place_to_perspective(App& app, Args& args);
+std::string unassign_place_from_perspective(App& app, Args& args);
 
 }  // namespace vc

@@ -12,15 +12,16 @@ extern const char* const kProjectSelect =
     "COALESCE((SELECT SUM(s.word_count) FROM scenes s JOIN chapters c ON s.chapter_id = c.id "
     "JOIN books b ON c.book_id = b.id WHERE b.project_id = p.id), 0) AS total_words FROM projects p";
 
-std::string list_projects(App& app, const Args&) {
-  Connection c = acquire(*app.pool);
+std::string list_projects(App& app, Args& args) {
+  Connection c = acquire(app, args);
   return query_json<ProjectSummary>(
       c, std::string(kProjectSelect) + " WHERE p.deleted_at IS NULL ORDER BY p.updated_at DESC");
 }
 
-std::string create_project(App& app, const Args& args) {
+std::string create_project(App& app, Args& args) {
   std::string title = args.text("title");
   std::vector<std::string> genres = args.text_list("genres");
+  if (args.failed()) return {};
   ProjectSummary project;
   project.id = new_record_id();
   project.title = std::move(title);
@@ -28,13 +29,13 @@ std::string create_project(App& app, const Args& args) {
   project.status = "active";
   project.created_at = now_timestamp();
   project.updated_at = project.created_at;
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   exec(c, "INSERT INTO projects (id, title, genres, created_at, updated_at) VALUES (?, ?, ?, ?, ?)", project.id,
        project.title, project.genres, project.created_at, project.updated_at);
   return to_json(project);
 }
 
-std::string update_project(App& app, const Args& args) {
+std::string update_project(App& app, Args& args) {
   std::string id = args.text("id");
   auto title = args.optional_text("title");
   auto premise = args.nullable_text("premise");
@@ -44,6 +45,7 @@ std::string update_project(App& app, const Args& args) {
   auto target_word_count = args.nullable_integer("targetWordCount");
   auto target_date = args.nullable_text("targetDate");
   auto status = args.optional_text("status");
+  if (args.failed()) return {};
 
   PartialUpdate u("projects", now_timestamp());
   if (title) u.set("title", *title);
@@ -55,16 +57,17 @@ std::string update_project(App& app, const Args& args) {
   if (target_date.given) u.set("target_date", target_date.value);
   if (status) u.set("status", *status);
 
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   exec(c, u.sql(), u.values, id);
   // The read-back does not look at deleted_at: a deleted project can still be changed.
   return to_json(query_one<ProjectSummary>(c, std::string(kProjectSelect) + " WHERE p.id = ?", id));
 }
 
-std::string delete_project(App& app, const Args& args) {
+std::string delete_project(App& app, Args& args) {
   std::string id = args.text("id");
+  if (args.failed()) return {};
   std::string now = now_timestamp();
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   // A project is only marked: its rows stay and the project list leaves it out.
   exec(c, "UPDATE projects SET deleted_at = ? WHERE id = ?", now, id);
   return "null";

@@ -23,22 +23,24 @@ CharacterRelationship fetch_relationship_by_id(Connection& c, const std::string&
   return query_one<CharacterRelationship>(c, std::string(kRelationshipSelect) + " WHERE cr.id = ?", id);
 }
 
-std::string list_character_relationships(App& app, const Args& args) {
+std::string list_character_relationships(App& app, Args& args) {
   std::string character_id = args.text("characterId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   return query_json<CharacterRelationship>(
       c, std::string(kRelationshipSelect) + " WHERE cr.character_id = ? ORDER BY cr.created_at ASC", character_id);
 }
 
-std::string create_character_relationship(App& app, const Args& args) {
+std::string create_character_relationship(App& app, Args& args) {
   std::string character_id = args.text("characterId");
   std::string target_character_id = args.text("targetCharacterId");
   std::string rel_type = args.text("relType");
   auto description = args.optional_text("description");
+  if (args.failed()) return {};
   std::string id = new_record_id();
   std::string now = now_timestamp();
 
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   exec(c,
        "INSERT INTO character_relationships (id, character_id, target_character_id, type, description, created_at, "
        "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
@@ -46,23 +48,25 @@ std::string create_character_relationship(App& app, const Args& args) {
   return to_json(fetch_relationship_by_id(c, id));
 }
 
-std::string update_character_relationship(App& app, const Args& args) {
+std::string update_character_relationship(App& app, Args& args) {
   std::string id = args.text("id");
   auto rel_type = args.optional_text("relType");
   auto description = args.nullable_text("description");
+  if (args.failed()) return {};
 
   PartialUpdate u("character_relationships", now_timestamp());
   if (rel_type) u.set("type", *rel_type);
   if (description.given) u.set("description", description.value);
 
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   exec(c, u.sql(), u.values, id);
   return to_json(fetch_relationship_by_id(c, id));
 }
 
-std::string delete_character_relationship(App& app, const Args& args) {
+std::string delete_character_relationship(App& app, Args& args) {
   std::string id = args.text("id");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   exec(c, "DELETE FROM character_relationships WHERE id = ?", id);
   return "null";
 }

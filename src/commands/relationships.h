@@ -31,9 +31,9 @@ struct CharacterRelationship {
 // The relationship with this id; fails with the no-rows text when there is none.
 CharacterRelationship fetch_relationship_by_id(Connection& c, const std::string& id);
 
-std::string list_character_relationships(App& app, const Args& args);
-std::string create_character_relationship(App& app, const Args& args);
-std::string update_character_relationship(App& app, const Args& args);
-std::string delete_character_relationship(App& app, const Args& args);
+std::string list_character_relationships(App& app, Args& args);
+std::string create_character_relationship(App& app, Args& args);
+std::string update_character_relationship(App& app, Args& args);
+std::string delete_character_relationship(App& app, Args& args);
 
 }  // namespace vc

@@ -49,10 +49,11 @@ SceneRevision fetch_revision_by_id(Connection& c, const std::string& id) {
 
 }  // namespace
 
-std::string list_revisions(App& app, const Args& args) {
+std::string list_revisions(App& app, Args& args) {
   const std::string scene_id = args.text("sceneId");
   const auto perspective_id = args.optional_text("perspectiveId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   if (perspective_id)
     return query_json<SceneRevisionSummary>(
         c,
@@ -66,26 +67,29 @@ std::string list_revisions(App& app, const Args& args) {
       scene_id);
 }
 
-std::string get_revision(App& app, const Args& args) {
+std::string get_revision(App& app, Args& args) {
   const std::string revision_id = args.text("revisionId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   return to_json(fetch_revision_by_id(c, revision_id));
 }
 
-std::string create_manual_revision(App& app, const Args& args) {
+std::string create_manual_revision(App& app, Args& args) {
   const std::string scene_id = args.text("sceneId");
   const auto label = args.optional_text("label");
   const auto perspective_id = args.optional_text("perspectiveId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   const std::string id = insert_revision_snapshot(c, scene_id, perspective_id, "manual", label, std::nullopt);
   return to_json(fetch_revision_by_id(c, id));
 }
 
-std::string create_auto_revision(App& app, const Args& args) {
+std::string create_auto_revision(App& app, Args& args) {
   const std::string scene_id = args.text("sceneId");
   const std::string content_hash = args.text("contentHash");
   const auto perspective_id = args.optional_text("perspectiveId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   // The skip test, the insert and the pruning see one state of the scene's history
   // and commit together: a failing prune leaves no extra revision behind.
   return with_transaction(c, [&]() -> std::string {
@@ -106,10 +110,11 @@ std::string create_auto_revision(App& app, const Args& args) {
   });
 }
 
-std::string restore_revision(App& app, const Args& args) {
+std::string restore_revision(App& app, Args& args) {
   const std::string scene_id = args.text("sceneId");
   const std::string revision_id = args.text("revisionId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   // The restore point and the write-back commit together: the current text is never
   // overwritten without its copy, and a failed write-back leaves no stray restore point.
   return with_transaction(c, [&]() -> std::string {

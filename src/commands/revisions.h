@@ -46,10 +46,10 @@ struct SceneRevisionSummary {
   }
 };
 
-std::string list_revisions(App& app, const Args& args);
-std::string get_revision(App& app, const Args& args);
-std::string create_manual_revision(App& app, const Args& args);
-std::string create_auto_revision(App& app, const Args& args);
-std::string restore_revision(App& app, const Args& args);
+std::string list_revisions(App& app, Args& args);
+std::string get_revision(App& app, Args& args);
+std::string create_manual_revision(App& app, Args& args);
+std::string create_auto_revision(App& app, Args& args);
+std::string restore_revision(App& app, Args& args);
 
 }  // namespace vc

@@ -104,7 +104,7 @@ void delete_references_of_scenes(Connection& c, std::string_view select_scene_id
   for (const auto& row : query_all<SceneIdRow>(c, select_scene_ids, param)) delete_scene_references(c, row.id);
 }
 
-std::string create_scene(App& app, const Args& args) {
+std::string create_scene(App& app, Args& args) {
   SceneWithTitles scene;
   scene.chapter_id = args.text("chapterId");
   scene.title = args.text("title");
@@ -114,6 +114,7 @@ std::string create_scene(App& app, const Args& args) {
   auto status = args.optional_text("status");
   scene.pov_character_id = args.optional_text("povCharacterId");
   scene.image_url = args.optional_text("imageUrl");
+  if (args.failed()) return {};
 
   scene.id = new_record_id();
   scene.created_at = now_timestamp();
@@ -121,7 +122,7 @@ std::string create_scene(App& app, const Args& args) {
   scene.status = status.value_or("draft");
   scene.word_count = scene.content ? count_words(*scene.content) : 0;
 
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   // The highest sequence is read under the write lock, so scenes created at the
   // same moment in one chapter each get their own place.
   with_transaction(c, [&] {
@@ -137,7 +138,7 @@ std::string create_scene(App& app, const Args& args) {
   return to_json(scene);
 }
 
-std::string update_scene(App& app, const Args& args) {
+std::string update_scene(App& app, Args& args) {
   std::string id = args.text("id");
   auto title = args.optional_text("title");
   auto content = args.optional_text("content");
@@ -147,6 +148,7 @@ std::string update_scene(App& app, const Args& args) {
   auto pov_character_id = args.nullable_text("povCharacterId");
   auto ai_summary = args.nullable_text("aiSummary");
   auto image_url = args.nullable_text("imageUrl");
+  if (args.failed()) return {};
 
   PartialUpdate u("scenes", now_timestamp());
   int64_t words = 0;
@@ -159,7 +161,7 @@ std::string update_scene(App& app, const Args& args) {
   if (ai_summary.given) u.set("ai_summary", ai_summary.value);
   if (image_url.given) u.set("image_url", image_url.value);
 
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   // The day's writing record and the text are saved together: a save that fails
   // counts no words, and one that succeeds is counted once.
   with_transaction(c, [&] {
@@ -172,23 +174,26 @@ std::string update_scene(App& app, const Args& args) {
   return "null";
 }
 
-std::string delete_scene(App& app, const Args& args) {
+std::string delete_scene(App& app, Args& args) {
   std::string id = args.text("id");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   with_transaction(c, [&] { delete_scene_cascade(c, id); });
   return "null";
 }
 
-std::string list_scenes(App& app, const Args& args) {
+std::string list_scenes(App& app, Args& args) {
   std::string chapter_id = args.text("chapterId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   return query_json<SceneWithTitles>(c, std::string(kSceneSelect) + " WHERE s.chapter_id = ? ORDER BY s.sequence ASC",
                                      chapter_id);
 }
 
-std::string list_project_scenes(App& app, const Args& args) {
+std::string list_project_scenes(App& app, Args& args) {
   std::string project_id = args.text("projectId");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   // Every scene's text: about as large as the project's share of the file.
   std::string out = answer_buffer_for_file(*app.pool);
   append_query_json<SceneWithTitles>(
@@ -199,11 +204,12 @@ std::string list_project_scenes(App& app, const Args& args) {
   return out;
 }
 
-std::string reparent_scene(App& app, const Args& args) {
+std::string reparent_scene(App& app, Args& args) {
   std::string scene_id = args.text("sceneId");
   std::string target_chapter_id = args.text("targetChapterId");
+  if (args.failed()) return {};
   std::string now = now_timestamp();
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   SceneWithTitles scene = with_transaction(c, [&] {
     int64_t sequence = *query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), 0) FROM scenes WHERE chapter_id = ?",
                                               target_chapter_id) +
@@ -217,10 +223,11 @@ std::string reparent_scene(App& app, const Args& args) {
   return out;
 }
 
-std::string split_scene(App& app, const Args& args) {
+std::string split_scene(App& app, Args& args) {
   std::string scene_id = args.text("sceneId");
   int64_t paragraph_index = args.integer("paragraphIndex");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   // Either both scenes exist with their halves of the text, or the source scene is
   // untouched: a failure part-way must not leave text in neither or both.
   return with_transaction(c, [&] {
@@ -265,12 +272,13 @@ std::string split_scene(App& app, const Args& args) {
   });
 }
 
-std::string merge_scenes(App& app, const Args& args) {
+std::string merge_scenes(App& app, Args& args) {
   std::string scene_id = args.text("sceneId");
   std::string target_id = args.text("targetSceneId");
+  if (args.failed()) return {};
   // Merging a scene into itself would append its text to itself and then delete it.
   if (scene_id == target_id) fail("Cannot merge a scene with itself");
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   // The absorbed scene is deleted only together with the joined text being stored.
   SceneWithTitles merged = with_transaction(c, [&] {
     SceneWithTitles kept = fetch_scene_by_id(c, scene_id);
@@ -298,11 +306,12 @@ std::string merge_scenes(App& app, const Args& args) {
   return out;
 }
 
-std::string resequence_chapter_scenes(App& app, const Args& args) {
+std::string resequence_chapter_scenes(App& app, Args& args) {
   std::string chapter_id = args.text("chapterId");
   auto scenes = args.records<SceneSequence>("scenes", "SceneSequence");
+  if (args.failed()) return {};
   std::string now = now_timestamp();
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   // All numbers or none: a half-applied order would show two scenes in one place.
   with_transaction(c, [&] {
     for (const auto& s : scenes)

@@ -41,14 +41,14 @@ void delete_scene_cascade(Connection& c, const std::string& scene_id);
 // selects (one "?" bound to `param`, an `id` column); the scene rows stay.
 void delete_references_of_scenes(Connection& c, std::string_view select_scene_ids, const std::string& param);
 
-std::string create_scene(App& app, const Args& args);
-std::string update_scene(App& app, const Args& args);
-std::string delete_scene(App& app, const Args& args);
-std::string list_scenes(App& app, const Args& args);
-std::string list_project_scenes(App& app, const Args& args);
-std::string reparent_scene(App& app, const Args& args);
-std::string split_scene(App& app, const Args& args);
-std::string merge_scenes(App& app, const Args& args);
-std::string resequence_chapter_scenes(App& app, const Args& args);
+std::string create_scene(App& app, Args& args);
+std::string update_scene(App& app, Args& args);
+std::string delete_scene(App& app, Args& args);
+std::string list_scenes(App& app, Args& args);
+std::string list_project_scenes(App& app, Args& args);
+std::string reparent_scene(App& app, Args& args);
+std::string split_scene(App& app, Args& args);
+std::string merge_scenes(App& app, Args& args);
+std::string resequence_chapter_scenes(App& app, Args& args);
 
 }  // namespace vc

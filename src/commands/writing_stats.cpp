@@ -97,8 +97,8 @@ Streaks compute_streaks(const std::vector<WritingSessionRow>& rows, int64_t toda
 
 }  // namespace
 
-std::string get_writing_stats(App& app, const Args&) {
-  Connection c = acquire(*app.pool);
+std::string get_writing_stats(App& app, Args& args) {
+  Connection c = acquire(app, args);
   auto rows = query_all<WritingSessionRow>(
       c,
       "SELECT date, words_added, words_removed, save_count FROM writing_sessions WHERE date >= date('now', '-731 "
@@ -175,10 +175,11 @@ std::string get_writing_stats(App& app, const Args&) {
 
 // A goal is replaced, never edited: the delete and the insert commit together, so a
 // failing insert keeps the previous goal.
-std::string upsert_daily_goal(App& app, const Args& args) {
+std::string upsert_daily_goal(App& app, Args& args) {
   const int64_t word_count = args.integer("wordCount");
+  if (args.failed()) return {};
   const std::string id = new_record_id(), now = now_timestamp();
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   with_transaction(c, [&] {
     exec(c, "DELETE FROM writing_goals WHERE type = 'daily'");
     exec(c, "INSERT INTO writing_goals (id, type, word_count, created_at, updated_at) VALUES (?, 'daily', ?, ?, ?)", id,
@@ -187,17 +188,18 @@ std::string upsert_daily_goal(App& app, const Args& args) {
   return "null";
 }
 
-std::string delete_daily_goal(App& app, const Args&) {
-  Connection c = acquire(*app.pool);
+std::string delete_daily_goal(App& app, Args& args) {
+  Connection c = acquire(app, args);
   exec(c, "DELETE FROM writing_goals WHERE type = 'daily'");
   return "null";
 }
 
-std::string upsert_monthly_goal(App& app, const Args& args) {
+std::string upsert_monthly_goal(App& app, Args& args) {
   const int64_t word_count = args.integer("wordCount");
   const std::string goal_month = args.text("goalMonth");
+  if (args.failed()) return {};
   const std::string id = new_record_id(), now = now_timestamp();
-  Connection c = acquire(*app.pool);
+  Connection c = acquire(app, args);
   with_transaction(c, [&] {
     exec(c, "DELETE FROM writing_goals WHERE type = 'monthly' AND goal_month = ?", goal_month);
     exec(c,
@@ -208,17 +210,19 @@ std::string upsert_monthly_goal(App& app, const Args& args) {
   return "null";
 }
 
-std::string delete_monthly_goal(App& app, const Args& args) {
+std::string delete_monthly_goal(App& app, Args& args) {
   const std::string goal_month = args.text("goalMonth");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   exec(c, "DELETE FROM writing_goals WHERE type = 'monthly' AND goal_month = ?", goal_month);
   return "null";
 }
 
-std::string record_writing_session(App& app, const Args& args) {
+std::string record_writing_session(App& app, Args& args) {
   const int64_t added = args.integer("wordsAdded");
   const int64_t removed = args.integer("wordsRemoved");
-  Connection c = acquire(*app.pool);
+  if (args.failed()) return {};
+  Connection c = acquire(app, args);
   add_session_words(c, added, removed);
   return "null";
 }

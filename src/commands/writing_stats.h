@@ -47,11 +47,11 @@ void add_word_change(Connection& c, int64_t before, int64_t after);
 // never disagree; answers the new count for the caller's add_word_change.
 int64_t set_counted_content(PartialUpdate& u, const std::string& content);
 
-std::string get_writing_stats(App& app, const Args& args);
-std::string upsert_daily_goal(App& app, const Args& args);
-std::string delete_daily_goal(App& app, const Args& args);
-std::string upsert_monthly_goal(App& app, const Args& args);
-std::string delete_monthly_goal(App& app, const Args& args);
-std::string record_writing_session(App& app, const Args& args);
+std::string get_writing_stats(App& app, Args& args);
+std::string upsert_daily_goal(App& app, Args& args);
+std::string delete_daily_goal(App& app, Args& args);
+std::string upsert_monthly_goal(App& app, Args& args);
+std::string delete_monthly_goal(App& app, Args& args);
+std::string record_writing_session(App& app, Args& args);
 
 }  // namespace vc

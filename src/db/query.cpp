@@ -227,8 +227,9 @@ std::string answer_buffer_for_file(const Pool& pool) {
   std::string out;
   std::error_code no_size;
   uintmax_t file_size = std::filesystem::file_size(pool.path, no_size);
-  out.reserve(no_size ? size_t{1} << 16
-                      : static_cast<size_t>(std::min<uintmax_t>(file_size + file_size / 8, 256u << 20)));
+  out.reserve(
+      no_size ? size_t{1} << 16
+              : huge_page_capacity(static_cast<size_t>(std::min<uintmax_t>(file_size + file_size / 8, 256u << 20))));
   prefer_huge_pages(out.data(), out.capacity());
   return out;
 }

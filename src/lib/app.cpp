@@ -6,8 +6,15 @@
 #include <system_error>
 
 #include "db/database_files.h"
+#include "lib/failure.h"
 
 namespace vc {
+
+Connection acquire(App& app, Args& args) {
+  if (args.failure) fail(*args.failure);
+  args.deferring = false;
+  return acquire(*app.pool);
+}
 
 std::filesystem::path app_data_dir() {
   const char* xdg = std::getenv("XDG_DATA_HOME");

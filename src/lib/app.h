@@ -7,6 +7,7 @@
 #include <string>
 
 #include "db/pool.h"
+#include "lib/args.h"
 #include "lib/task_pool.h"
 
 namespace vc {
@@ -36,6 +37,12 @@ struct App {
   TaskPool tasks;
   BackupSettings backup;
 };
+
+// The one way a command takes a database connection. A failure that the
+// command's argument reader kept is thrown here, so no statement ever runs on the
+// empty values the reader gave after it; and from here on the reader throws at
+// once, so an argument read after the connection is taken fails as it always did.
+Connection acquire(App& app, Args& args);
 
 // The application-data folder: $XDG_DATA_HOME/com.vesprel.corvane, else
 // ~/.local/share/com.vesprel.corvane. Throws "failed to resolve app data dir: ...".

@@ -93,131 +93,180 @@ std::string describe_json_value(const nlohmann::json& v) {
   }
 }
 
-const nlohmann::json* Args::find(std::string_view key) const {
-  if (!unreadable.empty()) fail_arg(key, std::string(unreadable));
+const nlohmann::json* Args::find(std::string_view key) {
+  if (failed()) return nullptr;
+  if (!unreadable.empty()) {
+    reject(key, std::string(unreadable));
+    return nullptr;
+  }
   if (!json.is_object()) return nullptr;
   auto it = json.find(key);
   return it == json.end() ? nullptr : &*it;
 }
 
-void Args::fail_arg(std::string_view key, const std::string& reason) const {
-  fail("invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + reason);
+void Args::reject(std::string_view key, const std::string& reason) {
+  if (failed()) return;
+  std::string text = "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + reason;
+  if (!deferring) fail(std::move(text));
+  failure = std::move(text);
 }
 
-void Args::missing(std::string_view key) const {
-  fail_arg(key, "command " + std::string(command) + " missing required key " + std::string(key));
+void Args::missing(std::string_view key) {
+  if (failed()) return;
+  reject(key, "command " + std::string(command) + " missing required key " + std::string(key));
 }
 
-void Args::wrong_type(std::string_view key, const nlohmann::json& found, std::string_view expected) const {
-  fail_arg(key, "invalid type: " + describe_json_value(found) + ", expected " + std::string(expected));
+void Args::wrong_type(std::string_view key, const nlohmann::json& found, std::string_view expected) {
+  if (failed()) return;
+  reject(key, "invalid type: " + describe_json_value(found) + ", expected " + std::string(expected));
 }
 
 namespace {
 
-std::string string_value(const Args& a, std::string_view key, const nlohmann::json& v) {
-  if (!v.is_string()) a.wrong_type(key, v, "a string");
+std::optional<std::string> string_value(Args& a, std::string_view key, const nlohmann::json& v) {
+  if (!v.is_string()) {
+    a.wrong_type(key, v, "a string");
+    return std::nullopt;
+  }
   return v.get<std::string>();
 }
 
-int64_t integer_value(const Args& a, std::string_view key, const nlohmann::json& v) {
+std::optional<int64_t> integer_value(Args& a, std::string_view key, const nlohmann::json& v) {
   if (v.is_number_integer() && !v.is_number_unsigned()) return v.get<int64_t>();
   if (v.is_number_unsigned()) {
     uint64_t u = v.get<uint64_t>();
     if (u <= static_cast<uint64_t>(INT64_MAX)) return static_cast<int64_t>(u);
-    a.fail_arg(key, "invalid value: " + describe_json_value(v) + ", expected " + std::string(kI64));
+    a.reject(key, "invalid value: " + describe_json_value(v) + ", expected " + std::string(kI64));
+    return std::nullopt;
   }
   a.wrong_type(key, v, kI64);
+  return std::nullopt;
 }
 
-std::vector<std::string> string_list(const Args& a, std::string_view key, const nlohmann::json& v) {
-  if (!v.is_array()) a.wrong_type(key, v, "a sequence");
+std::optional<std::vector<std::string>> string_list(Args& a, std::string_view key, const nlohmann::json& v) {
+  if (!v.is_array()) {
+    a.wrong_type(key, v, "a sequence");
+    return std::nullopt;
+  }
   std::vector<std::string> out;
   out.reserve(v.size());
-  for (const auto& item : v) out.push_back(string_value(a, key, item));
+  for (const auto& item : v) {
+    auto s = string_value(a, key, item);
+    if (!s) return std::nullopt;
+    out.push_back(std::move(*s));
+  }
   return out;
 }
 
 }  // namespace
 
-std::string Args::text(std::string_view key) const {
+std::string Args::text(std::string_view key) {
   const auto* v = find(key);
-  if (!v) missing(key);
-  return string_value(*this, key, *v);
+  if (!v) {
+    missing(key);
+    return {};
+  }
+  return string_value(*this, key, *v).value_or(std::string());
 }
 
-std::optional<std::string> Args::optional_text(std::string_view key) const {
+std::optional<std::string> Args::optional_text(std::string_view key) {
   const auto* v = find(key);
   if (!v || v->is_null()) return std::nullopt;
   return string_value(*this, key, *v);
 }
 
-Patch<std::string> Args::nullable_text(std::string_view key) const {
+Patch<std::string> Args::nullable_text(std::string_view key) {
   const auto* v = find(key);
   if (!v) return {};
   if (v->is_null()) return {true, std::nullopt};
-  return {true, string_value(*this, key, *v)};
+  auto s = string_value(*this, key, *v);
+  if (!s) return {};
+  return {true, std::move(s)};
 }
 
-int64_t Args::integer(std::string_view key) const {
+int64_t Args::integer(std::string_view key) {
   const auto* v = find(key);
-  if (!v) missing(key);
-  return integer_value(*this, key, *v);
+  if (!v) {
+    missing(key);
+    return 0;
+  }
+  return integer_value(*this, key, *v).value_or(0);
 }
 
-std::optional<int64_t> Args::optional_integer(std::string_view key) const {
+std::optional<int64_t> Args::optional_integer(std::string_view key) {
   const auto* v = find(key);
   if (!v || v->is_null()) return std::nullopt;
   return integer_value(*this, key, *v);
 }
 
-Patch<int64_t> Args::nullable_integer(std::string_view key) const {
+Patch<int64_t> Args::nullable_integer(std::string_view key) {
   const auto* v = find(key);
   if (!v) return {};
   if (v->is_null()) return {true, std::nullopt};
-  return {true, integer_value(*this, key, *v)};
+  auto n = integer_value(*this, key, *v);
+  if (!n) return {};
+  return {true, n};
 }
 
-std::optional<bool> Args::optional_bool(std::string_view key) const {
+std::optional<bool> Args::optional_bool(std::string_view key) {
   const auto* v = find(key);
   if (!v || v->is_null()) return std::nullopt;
-  if (!v->is_boolean()) wrong_type(key, *v, "a boolean");
+  if (!v->is_boolean()) {
+    wrong_type(key, *v, "a boolean");
+    return std::nullopt;
+  }
   return v->get<bool>();
 }
 
-std::vector<std::string> Args::text_list(std::string_view key) const {
+std::vector<std::string> Args::text_list(std::string_view key) {
   const auto* v = find(key);
-  if (!v) missing(key);
-  return string_list(*this, key, *v);
+  if (!v) {
+    missing(key);
+    return {};
+  }
+  return string_list(*this, key, *v).value_or(std::vector<std::string>());
 }
 
-std::optional<std::vector<std::string>> Args::optional_text_list(std::string_view key) const {
+std::optional<std::vector<std::string>> Args::optional_text_list(std::string_view key) {
   const auto* v = find(key);
   if (!v || v->is_null()) return std::nullopt;
   return string_list(*this, key, *v);
 }
 
-std::optional<nlohmann::json> Args::json_value(std::string_view key) const {
+std::optional<nlohmann::json> Args::json_value(std::string_view key) {
   const auto* v = find(key);
   if (!v || v->is_null()) return std::nullopt;
   return *v;
 }
 
-void read_input_value(const Args& a, std::string_view key, const nlohmann::json& v, std::string& out) {
-  out = string_value(a, key, v);
+bool read_input_value(Args& a, std::string_view key, const nlohmann::json& v, std::string& out) {
+  auto s = string_value(a, key, v);
+  if (s) out = std::move(*s);
+  return s.has_value();
 }
 
-void read_input_value(const Args& a, std::string_view key, const nlohmann::json& v, int64_t& out) {
-  out = integer_value(a, key, v);
+bool read_input_value(Args& a, std::string_view key, const nlohmann::json& v, int64_t& out) {
+  auto n = integer_value(a, key, v);
+  if (n) out = *n;
+  return n.has_value();
 }
 
-void read_input_value(const Args& a, std::string_view key, const nlohmann::json& v, double& out) {
-  if (!v.is_number()) a.wrong_type(key, v, kF64);
+bool read_input_value(Args& a, std::string_view key, const nlohmann::json& v, double& out) {
+  if (!v.is_number()) {
+    a.wrong_type(key, v, kF64);
+    return false;
+  }
   out = v.get<double>();
+  return true;
 }
 
-void read_input_value(const Args& a, std::string_view key, const nlohmann::json& v, bool& out) {
-  if (!v.is_boolean()) a.wrong_type(key, v, "a boolean");
+bool read_input_value(Args& a, std::string_view key, const nlohmann::json& v, bool& out) {
+  if (!v.is_boolean()) {
+    a.wrong_type(key, v, "a boolean");
+    return false;
+  }
   out = v.get<bool>();
+  return true;
 }
 
 }  // namespace vc

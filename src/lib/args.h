@@ -1,6 +1,8 @@
 // Reads a command's arguments out of its JSON object, key by key, in the order the
-// command asks for them. The first argument that fails throws the reader's text:
-// "invalid args `{key}` for command `{command}`: {reason}".
+// command asks for them. The first argument that fails gives the reader's text:
+// "invalid args `{key}` for command `{command}`: {reason}". It is thrown at once,
+// unless the reader is deferring: then it is kept in `failure`, and every read
+// from there on returns an empty value without looking at its key.
 #pragma once
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -33,59 +35,75 @@ struct Args {
   std::string_view command;
   // Why the request's body is not JSON; when set, the first key read fails with it.
   std::string_view unreadable = {};
+  // Whether a failure is kept rather than thrown. Only the dispatcher turns it on,
+  // for commands that touch nothing but the database; taking the connection
+  // (acquire(app, args)) turns it off, so nothing runs on the empty values.
+  bool deferring = false;
+  std::optional<std::string> failure = std::nullopt;  // the first failure's text, while deferring
 
-  std::string text(std::string_view key) const;                                            // string
-  std::optional<std::string> optional_text(std::string_view key) const;                    // string?
-  Patch<std::string> nullable_text(std::string_view key) const;                            // string??
-  int64_t integer(std::string_view key) const;                                             // integer
-  std::optional<int64_t> optional_integer(std::string_view key) const;                     // integer?
-  Patch<int64_t> nullable_integer(std::string_view key) const;                             // integer??
-  std::optional<bool> optional_bool(std::string_view key) const;                           // bool?
-  std::vector<std::string> text_list(std::string_view key) const;                          // string[]
-  std::optional<std::vector<std::string>> optional_text_list(std::string_view key) const;  // string[]?
-  std::optional<nlohmann::json> json_value(std::string_view key) const;                    // JSON (null = not given)
+  bool failed() const { return failure.has_value(); }
+
+  std::string text(std::string_view key);                                            // string
+  std::optional<std::string> optional_text(std::string_view key);                    // string?
+  Patch<std::string> nullable_text(std::string_view key);                            // string??
+  int64_t integer(std::string_view key);                                             // integer
+  std::optional<int64_t> optional_integer(std::string_view key);                     // integer?
+  Patch<int64_t> nullable_integer(std::string_view key);                             // integer??
+  std::optional<bool> optional_bool(std::string_view key);                           // bool?
+  std::vector<std::string> text_list(std::string_view key);                          // string[]
+  std::optional<std::vector<std::string>> optional_text_list(std::string_view key);  // string[]?
+  std::optional<nlohmann::json> json_value(std::string_view key);                    // JSON (null = not given)
 
   // A list of input records (PositionInput, SceneSequence, ...): each element an
   // object keyed by the record's field names, or an array of its field values in order.
   template <StoredRecord R>
-  std::vector<R> records(std::string_view key, std::string_view record_name) const;
+  std::vector<R> records(std::string_view key, std::string_view record_name);
 
-  // Helpers shared by the readers.
-  const nlohmann::json* find(std::string_view key) const;
-  [[noreturn]] void fail_arg(std::string_view key, const std::string& reason) const;
-  [[noreturn]] void missing(std::string_view key) const;
-  [[noreturn]] void wrong_type(std::string_view key, const nlohmann::json& found, std::string_view expected) const;
+  // Helpers shared by the readers. `find` gives nullptr for an absent key and
+  // after a failure; the others throw or keep their text, and do nothing once a
+  // failure is kept, so the first one stands.
+  const nlohmann::json* find(std::string_view key);
+  void reject(std::string_view key, const std::string& reason);
+  void missing(std::string_view key);
+  void wrong_type(std::string_view key, const nlohmann::json& found, std::string_view expected);
 };
 
-// Readers of one value of an input record's field.
-void read_input_value(const Args& a, std::string_view key, const nlohmann::json& v, std::string& out);
-void read_input_value(const Args& a, std::string_view key, const nlohmann::json& v, int64_t& out);
-void read_input_value(const Args& a, std::string_view key, const nlohmann::json& v, double& out);
-void read_input_value(const Args& a, std::string_view key, const nlohmann::json& v, bool& out);
+// Readers of one value of an input record's field; false when it failed.
+bool read_input_value(Args& a, std::string_view key, const nlohmann::json& v, std::string& out);
+bool read_input_value(Args& a, std::string_view key, const nlohmann::json& v, int64_t& out);
+bool read_input_value(Args& a, std::string_view key, const nlohmann::json& v, double& out);
+bool read_input_value(Args& a, std::string_view key, const nlohmann::json& v, bool& out);
 
 template <class T>
-void read_input_field(const Args& a, std::string_view key, const nlohmann::json* v, std::string_view field_name,
-                      T& out) {
-  if (!v) a.fail_arg(key, "missing field `" + std::string(field_name) + "`");
-  read_input_value(a, key, *v, out);
+bool read_input_field(Args& a, std::string_view key, const nlohmann::json* v, std::string_view field_name, T& out) {
+  if (!v) {
+    a.reject(key, "missing field `" + std::string(field_name) + "`");
+    return false;
+  }
+  return read_input_value(a, key, *v, out);
 }
 
 template <class T>
-void read_input_field(const Args& a, std::string_view key, const nlohmann::json* v, std::string_view,
-                      std::optional<T>& out) {
+bool read_input_field(Args& a, std::string_view key, const nlohmann::json* v, std::string_view, std::optional<T>& out) {
   if (!v || v->is_null()) {
     out.reset();
-    return;
+    return true;
   }
   out.emplace();
-  read_input_value(a, key, *v, *out);
+  return read_input_value(a, key, *v, *out);
 }
 
 template <StoredRecord R>
-std::vector<R> Args::records(std::string_view key, std::string_view record_name) const {
+std::vector<R> Args::records(std::string_view key, std::string_view record_name) {
   const nlohmann::json* list = find(key);
-  if (!list) missing(key);
-  if (!list->is_array()) wrong_type(key, *list, "a sequence");
+  if (!list) {
+    missing(key);
+    return {};
+  }
+  if (!list->is_array()) {
+    wrong_type(key, *list, "a sequence");
+    return {};
+  }
   constexpr auto fs = R::fields();
   constexpr size_t n = std::tuple_size_v<decltype(fs)>;
   const std::string expected = "struct " + std::string(record_name);
@@ -93,30 +111,35 @@ std::vector<R> Args::records(std::string_view key, std::string_view record_name)
   out.reserve(list->size());
   for (const auto& item : *list) {
     R record{};
+    bool read = false;
     if (item.is_object()) {
-      std::apply(
+      auto lookup = [&](std::string_view name) -> const nlohmann::json* {
+        auto it = item.find(name);
+        return it == item.end() ? nullptr : &*it;
+      };
+      // && stops at the first field that fails, as the order of the fields asks.
+      read = std::apply(
           [&](const auto&... f) {
-            auto lookup = [&](std::string_view name) -> const nlohmann::json* {
-              auto it = item.find(name);
-              return it == item.end() ? nullptr : &*it;
-            };
-            (read_input_field(*this, key, lookup(f.name), f.name, record.*(f.member)), ...);
+            return (read_input_field(*this, key, lookup(f.name), f.name, record.*(f.member)) && ...);
           },
           fs);
     } else if (item.is_array()) {
       size_t i = 0;
       auto next = [&](const auto& f, auto& member) {
-        if (i >= item.size())
-          fail_arg(key, "invalid length " + std::to_string(i) + ", expected " + expected + " with " +
-                            std::to_string(n) + " elements");
-        read_input_field(*this, key, &item[i++], f.name, member);
+        if (i < item.size()) return read_input_field(*this, key, &item[i++], f.name, member);
+        reject(key, "invalid length " + std::to_string(i) + ", expected " + expected + " with " + std::to_string(n) +
+                        " elements");
+        return false;
       };
-      std::apply([&](const auto&... f) { (next(f, record.*(f.member)), ...); }, fs);
-      if (item.size() > n)
-        fail_arg(key, "invalid length " + std::to_string(item.size()) + ", expected fewer elements in array");
+      read = std::apply([&](const auto&... f) { return (next(f, record.*(f.member)) && ...); }, fs);
+      if (read && item.size() > n) {
+        reject(key, "invalid length " + std::to_string(item.size()) + ", expected fewer elements in array");
+        read = false;
+      }
     } else {
       wrong_type(key, item, expected);
     }
+    if (!read) return {};
     out.push_back(std::move(record));
   }
   return out;

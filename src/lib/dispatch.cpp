@@ -10,6 +10,7 @@ namespace vc {
 void run_command(App& app, const CommandEntry& entry, std::string_view args_json, const AnswerFn& answer) {
   ArgsBody body = parse_args_body(args_json);
   Args args{body.json, entry.name, body.unreadable};
+  args.deferring = entry.reach == Reach::database_only;
   std::string text;
   bool ok = true;
   try {
@@ -20,6 +21,11 @@ void run_command(App& app, const CommandEntry& entry, std::string_view args_json
   } catch (const std::exception& e) {
     ok = false;
     text = e.what();
+  }
+  // A kept argument failure is the answer, whatever the command did after it.
+  if (args.failure) {
+    ok = false;
+    text = std::move(*args.failure);
   }
   answer(ok, std::move(text));
 }
