@@ -39,8 +39,8 @@ import {
   orientDragLink,
   sideMiddle,
   type Direction,
-  type GuideLine,
 } from './geometry';
+import { createGuideStore } from './guideStore';
 import { boardLinkId, connectionTypeFor, hasLink } from './links';
 import { keepUnchanged } from './stableItems';
 import { AlignmentGuides } from './AlignmentGuides';
@@ -52,6 +52,7 @@ import { AnchorNode } from './AnchorNode';
 import { NoteNode } from './NoteNode';
 import { FrameNode } from './FrameNode';
 import { StoryboardEdge } from './StoryboardEdge';
+import { preloadTextBox } from './LazyTextBox';
 
 const nodeTypes = {
   scene: SceneCardNode,
@@ -133,7 +134,7 @@ export function CanvasFlow(props: CanvasFlowProps) {
     edges: props.edges,
     reset: props.resetToken,
   });
-  const [guides, setGuides] = useState<GuideLine[]>([]);
+  const [guides] = useState(createGuideStore);
   const [line, setLine] = useState<{
     from: { x: number; y: number };
     to: { x: number; y: number };
@@ -200,6 +201,17 @@ export function CanvasFlow(props: CanvasFlowProps) {
     const slots = slotsRef.current;
     return () => cancelPendingSave(slots);
   }, [slotsRef]);
+
+  // The editor of summaries and notes is fetched once the board is drawn, so a
+  // first double-click finds it ready.
+  useEffect(() => {
+    if (typeof requestIdleCallback === 'undefined') {
+      const timer = setTimeout(preloadTextBox, 2000);
+      return () => clearTimeout(timer);
+    }
+    const idle = requestIdleCallback(preloadTextBox, { timeout: 5000 });
+    return () => cancelIdleCallback(idle);
+  }, []);
 
   // A move still waiting for its pause is sent when the window closes.
   useEffect(() => {
@@ -536,14 +548,14 @@ export function CanvasFlow(props: CanvasFlowProps) {
             const others = nodesRef.current
               .filter((n) => n.id !== node.id)
               .map((n) => nodeBox(n, 200, 100));
-            setGuides(computeAlignmentGuides(nodeBox(node, 200, 100), others));
+            guides.set(computeAlignmentGuides(nodeBox(node, 200, 100), others));
           }}
-          onNodeDragStop={() => setGuides([])}
+          onNodeDragStop={() => guides.set([])}
           onDrop={(e) => latest.current.onDrop?.(e)}
           onDragOver={(e) => latest.current.onDragOver?.(e)}
         >
           <Background variant={BackgroundVariant.Dots} gap={28} size={0.8} color="#E8D5C4" />
-          <AlignmentGuides guides={guides} />
+          <AlignmentGuides store={guides} />
         </ReactFlow>
         {line && <ConnectLine from={line.from} to={line.to} color={line.color} />}
       </div>

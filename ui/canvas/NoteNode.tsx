@@ -6,7 +6,8 @@ import type { Note } from '../shell/records';
 import { useCanvasNodeActions } from './canvasContexts';
 import type { CanvasNode } from './canvasModel';
 import { NOTE_COLORS, NOTE_PALETTE, notePalette } from './nodeStyles';
-import { TextBox } from './TextBox';
+import { LazyTextBox } from './LazyTextBox';
+import { SummaryView } from './SummaryView';
 
 export const NOTE_UPDATE_EVENT = 'vesprel:note-update';
 
@@ -86,12 +87,13 @@ export function NoteNode({ data, selected }: NodeProps<CanvasNode>) {
           if (!editing) setEditing(true);
         }}
       >
-        <TextBox
+        <LazyTextBox
           kind="note"
           value={note.content}
           editing={editing}
           onSend={(content) => announce({ noteId: note.id, content })}
           defaultColor={palette.text}
+          fallback={<SummaryView value={note.content} emptyLine="" color={palette.text} />}
         />
       </div>
       {selected && (

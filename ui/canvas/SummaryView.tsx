@@ -2,27 +2,11 @@
 // sanitised static markup in its chosen or fitted size. The rich-text editor is
 // mounted only for editing (TextBox), so a board of many cards stays light.
 import { memo, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import DOMPurify from 'dompurify';
 import { isRichTextEmpty, parseRichTextContent, vAlignJustify } from './richText';
+import { summaryMarkup } from './summaryMarkup';
 import { FIT_MIN } from './fitText';
 import { fitLater } from './fitBatch';
 import { ensureRichEditorStyles } from './richEditorStyles';
-
-// The summary format holds text and its marks only; nothing in it is fetched.
-const NOT_IN_A_SUMMARY = [
-  'img',
-  'picture',
-  'source',
-  'video',
-  'audio',
-  'iframe',
-  'object',
-  'embed',
-];
-
-export function summaryMarkup(html: string): string {
-  return DOMPurify.sanitize(html, { FORBID_TAGS: NOT_IN_A_SUMMARY });
-}
 
 export interface SummaryViewProps {
   /** The stored text (RichTextContent, plain text or null). */

@@ -146,8 +146,12 @@ export function TextBox({
     if (!editor) return;
     editor.setEditable(editing);
     if (editing && !wasEditing.current) {
-      const frame = requestAnimationFrame(() => editor.commands.focus('end'));
-      wasEditing.current = editing;
+      // Entered once focused: an effect undone before its frame (as when the
+      // box is shown again after its script arrived) focuses on its next run.
+      const frame = requestAnimationFrame(() => {
+        wasEditing.current = true;
+        editor.commands.focus('end');
+      });
       return () => cancelAnimationFrame(frame);
     }
     if (!editing && wasEditing.current) flush();

@@ -1,0 +1,23 @@
+// The text box's rich-text editor comes in a script of its own: a board opens
+// without loading it, and it arrives when the board is idle (preloadTextBox) or
+// when a box is first edited, the fallback standing in meanwhile.
+import { lazy, Suspense, type ReactNode } from 'react';
+import type { TextBoxProps } from './TextBox';
+
+const loadTextBox = () => import('./TextBox');
+const Editor = lazy(() => loadTextBox().then((m) => ({ default: m.TextBox })));
+
+/** Fetches the editor's script ahead of the first edit. */
+export function preloadTextBox(): void {
+  loadTextBox().catch(() => {
+    // A failed fetch is tried again by the first edit.
+  });
+}
+
+export function LazyTextBox({ fallback, ...props }: TextBoxProps & { fallback: ReactNode }) {
+  return (
+    <Suspense fallback={fallback}>
+      <Editor {...props} />
+    </Suspense>
+  );
+}
