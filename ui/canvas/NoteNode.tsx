@@ -26,6 +26,12 @@ export function NoteNode({ data, selected }: NodeProps<CanvasNode>) {
   // Deselecting the note ends its edit mode.
   if (!selected && editing) setEditing(false);
 
+  // The editor is mounted only while the note is edited; otherwise its text is
+  // drawn as static markup, as the editor would show it.
+  const noteView = (
+    <SummaryView value={note.content} emptyLine="" color={palette.text} align="center" />
+  );
+
   return (
     <div
       className="note-node"
@@ -87,14 +93,17 @@ export function NoteNode({ data, selected }: NodeProps<CanvasNode>) {
           if (!editing) setEditing(true);
         }}
       >
-        <LazyTextBox
-          kind="note"
-          value={note.content}
-          editing={editing}
-          onSend={(content) => announce({ noteId: note.id, content })}
-          defaultColor={palette.text}
-          fallback={<SummaryView value={note.content} emptyLine="" color={palette.text} />}
-        />
+        {editing ? (
+          <LazyTextBox
+            kind="note"
+            value={note.content}
+            onSend={(content) => announce({ noteId: note.id, content })}
+            defaultColor={palette.text}
+            fallback={noteView}
+          />
+        ) : (
+          noteView
+        )}
       </div>
       {selected && (
         <div

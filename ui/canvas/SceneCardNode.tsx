@@ -475,7 +475,6 @@ export const SceneCardNode = memo(function SceneCardNode({
           <LazyTextBox
             kind="summary"
             value={scene.ai_summary}
-            editing
             onEditEnd={() => setSummaryEditing(false)}
             onSend={(value) => actions.onSummaryEdit(scene.id, value)}
             defaultColor="#8B7355"

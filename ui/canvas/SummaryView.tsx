@@ -1,6 +1,7 @@
-// A scene card's summary while the author is not editing it: the stored text as
-// sanitised static markup in its chosen or fitted size. The rich-text editor is
-// mounted only for editing (TextBox), so a board of many cards stays light.
+// A scene card's summary or a note's body while the author is not editing it:
+// the stored text as sanitised static markup in its chosen or fitted size. The
+// rich-text editor is mounted only for editing (TextBox), so a board of many
+// cards stays light.
 import { memo, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { isRichTextEmpty, parseRichTextContent, vAlignJustify } from './richText';
 import { summaryMarkup } from './summaryMarkup';
@@ -13,6 +14,8 @@ export interface SummaryViewProps {
   value: string | null;
   emptyLine: string;
   color: string;
+  /** Where paragraphs without an alignment of their own stand. */
+  align?: 'left' | 'center';
   className?: string;
 }
 
@@ -20,6 +23,7 @@ export const SummaryView = memo(function SummaryView({
   value,
   emptyLine,
   color,
+  align = 'left',
   className = '',
 }: SummaryViewProps) {
   const decoded = useMemo(() => parseRichTextContent(value), [value]);
@@ -67,6 +71,7 @@ export const SummaryView = memo(function SummaryView({
     // The muted hint of an empty summary is not sized to fill the box.
     fontSize: empty ? '11px' : `${decoded.fontSize ?? fitted}px`,
     overflowY: decoded.fontSize !== null ? ('auto' as const) : ('hidden' as const),
+    textAlign: align,
     color,
   };
   return (

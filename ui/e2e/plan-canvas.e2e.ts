@@ -102,8 +102,14 @@ test('connecting two cards stores the link; a note is created, edited and undone
   const noteId = notes()[0].split('|')[0];
   const note = page.getByTestId(`note-${noteId}`);
   await note.waitFor();
+  // The first click selects the note; a click on the selected note opens its
+  // editor, which takes the cursor.
   await note.click();
-  await note.locator('.ProseMirror').click();
+  await note.locator('.note-node__body').click();
+  const editor = note.locator('.ProseMirror');
+  await expect
+    .poll(() => editor.evaluate((el) => el.contains(document.activeElement)), { timeout: 10_000 })
+    .toBe(true);
   await page.keyboard.type('Tide tables');
   await expect.poll(() => notes()[0], { timeout: 10_000 }).toContain('Tide tables');
   await app.screenshot(page, 'note');
