@@ -202,17 +202,6 @@ export function CanvasFlow(props: CanvasFlowProps) {
     return () => cancelPendingSave(slots);
   }, [slotsRef]);
 
-  // The editor of summaries and notes is fetched once the board is drawn, so a
-  // first double-click finds it ready.
-  useEffect(() => {
-    if (typeof requestIdleCallback === 'undefined') {
-      const timer = setTimeout(preloadTextBox, 2000);
-      return () => clearTimeout(timer);
-    }
-    const idle = requestIdleCallback(preloadTextBox, { timeout: 5000 });
-    return () => cancelIdleCallback(idle);
-  }, []);
-
   // A move still waiting for its pause is sent when the window closes.
   useEffect(() => {
     const slots = slotsRef.current;
@@ -465,6 +454,11 @@ export function CanvasFlow(props: CanvasFlowProps) {
         ref={boardRef}
         className="canvas-flow"
         data-testid="canvas-board"
+        // The editor of summaries and notes is fetched when the pointer first
+        // comes over the board, so a first double-click finds it ready and a
+        // board only looked at never loads it.
+        onPointerMove={preloadTextBox}
+        onPointerDown={preloadTextBox}
         onDoubleClick={(e) => {
           const target = e.target as Element;
           if (target.closest('.react-flow__node') || !target.closest('.react-flow__pane')) return;

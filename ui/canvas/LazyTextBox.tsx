@@ -1,6 +1,6 @@
 // The text box's rich-text editor comes in a script of its own: a board opens
-// without loading it, and it arrives when the board is idle (preloadTextBox) or
-// when a box is first edited, the fallback (the box's static text) standing in
+// without loading it, and it arrives when the pointer first comes over the board
+// (preloadTextBox) or when a box is first edited, the fallback (the box's static text) standing in
 // meanwhile.
 import { lazy, Suspense, type ReactNode } from 'react';
 import type { TextBoxProps } from './TextBox';
@@ -8,10 +8,15 @@ import type { TextBoxProps } from './TextBox';
 const loadTextBox = () => import('./TextBox');
 const Editor = lazy(() => loadTextBox().then((m) => ({ default: m.TextBox })));
 
-/** Fetches the editor's script ahead of the first edit. */
+let preloading = false;
+
+/** Fetches the editor's script ahead of the first edit (once). */
 export function preloadTextBox(): void {
+  if (preloading) return;
+  preloading = true;
   loadTextBox().catch(() => {
-    // A failed fetch is tried again by the first edit.
+    // A failed fetch is tried again by the first edit, or the next preload.
+    preloading = false;
   });
 }
 
