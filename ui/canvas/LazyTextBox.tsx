@@ -1,7 +1,7 @@
 // The text box's rich-text editor comes in a script of its own: a board opens
-// without loading it, and it arrives when the pointer first comes over the board
-// (preloadTextBox) or when a box is first edited, the fallback (the box's static text) standing in
-// meanwhile.
+// without loading it, and it arrives when the pointer first comes over the
+// board (preloadTextBox) or when a box is first edited, the box's static text
+// standing in meanwhile.
 import { lazy, Suspense, type ReactNode } from 'react';
 import type { TextBoxProps } from './TextBox';
 
