@@ -322,12 +322,22 @@ async function dragOurs(seeded: Seeded): Promise<number> {
   try {
     await page.goto(`${program.baseUrl}#/projects/${seeded.projectId}`);
     await settledAt(page, '.scene-card .scene-card__summary');
-    const crumb = page.locator('.scene-card .scene-card__breadcrumb').first();
-    const box = (await crumb.boundingBox())!;
-    return await dragFrames(page, {
-      x: box.x + box.width / 2,
-      y: box.y + box.height / 2,
+    // The card nearest the middle of the view, as the floor's box lies wholly in
+    // its page: a card cut by the view's edge would pan the board all the drag.
+    const from = await page.evaluate(() => {
+      const view = document.querySelector('.react-flow')!.getBoundingClientRect();
+      const mid = { x: view.x + view.width / 2, y: view.y + view.height / 2 };
+      let best: Element | null = null;
+      let distance = Infinity;
+      for (const card of document.querySelectorAll('.scene-card')) {
+        const r = card.getBoundingClientRect();
+        const d = Math.hypot(r.x + r.width / 2 - mid.x, r.y + r.height / 2 - mid.y);
+        if (d < distance) [best, distance] = [card, d];
+      }
+      const crumb = best!.querySelector('.scene-card__breadcrumb')!.getBoundingClientRect();
+      return { x: crumb.x + crumb.width / 2, y: crumb.y + crumb.height / 2 };
     });
+    return await dragFrames(page, from);
   } finally {
     await context.close();
   }

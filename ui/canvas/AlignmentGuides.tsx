@@ -1,8 +1,10 @@
 // The alignment lines shown while a node is dragged, drawn over the board.
+import { memo, useSyncExternalStore } from 'react';
 import { useViewport } from '@xyflow/react';
-import type { GuideLine } from './geometry';
+import type { GuideStore } from './guideStore';
 
-export function AlignmentGuides({ guides }: { guides: GuideLine[] }) {
+export const AlignmentGuides = memo(function AlignmentGuides({ store }: { store: GuideStore }) {
+  const guides = useSyncExternalStore(store.subscribe, store.get);
   const { x, y, zoom } = useViewport();
   if (guides.length === 0) return null;
   return (
@@ -28,4 +30,4 @@ export function AlignmentGuides({ guides }: { guides: GuideLine[] }) {
       )}
     </svg>
   );
-}
+});

@@ -39,8 +39,8 @@ import {
   orientDragLink,
   sideMiddle,
   type Direction,
-  type GuideLine,
 } from './geometry';
+import { createGuideStore } from './guideStore';
 import { boardLinkId, connectionTypeFor, hasLink } from './links';
 import { keepUnchanged } from './stableItems';
 import { AlignmentGuides } from './AlignmentGuides';
@@ -52,6 +52,7 @@ import { AnchorNode } from './AnchorNode';
 import { NoteNode } from './NoteNode';
 import { FrameNode } from './FrameNode';
 import { StoryboardEdge } from './StoryboardEdge';
+import { preloadTextBox } from './LazyTextBox';
 
 const nodeTypes = {
   scene: SceneCardNode,
@@ -133,7 +134,7 @@ export function CanvasFlow(props: CanvasFlowProps) {
     edges: props.edges,
     reset: props.resetToken,
   });
-  const [guides, setGuides] = useState<GuideLine[]>([]);
+  const [guides] = useState(createGuideStore);
   const [line, setLine] = useState<{
     from: { x: number; y: number };
     to: { x: number; y: number };
@@ -453,6 +454,11 @@ export function CanvasFlow(props: CanvasFlowProps) {
         ref={boardRef}
         className="canvas-flow"
         data-testid="canvas-board"
+        // The editor of summaries and notes is fetched when the pointer first
+        // comes over the board, so a first double-click finds it ready and a
+        // board only looked at never loads it.
+        onPointerMove={preloadTextBox}
+        onPointerDown={preloadTextBox}
         onDoubleClick={(e) => {
           const target = e.target as Element;
           if (target.closest('.react-flow__node') || !target.closest('.react-flow__pane')) return;
@@ -536,14 +542,14 @@ export function CanvasFlow(props: CanvasFlowProps) {
             const others = nodesRef.current
               .filter((n) => n.id !== node.id)
               .map((n) => nodeBox(n, 200, 100));
-            setGuides(computeAlignmentGuides(nodeBox(node, 200, 100), others));
+            guides.set(computeAlignmentGuides(nodeBox(node, 200, 100), others));
           }}
-          onNodeDragStop={() => setGuides([])}
+          onNodeDragStop={() => guides.set([])}
           onDrop={(e) => latest.current.onDrop?.(e)}
           onDragOver={(e) => latest.current.onDragOver?.(e)}
         >
           <Background variant={BackgroundVariant.Dots} gap={28} size={0.8} color="#E8D5C4" />
-          <AlignmentGuides guides={guides} />
+          <AlignmentGuides store={guides} />
         </ReactFlow>
         {line && <ConnectLine from={line.from} to={line.to} color={line.color} />}
       </div>

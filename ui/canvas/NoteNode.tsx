@@ -6,7 +6,8 @@ import type { Note } from '../shell/records';
 import { useCanvasNodeActions } from './canvasContexts';
 import type { CanvasNode } from './canvasModel';
 import { NOTE_COLORS, NOTE_PALETTE, notePalette } from './nodeStyles';
-import { TextBox } from './TextBox';
+import { LazyTextBox } from './LazyTextBox';
+import { SummaryView } from './SummaryView';
 
 export const NOTE_UPDATE_EVENT = 'vesprel:note-update';
 
@@ -24,6 +25,12 @@ export function NoteNode({ data, selected }: NodeProps<CanvasNode>) {
 
   // Deselecting the note ends its edit mode.
   if (!selected && editing) setEditing(false);
+
+  // The editor is mounted only while the note is edited; otherwise its text is
+  // drawn as static markup, as the editor would show it.
+  const noteView = (
+    <SummaryView value={note.content} emptyLine="" color={palette.text} align="center" />
+  );
 
   return (
     <div
@@ -86,13 +93,17 @@ export function NoteNode({ data, selected }: NodeProps<CanvasNode>) {
           if (!editing) setEditing(true);
         }}
       >
-        <TextBox
-          kind="note"
-          value={note.content}
-          editing={editing}
-          onSend={(content) => announce({ noteId: note.id, content })}
-          defaultColor={palette.text}
-        />
+        {editing ? (
+          <LazyTextBox
+            kind="note"
+            value={note.content}
+            onSend={(content) => announce({ noteId: note.id, content })}
+            defaultColor={palette.text}
+            fallback={noteView}
+          />
+        ) : (
+          noteView
+        )}
       </div>
       {selected && (
         <div

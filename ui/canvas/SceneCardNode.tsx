@@ -17,7 +17,7 @@ import { findNeighborScene, type Direction, type Neighbor } from './geometry';
 import { characterColor, moodColor, perspectiveBadge, timeOfDayIcon } from './sceneCardRules';
 import { PLACE_COLOR } from './nodeStyles';
 import { InlineField } from './InlineField';
-import { TextBox } from './TextBox';
+import { LazyTextBox } from './LazyTextBox';
 import { SummaryView } from './SummaryView';
 import { ChapterPicker } from './ChapterPicker';
 import { CharacterAssignMenu } from './CharacterAssignMenu';
@@ -30,6 +30,10 @@ import { Moon, OpenIcon, Sun } from './cardIcons';
 export const SCENE_STATUSES = ['draft', 'outline', 'revision', 'final'];
 const FALLBACK = '#7B5EA7';
 const DIRECTIONS: Direction[] = ['right', 'left', 'bottom', 'top'];
+// Where nothing hovers, the quick-add buttons are always shown.
+const NO_HOVER = typeof window !== 'undefined' && !!window.matchMedia?.('(hover: none)').matches;
+// The buttons fade out over this long before they leave the card.
+const BUTTONS_FADE_MS = 150;
 
 interface SceneData {
   entity: SceneWithTitles;
@@ -68,6 +72,12 @@ function Popup({
   );
 }
 
+// A card being dragged draws the same on every frame: where it stands is the
+// board's business, so only what the card shows is compared.
+function sameCard(a: NodeProps<CanvasNode>, b: NodeProps<CanvasNode>): boolean {
+  return a.id === b.id && a.data === b.data && a.selected === b.selected;
+}
+
 export const SceneCardNode = memo(function SceneCardNode({
   id,
   data: raw,
@@ -87,6 +97,30 @@ export const SceneCardNode = memo(function SceneCardNode({
   const [hover, setHover] = useState<{ direction: Direction; neighbor: Neighbor | null } | null>(
     null,
   );
+  // The quick-add buttons are mounted only while they can be seen: a board of
+  // many cards draws four fewer elements per card.
+  const [pointerIn, setPointerIn] = useState(false);
+  const fadeTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  useEffect(
+    () => () => {
+      if (fadeTimer.current) clearTimeout(fadeTimer.current);
+    },
+    [],
+  );
+  const pointerEnters = () => {
+    if (fadeTimer.current) clearTimeout(fadeTimer.current);
+    fadeTimer.current = null;
+    setPointerIn(true);
+  };
+  const pointerLeaves = () => {
+    setHover(null);
+    if (fadeTimer.current) clearTimeout(fadeTimer.current);
+    fadeTimer.current = setTimeout(() => {
+      fadeTimer.current = null;
+      setPointerIn(false);
+    }, BUTTONS_FADE_MS);
+  };
+  const showButtons = pointerIn || !!selected || NO_HOVER;
   const headerColor = data.chapterColor || FALLBACK;
   const accent = data.bookColor || FALLBACK;
   const S = (fontScale * size.width) / 240;
@@ -98,7 +132,8 @@ export const SceneCardNode = memo(function SceneCardNode({
     if (!el || typeof ResizeObserver === 'undefined') return;
     const observer = new ResizeObserver(([entry]) => {
       const { width, height } = entry.contentRect;
-      if (width > 0 && height > 0) setSize({ width, height });
+      if (width > 0 && height > 0)
+        setSize((was) => (was.width === width && was.height === height ? was : { width, height }));
     });
     observer.observe(el);
     return () => observer.disconnect();
@@ -141,12 +176,22 @@ export const SceneCardNode = memo(function SceneCardNode({
       });
   };
 
+  const summaryView = (
+    <SummaryView
+      value={scene.ai_summary}
+      emptyLine="Double-click to add summary…"
+      color="#8B7355"
+      className="scene-card__summary-box"
+    />
+  );
+
   return (
     <div
       ref={cardRef}
       className={`scene-card${selected ? ' is-selected' : ''}`}
       data-testid={`scene-card-${scene.id}`}
-      onMouseLeave={() => setHover(null)}
+      onMouseEnter={pointerEnters}
+      onMouseLeave={pointerLeaves}
     >
       {selected && (
         <NodeResizer
@@ -427,22 +472,17 @@ export const SceneCardNode = memo(function SceneCardNode({
         }}
       >
         {summaryEditing ? (
-          <TextBox
+          <LazyTextBox
             kind="summary"
             value={scene.ai_summary}
-            editing
             onEditEnd={() => setSummaryEditing(false)}
             onSend={(value) => actions.onSummaryEdit(scene.id, value)}
             defaultColor="#8B7355"
             className="scene-card__summary-box"
+            fallback={summaryView}
           />
         ) : (
-          <SummaryView
-            value={scene.ai_summary}
-            emptyLine="Double-click to add summary…"
-            color="#8B7355"
-            className="scene-card__summary-box"
-          />
+          summaryView
         )}
       </div>
 
@@ -511,29 +551,30 @@ export const SceneCardNode = memo(function SceneCardNode({
         )}
       </div>
 
-      {DIRECTIONS.map((direction) => (
-        <button
-          key={direction}
-          type="button"
-          className={`quick-add quick-add--${direction} nodrag`}
-          style={{ background: accent }}
-          aria-label={`Add scene ${direction}`}
-          data-testid={`quick-add-${direction}`}
-          onMouseEnter={() => enterButton(direction)}
-          onMouseLeave={() => setHover(null)}
-          onMouseDown={(e) => {
-            e.stopPropagation();
-            drag.onStartButtonDrag(id, direction, e);
-          }}
-          onTouchStart={(e) => drag.onStartButtonTouchDrag(id, direction, e)}
-          onClick={(e) => {
-            e.stopPropagation();
-            clickButton(direction);
-          }}
-        >
-          {hover?.direction === direction && hover.neighbor ? '⛓' : '+'}
-        </button>
-      ))}
+      {showButtons &&
+        DIRECTIONS.map((direction) => (
+          <button
+            key={direction}
+            type="button"
+            className={`quick-add quick-add--${direction} nodrag`}
+            style={{ background: accent }}
+            aria-label={`Add scene ${direction}`}
+            data-testid={`quick-add-${direction}`}
+            onMouseEnter={() => enterButton(direction)}
+            onMouseLeave={() => setHover(null)}
+            onMouseDown={(e) => {
+              e.stopPropagation();
+              drag.onStartButtonDrag(id, direction, e);
+            }}
+            onTouchStart={(e) => drag.onStartButtonTouchDrag(id, direction, e)}
+            onClick={(e) => {
+              e.stopPropagation();
+              clickButton(direction);
+            }}
+          >
+            {hover?.direction === direction && hover.neighbor ? '⛓' : '+'}
+          </button>
+        ))}
       {hover && hover.neighbor && (
         <NeighborLinkPreview
           direction={hover.direction}
@@ -557,4 +598,4 @@ export const SceneCardNode = memo(function SceneCardNode({
       )}
     </div>
   );
-});
+}, sameCard);

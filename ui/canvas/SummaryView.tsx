@@ -1,34 +1,21 @@
-// A scene card's summary while the author is not editing it: the stored text as
-// sanitised static markup in its chosen or fitted size. The rich-text editor is
-// mounted only for editing (TextBox), so a board of many cards stays light.
+// A scene card's summary or a note's body while the author is not editing it:
+// the stored text as sanitised static markup in its chosen or fitted size. The
+// rich-text editor is mounted only for editing (TextBox), so a board of many
+// cards stays light.
 import { memo, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import DOMPurify from 'dompurify';
 import { isRichTextEmpty, parseRichTextContent, vAlignJustify } from './richText';
+import { summaryMarkup } from './summaryMarkup';
 import { FIT_MIN } from './fitText';
 import { fitLater } from './fitBatch';
 import { ensureRichEditorStyles } from './richEditorStyles';
-
-// The summary format holds text and its marks only; nothing in it is fetched.
-const NOT_IN_A_SUMMARY = [
-  'img',
-  'picture',
-  'source',
-  'video',
-  'audio',
-  'iframe',
-  'object',
-  'embed',
-];
-
-export function summaryMarkup(html: string): string {
-  return DOMPurify.sanitize(html, { FORBID_TAGS: NOT_IN_A_SUMMARY });
-}
 
 export interface SummaryViewProps {
   /** The stored text (RichTextContent, plain text or null). */
   value: string | null;
   emptyLine: string;
   color: string;
+  /** Where paragraphs without an alignment of their own stand. */
+  align?: 'left' | 'center';
   className?: string;
 }
 
@@ -36,6 +23,7 @@ export const SummaryView = memo(function SummaryView({
   value,
   emptyLine,
   color,
+  align = 'left',
   className = '',
 }: SummaryViewProps) {
   const decoded = useMemo(() => parseRichTextContent(value), [value]);
@@ -83,6 +71,7 @@ export const SummaryView = memo(function SummaryView({
     // The muted hint of an empty summary is not sized to fill the box.
     fontSize: empty ? '11px' : `${decoded.fontSize ?? fitted}px`,
     overflowY: decoded.fontSize !== null ? ('auto' as const) : ('hidden' as const),
+    textAlign: align,
     color,
   };
   return (

@@ -1,11 +1,11 @@
-// A canvas text box: the rich-text editor of a scene summary or a note body. It
-// shows the stored value, edits it in place and writes it back 600 ms after the
-// last change, at the end of editing, and at once for a size or placement pick.
-// A scene card mounts it only while its summary is edited (SummaryView shows it
-// otherwise), so a summary box starts in edit mode and ends by unmounting.
+// A canvas text box being edited: the rich-text editor of a scene summary or a
+// note body. It edits the stored value in place and writes it back 600 ms after
+// the last change, at the end of editing, and at once for a size or placement
+// pick. A card or note mounts it only while the author edits (SummaryView shows
+// the text otherwise), so a box starts in edit mode and ends by unmounting.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useViewport } from '@xyflow/react';
-import { EditorContent, useEditor } from '@tiptap/react';
+import { EditorContent, useEditor, type Editor } from '@tiptap/react';
 import StarterKit from '@tiptap/starter-kit';
 import TextAlign from '@tiptap/extension-text-align';
 import Placeholder from '@tiptap/extension-placeholder';
@@ -22,10 +22,9 @@ import { TextBoxToolbar } from './TextBoxToolbar';
 
 export interface TextBoxProps {
   kind: 'summary' | 'note';
-  /** The stored text (RichTextContent, plain text or null). */
+  /** The stored text (RichTextContent, plain text or null) when editing began. */
   value: string | null;
-  editing: boolean;
-  /** Ends edit mode (the summary leaves it by itself; a note when deselected). */
+  /** A summary box asks to be closed (Escape, or focus gone); a note is deselected instead. */
   onEditEnd?: () => void;
   onSend: (value: string) => void;
   defaultColor: string;
@@ -34,17 +33,25 @@ export interface TextBoxProps {
 
 const SEND_DELAY_MS = 600;
 
+// The editor library destroys an editor that its component did not take up in
+// time and hands the component a new one on the next render; until then the
+// old one answers nothing (its schema is gone), so it is never called.
+function usable(editor: Editor | null): editor is Editor {
+  return !!editor && !editor.isDestroyed;
+}
+
 export function TextBox({
   kind,
   value,
-  editing,
   onEditEnd,
   onSend,
   defaultColor,
   className = '',
 }: TextBoxProps) {
   const { zoom } = useViewport();
-  const decoded = parseRichTextContent(value);
+  // What is stored while the box is open (the author's own sends) is not read
+  // back into it: the box starts from the value it was opened with.
+  const [decoded] = useState(() => parseRichTextContent(value));
   const [fontSize, setFontSize] = useState<number | null>(decoded.fontSize);
   const [vAlign, setVAlign] = useState(decoded.vAlign);
   const [fitted, setFitted] = useState(6);
@@ -52,10 +59,8 @@ export function TextBox({
   const lastSent = useRef<string | null>(value);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const settings = useRef({ fontSize, vAlign });
-  const editingRef = useRef(editing);
   useEffect(() => {
     settings.current = { fontSize, vAlign };
-    editingRef.current = editing;
   });
   const placeholder = kind === 'note' ? 'Type something…' : '';
   const defaultAlignment = kind === 'note' ? 'center' : 'left';
@@ -64,7 +69,7 @@ export function TextBox({
 
   const editor = useEditor({
     immediatelyRender: true,
-    editable: false,
+    editable: true,
     content: decoded.html || '<p></p>',
     extensions: [
       StarterKit.configure({
@@ -111,25 +116,25 @@ export function TextBox({
   const flush = useCallback(() => {
     if (timer.current) clearTimeout(timer.current);
     timer.current = null;
-    if (!editor) return;
+    if (!usable(editor)) return;
     send(compute(editor.getHTML(), settings.current.fontSize, settings.current.vAlign));
   }, [editor, send, compute]);
 
   const refit = useCallback(() => {
     const box = boxRef.current;
-    if (!box || settings.current.fontSize !== null || box.querySelector('.text-box__empty')) return;
+    if (!box || settings.current.fontSize !== null) return;
     const size = fitTextBoxFontSize(box, kind === 'summary');
     if (size !== null) setFitted(size);
   }, [kind]);
 
   // Edits restart the send timer and refit.
   useEffect(() => {
-    if (!editor) return;
+    if (!usable(editor)) return;
     const onUpdate = () => {
-      if (!editingRef.current) return;
       if (timer.current) clearTimeout(timer.current);
       timer.current = setTimeout(() => {
         timer.current = null;
+        if (!usable(editor)) return;
         send(compute(editor.getHTML(), settings.current.fontSize, settings.current.vAlign));
       }, SEND_DELAY_MS);
       refit();
@@ -140,34 +145,18 @@ export function TextBox({
     };
   }, [editor, send, compute, refit]);
 
-  // Entering and leaving edit mode; a summary box is mounted to edit.
-  const wasEditing = useRef(kind === 'summary' ? false : editing);
+  // The cursor goes to the end once the box is on the screen; an editor that
+  // was replaced before its frame leaves it to the next one.
   useEffect(() => {
-    if (!editor) return;
-    editor.setEditable(editing);
-    if (editing && !wasEditing.current) {
-      const frame = requestAnimationFrame(() => editor.commands.focus('end'));
-      wasEditing.current = editing;
-      return () => cancelAnimationFrame(frame);
-    }
-    if (!editing && wasEditing.current) flush();
-    wasEditing.current = editing;
-  }, [editor, editing, flush]);
+    if (!usable(editor)) return;
+    const frame = requestAnimationFrame(() => {
+      if (usable(editor)) editor.commands.focus('end');
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [editor]);
 
-  // A new stored value replaces the content while not editing.
-  useEffect(() => {
-    if (!editor || editingRef.current) return;
-    const next = parseRichTextContent(value);
-    lastSent.current = value;
-    if (editor.getHTML() !== (next.html || '<p></p>')) {
-      editor.commands.setContent(next.html || '<p></p>', { emitUpdate: false });
-    }
-    setFontSize(next.fontSize);
-    setVAlign(next.vAlign);
-  }, [editor, value]);
-
-  // A box that goes away with a change still waiting (its card scrolled out of
-  // the drawn part of the board) sends it first.
+  // A box that goes away with a change still waiting (edit mode ended, or its
+  // card scrolled out of the drawn part of the board) sends it first.
   const flushRef = useRef(flush);
   useEffect(() => {
     flushRef.current = flush;
@@ -194,13 +183,13 @@ export function TextBox({
   const chooseFontSize = (size: number | null) => {
     setFontSize(size);
     settings.current = { ...settings.current, fontSize: size };
-    if (editor) send(compute(editor.getHTML(), size, settings.current.vAlign));
+    if (usable(editor)) send(compute(editor.getHTML(), size, settings.current.vAlign));
     if (size === null) requestAnimationFrame(() => refit());
   };
   const chooseVAlign = (align: string) => {
     setVAlign(align);
     settings.current = { ...settings.current, vAlign: align };
-    if (editor) send(compute(editor.getHTML(), settings.current.fontSize, align));
+    if (usable(editor)) send(compute(editor.getHTML(), settings.current.fontSize, align));
   };
 
   // The summary box unmounts when editing ends: what was typed is sent first.
@@ -216,8 +205,8 @@ export function TextBox({
   };
 
   return (
-    <div className={`text-box ${editing ? 'is-editing nodrag nopan nowheel' : ''} ${className}`}>
-      {editing && editor && (
+    <div className={`text-box is-editing nodrag nopan nowheel ${className}`}>
+      {usable(editor) && (
         <TextBoxToolbar
           editor={editor}
           fontSize={fontSize}
@@ -233,17 +222,16 @@ export function TextBox({
         className="text-box__body rich-editor"
         style={{ ...style, color: defaultColor }}
         onKeyDown={(e) => {
-          if (!editing) return;
           e.stopPropagation();
           if (e.key === 'Escape' && kind === 'summary') {
-            editor?.commands.blur();
+            if (usable(editor)) editor.commands.blur();
             finishEditing();
           }
         }}
         onBlur={() => {
-          if (kind !== 'summary' || !editing) return;
+          if (kind !== 'summary') return;
           setTimeout(() => {
-            if (editor && !editor.isFocused) finishEditing();
+            if (usable(editor) && !editor.isFocused) finishEditing();
           }, 150);
         }}
       >

@@ -1,6 +1,6 @@
 // The floating format bar of a text box in edit mode. Buttons act on mouse down
 // and keep the editor's focus and selection.
-import { useEffect, useRef, useState, type MouseEvent, type ReactNode } from 'react';
+import { Fragment, useEffect, useRef, useState, type MouseEvent, type ReactNode } from 'react';
 import type { Editor } from '@tiptap/react';
 
 export const TEXT_COLORS = [
@@ -119,14 +119,16 @@ export function TextBoxToolbar({
         chain().toggleUnderline().run(),
       )}
       <span className="text-box-toolbar__separator" />
-      {(['left', 'center', 'right'] as const).map((align) =>
-        button(
-          `Align ${align[0].toUpperCase()}${align.slice(1)}`,
-          <Lines align={align} />,
-          editor.isActive({ textAlign: align }),
-          () => chain().setTextAlign(align).run(),
-        ),
-      )}
+      {(['left', 'center', 'right'] as const).map((align) => (
+        <Fragment key={align}>
+          {button(
+            `Align ${align[0].toUpperCase()}${align.slice(1)}`,
+            <Lines align={align} />,
+            editor.isActive({ textAlign: align }),
+            () => chain().setTextAlign(align).run(),
+          )}
+        </Fragment>
+      ))}
       <span className="text-box-toolbar__separator" />
       {button('Align Top', <Bars at="top" />, vAlign === 'top', () => onVAlign('top'))}
       {button('Align Middle', <Bars at="center" />, vAlign === 'center', () => onVAlign('center'))}

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { fitLater } from './fitBatch';
+import { fitLater, SizeSearch } from './fitBatch';
+import { FIT_MAX, FIT_MIN } from './fitText';
 
 // No layout in the test document: a box is as high as its client height says, and
 // text is 5 px high per px of font size.
@@ -43,5 +44,36 @@ describe('fitLater', () => {
     expect(measured).toBe(first);
     expect(await fitted(box(50), '<p>once</p>')).toBe(10);
     expect(measured).toBeGreaterThan(first);
+  });
+});
+
+describe('SizeSearch', () => {
+  // Text heights by font size: one line, wrapped text, and wrapping in steps.
+  const models: [string, (size: number) => number][] = [
+    ['one line', (size) => size * 1.4],
+    ['wrapped', (size) => Math.ceil((size * 90) / 220) * size * 1.4],
+    ['stepped', (size) => Math.ceil(size / 7) * 30],
+  ];
+
+  function run(room: number, height: (size: number) => number) {
+    const search = new SizeSearch(room);
+    let steps = 0;
+    for (let size = search.next(); size !== null; size = search.next()) {
+      search.record(size, height(size));
+      steps++;
+    }
+    return { best: search.best, steps };
+  }
+
+  test.each(models)('%s: the largest size that fits, as a full scan finds it', (_, height) => {
+    for (const room of [4, 20, 57, 120, 400, 5000]) {
+      let expected = FIT_MIN;
+      for (let size = FIT_MIN; size <= FIT_MAX; size++) if (height(size) <= room) expected = size;
+      expect(run(room, height).best).toBe(expected);
+    }
+  });
+
+  test('wrapped text is fitted in a few measurements', () => {
+    for (const room of [60, 120, 180]) expect(run(room, models[1][1]).steps).toBeLessThanOrEqual(5);
   });
 });

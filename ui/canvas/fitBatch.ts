@@ -1,6 +1,6 @@
 // Fits many text boxes together: the boxes asked for in one task are measured
-// off the board in one hidden container, all boxes' sizes are bisected in
-// lockstep, so a board of cards costs one layout per bisection step instead of
+// off the board in one hidden container, all boxes' sizes are searched in
+// lockstep, so a board of cards costs one layout per search step instead of
 // several per card. Each text is measured once per box size (a second ask takes
 // the remembered size).
 import { FIT_MAX, FIT_MIN } from './fitText';
@@ -67,33 +67,61 @@ function flush(): void {
     return clone;
   });
   document.body.appendChild(room);
-  const low = measure.map(() => FIT_MIN);
-  const high = measure.map(() => FIT_MAX);
-  const best = measure.map(() => FIT_MIN);
+  const searches = measure.map((j) => new SizeSearch(j.height + 2));
   for (let open = true; open;) {
-    open = false;
-    const mids = measure.map((_, i) =>
-      low[i] <= high[i] ? Math.round((low[i] + high[i]) / 2) : 0,
-    );
-    mids.forEach((mid, i) => {
-      if (mid) clones[i].style.fontSize = `${mid}px`;
+    const probes = searches.map((search) => search.next());
+    probes.forEach((size, i) => {
+      if (size !== null) clones[i].style.fontSize = `${size}px`;
     });
-    mids.forEach((mid, i) => {
-      if (!mid) return;
+    open = false;
+    probes.forEach((size, i) => {
+      if (size === null) return;
       open = true;
-      // The box's own height holds the text when its content is no taller.
-      if (clones[i].offsetHeight <= measure[i].height + 2) {
-        best[i] = mid;
-        low[i] = mid + 1;
-      } else {
-        high[i] = mid - 1;
-      }
+      searches[i].record(size, clones[i].offsetHeight);
     });
   }
+  const best = searches.map((search) => search.best);
   room.remove();
   if (known.size + measure.length > KNOWN_LIMIT) known.clear();
   measure.forEach((j, i) => {
     known.set(j.key, best[i]);
     j.done(best[i]);
   });
+}
+
+/**
+ * The largest size from FIT_MIN to FIT_MAX whose text is no taller than `room`.
+ * Each step probes the size that the last measurement predicts (wrapped text
+ * grows about with the square of its size), kept within the sizes still open,
+ * so a fit usually takes three or four layouts instead of a bisection's seven;
+ * after a few steps it falls back to halving.
+ */
+export class SizeSearch {
+  best = FIT_MIN;
+  private low = FIT_MIN;
+  private high = FIT_MAX;
+  private last: { size: number; height: number } | null = null;
+  private steps = 0;
+
+  constructor(private readonly room: number) {}
+
+  /** The next size to measure, or null when the search is done. */
+  next(): number | null {
+    if (this.low > this.high) return null;
+    const middle = Math.round((this.low + this.high) / 2);
+    if (!this.last || this.steps >= 4 || this.last.height <= 0) return middle;
+    const predicted = Math.floor(this.last.size * Math.sqrt(this.room / this.last.height));
+    return Math.min(this.high, Math.max(this.low, predicted));
+  }
+
+  record(size: number, height: number): void {
+    this.steps++;
+    this.last = { size, height };
+    if (height <= this.room) {
+      this.best = Math.max(this.best, size);
+      this.low = size + 1;
+    } else {
+      this.high = size - 1;
+    }
+  }
 }

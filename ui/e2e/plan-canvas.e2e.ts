@@ -102,8 +102,14 @@ test('connecting two cards stores the link; a note is created, edited and undone
   const noteId = notes()[0].split('|')[0];
   const note = page.getByTestId(`note-${noteId}`);
   await note.waitFor();
+  // The first click selects the note; a click on the selected note opens its
+  // editor, which takes the cursor.
   await note.click();
-  await note.locator('.ProseMirror').click();
+  await note.locator('.note-node__body').click();
+  const editor = note.locator('.ProseMirror');
+  await expect
+    .poll(() => editor.evaluate((el) => el.contains(document.activeElement)), { timeout: 10_000 })
+    .toBe(true);
   await page.keyboard.type('Tide tables');
   await expect.poll(() => notes()[0], { timeout: 10_000 }).toContain('Tide tables');
   await app.screenshot(page, 'note');
@@ -117,6 +123,44 @@ test('connecting two cards stores the link; a note is created, edited and undone
   await expect.poll(() => notes().length, { timeout: 10_000 }).toBe(1);
   expect(notes()[0]).toContain('Tide tables');
   expect(notes()[0].split('|')[0]).not.toBe(noteId);
+});
+
+test("a card's quick-add button adds a linked copy; its summary is edited in place", async () => {
+  const project = seedStory();
+  const [harbour, , , ferry] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, ferry).waitFor();
+
+  // The buttons come with the pointer; the lower one adds a copy below, linked to it.
+  await card(page, ferry).hover();
+  await card(page, ferry).getByTestId('quick-add-bottom').click();
+  const scenes = () =>
+    rows(
+      `SELECT id FROM scenes WHERE chapter_id = (SELECT chapter_id FROM scenes WHERE id = ${sqlText(ferry)});`,
+    );
+  await expect.poll(() => scenes().length, { timeout: 10_000 }).toBe(2);
+  const copy = scenes().find((id) => id !== ferry)!;
+  const links = () =>
+    rows(
+      `SELECT from_id || '>' || to_id FROM canvas_connections WHERE project_id = ${sqlText(project.id)};`,
+    );
+  await expect.poll(links, { timeout: 10_000 }).toEqual([`${ferry}>${copy}`]);
+  await expect.poll(() => page.locator('.scene-card').count()).toBe(5);
+
+  // A double-click on the summary opens its editor; Escape stores what was typed.
+  await card(page, harbour).locator('.scene-card__summary').dblclick();
+  const editor = card(page, harbour).locator('.ProseMirror');
+  await expect
+    .poll(() => editor.evaluate((el) => el.contains(document.activeElement)), { timeout: 10_000 })
+    .toBe(true);
+  await page.keyboard.type('Gulls at dawn');
+  await page.keyboard.press('Escape');
+  const summary = () =>
+    rows(`SELECT ai_summary FROM scenes WHERE id = ${sqlText(harbour)};`)[0] ?? '';
+  await expect.poll(summary, { timeout: 10_000 }).toContain('Gulls at dawn');
+  await expect
+    .poll(() => card(page, harbour).locator('.scene-card__summary').textContent())
+    .toContain('Gulls at dawn');
 });
 
 test('a card moved just before the window closes is stored by the close hook', async () => {

@@ -5,7 +5,7 @@
 import { lazy, Suspense, useCallback, useMemo, useState } from 'react';
 import { ErrorBoundary } from './ErrorBoundary';
 import { ModeContext, type ModeContextValue } from './ModeContext';
-import { modePanels } from './modePanels';
+import { modePanel } from './modePanels';
 import { modeFromQuery, modes, type Mode } from './modes';
 import { ProjectTopBar } from './ProjectTopBar';
 import type { CanvasData } from './records';
@@ -78,23 +78,15 @@ export function ProjectWorkspace({
         <main className="mode-area">
           {modes
             .filter((mode) => visited.has(mode))
-            .map((mode) => {
-              const Panel = modePanels[mode];
-              return (
-                <div
-                  key={mode}
-                  className="mode-layer"
-                  data-mode={mode}
-                  hidden={mode !== activeMode}
-                >
-                  <ErrorBoundary>
-                    <Suspense fallback={null}>
-                      <Panel />
-                    </Suspense>
-                  </ErrorBoundary>
-                </div>
-              );
-            })}
+            .map((mode) => (
+              <div key={mode} className="mode-layer" data-mode={mode} hidden={mode !== activeMode}>
+                <ErrorBoundary>
+                  <Suspense fallback={null}>
+                    <ModePanel mode={mode} />
+                  </Suspense>
+                </ErrorBoundary>
+              </div>
+            ))}
         </main>
         {exportOpen && (
           <Suspense fallback={null}>
@@ -109,4 +101,11 @@ export function ProjectWorkspace({
       </div>
     </ModeContext.Provider>
   );
+}
+
+// A panel keeps the component it was first drawn with: a lazy one stays lazy
+// after its code arrives, so the panel is never drawn anew and keeps its state.
+function ModePanel({ mode }: { mode: Mode }) {
+  const [Panel] = useState(() => modePanel(mode));
+  return <Panel />;
 }
