@@ -129,10 +129,13 @@ export function MatterTextEditor({
   });
 
   useEffect(() => {
-    if (!open || !editor) return;
+    // The editor library may destroy an editor it handed out and give a new one
+    // on the next render; a destroyed one has no schema left to parse with.
+    if (!open || !editor || editor.isDestroyed) return;
     editor.commands.setContent(value || '', { emitUpdate: false });
     pending.current = value;
     const timer = setTimeout(() => {
+      if (editor.isDestroyed) return;
       setWords(countPlainWords(editor.getText()));
       editor.commands.focus('end');
     }, 50);
