@@ -61,40 +61,81 @@ bool pop_task(TaskPool& pool, Task& out) {
   return true;
 }
 
-void wake_one_if_sleeping(TaskPool& pool) {
-  // Pairs with the fence of a worker going to sleep: either it sees the new task
-  // when it looks once more, or we see it counted as sleeping and wake it.
+bool has_tasks(TaskPool& pool) {
+  return pool.ring.head.load() != pool.ring.tail.load() || pool.overflow_count.load() > 0;
+}
+
+// Wakes the sleeper listed last, unless a woken worker has yet to take a task
+// (that one wakes the next itself). The notify is made under the lock: a worker
+// only leaves for good after taking it, so its word is still there.
+void wake_one(TaskPool& pool) {
+  std::lock_guard lock(pool.idle_mutex);
+  if (pool.idle.empty() || pool.waking.load()) return;
+  pool.waking.store(true);
+  std::atomic<uint32_t>* word = pool.idle.back();
+  pool.idle.pop_back();
+  pool.idle_count.store(pool.idle.size());
+  word->store(1);
+  word->notify_one();
+}
+
+// The woken worker has taken a task: the wake is no longer in flight, and what
+// is still queued gets the next sleeper. Pairs with the fence of a spawn that
+// found `waking` set: either it sees the flag cleared and wakes one itself, or
+// we see its task here.
+void pass_wake_on(TaskPool& pool) {
+  pool.waking.store(false);
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (pool.sleeping.load() > 0) {
-    pool.wake.fetch_add(1);
-    pool.wake.notify_one();
-  }
+  if (has_tasks(pool)) wake_one(pool);
+}
+
+void list_idle(TaskPool& pool, std::atomic<uint32_t>& word) {
+  std::lock_guard lock(pool.idle_mutex);
+  pool.idle.push_back(&word);
+  pool.idle_count.store(pool.idle.size());
+}
+
+// False when a spawn has taken the worker off the list to wake it.
+bool unlist_idle(TaskPool& pool, std::atomic<uint32_t>& word) {
+  std::lock_guard lock(pool.idle_mutex);
+  auto it = std::find(pool.idle.begin(), pool.idle.end(), &word);
+  if (it == pool.idle.end()) return false;
+  pool.idle.erase(it);
+  pool.idle_count.store(pool.idle.size());
+  return true;
 }
 
 void work(TaskPool& pool) {
+  std::atomic<uint32_t> word{0};
   Task task;
+  bool woken = false;
   for (;;) {
-    if (pop_task(pool, task)) {
-      task();
-      task = Task();
-      continue;
+    if (!pop_task(pool, task)) {
+      // Woken for a task another worker took: the wake is spent, and the look
+      // below (after the fence) catches any task whose spawn saw it in flight.
+      if (woken) pool.waking.store(false);
+      woken = false;
+      word.store(0);
+      list_idle(pool, word);
+      // Pairs with the fence of a spawn: either it sees us listed and wakes us,
+      // or we see its task when we look once more.
+      std::atomic_thread_fence(std::memory_order_seq_cst);
+      if (pop_task(pool, task)) {
+        woken = !unlist_idle(pool, word);
+      } else if (pool.stopping.load()) {
+        // Stopping with nothing left: done (queued tasks are finished first).
+        unlist_idle(pool, word);
+        return;
+      } else {
+        word.wait(0);
+        woken = true;
+        continue;
+      }
     }
-    uint32_t seen = pool.wake.load();
-    pool.sleeping.fetch_add(1);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (pop_task(pool, task)) {
-      pool.sleeping.fetch_sub(1);
-      task();
-      task = Task();
-      continue;
-    }
-    // Stopping with nothing left: done (queued tasks are finished first).
-    if (pool.stopping.load()) {
-      pool.sleeping.fetch_sub(1);
-      return;
-    }
-    pool.wake.wait(seen);
-    pool.sleeping.fetch_sub(1);
+    if (woken) pass_wake_on(pool);
+    woken = false;
+    task();
+    task = Task();
   }
 }
 
@@ -111,7 +152,11 @@ void spawn(TaskPool& pool, Task task) {
     pool.overflow.push_back(std::move(task));
     pool.overflow_count.fetch_add(1);
   }
-  wake_one_if_sleeping(pool);
+  // Pairs with the fence of a worker going to sleep (see work), and with that of
+  // a woken worker clearing `waking` (see pass_wake_on): one of the two sides
+  // always sees the other, so no task waits while every worker sleeps.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (pool.idle_count.load() > 0 && !pool.waking.load()) wake_one(pool);
 }
 
 namespace {
@@ -152,8 +197,16 @@ void spawn_own_thread(TaskPool& pool, std::function<void()> task) {
 
 void stop_workers(TaskPool& pool) {
   pool.stopping.store(true);
-  pool.wake.fetch_add(1);
-  pool.wake.notify_all();
+  {
+    // A worker listed after this sees `stopping` when it looks once more.
+    std::lock_guard lock(pool.idle_mutex);
+    for (std::atomic<uint32_t>* word : pool.idle) {
+      word->store(1);
+      word->notify_one();
+    }
+    pool.idle.clear();
+    pool.idle_count.store(0);
+  }
   for (auto& w : pool.workers)
     if (w.joinable()) w.join();
   pool.workers.clear();
