@@ -61,32 +61,42 @@ bool pop_task(TaskPool& pool, Task& out) {
   return true;
 }
 
-bool has_tasks(TaskPool& pool) {
-  return pool.ring.head.load() != pool.ring.tail.load() || pool.overflow_count.load() > 0;
+// Tasks pushed and not yet taken (a close count: pushes and pops go on meanwhile).
+size_t queued_tasks(TaskPool& pool) {
+  size_t head = pool.ring.head.load();
+  size_t tail = pool.ring.tail.load();
+  return (head > tail ? head - tail : 0) + pool.overflow_count.load();
 }
 
-// Wakes the sleeper listed last, unless a woken worker has yet to take a task
-// (that one wakes the next itself). The notify is made under the lock: a worker
-// only leaves for good after taking it, so its word is still there.
-void wake_one(TaskPool& pool) {
+// A sleeper's word: what woke it.
+constexpr uint32_t kAsleep = 0, kWoken = 1, kStopping = 2;
+
+// Wakes up to `count` sleepers, the last listed first; a spawn wakes none while
+// a woken worker has yet to take a task (that one wakes the next itself). The
+// notify is made under the lock: a worker only leaves for good after taking it,
+// so its word is still there.
+void wake_sleepers(TaskPool& pool, size_t count, bool unless_waking) {
   std::lock_guard lock(pool.idle_mutex);
-  if (pool.idle.empty() || pool.waking.load()) return;
-  pool.waking.store(true);
-  std::atomic<uint32_t>* word = pool.idle.back();
-  pool.idle.pop_back();
-  pool.idle_count.store(pool.idle.size());
-  word->store(1);
-  word->notify_one();
+  if (unless_waking && pool.waking.load() > 0) return;
+  for (; count > 0 && !pool.idle.empty(); --count) {
+    pool.waking.fetch_add(1);
+    std::atomic<uint32_t>* word = pool.idle.back();
+    pool.idle.pop_back();
+    pool.idle_count.store(pool.idle.size());
+    word->store(kWoken);
+    word->notify_one();
+  }
 }
 
-// The woken worker has taken a task: the wake is no longer in flight, and what
-// is still queued gets the next sleeper. Pairs with the fence of a spawn that
-// found `waking` set: either it sees the flag cleared and wakes one itself, or
-// we see its task here.
+// The woken worker has taken a task: its wake is no longer in flight, and what
+// is still queued gets up to two more sleepers (so a burst reaches every worker
+// in a few steps). Pairs with the fence of a spawn that found wakes in flight:
+// either it sees this one ended and wakes a sleeper itself, or we see its task.
 void pass_wake_on(TaskPool& pool) {
-  pool.waking.store(false);
+  pool.waking.fetch_sub(1);
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (has_tasks(pool)) wake_one(pool);
+  size_t queued = queued_tasks(pool);
+  if (queued > 0) wake_sleepers(pool, std::min<size_t>(queued, 2), false);
 }
 
 void list_idle(TaskPool& pool, std::atomic<uint32_t>& word) {
@@ -113,22 +123,22 @@ void work(TaskPool& pool) {
     if (!pop_task(pool, task)) {
       // Woken for a task another worker took: the wake is spent, and the look
       // below (after the fence) catches any task whose spawn saw it in flight.
-      if (woken) pool.waking.store(false);
+      if (woken) pool.waking.fetch_sub(1);
       woken = false;
-      word.store(0);
+      word.store(kAsleep);
       list_idle(pool, word);
       // Pairs with the fence of a spawn: either it sees us listed and wakes us,
       // or we see its task when we look once more.
       std::atomic_thread_fence(std::memory_order_seq_cst);
       if (pop_task(pool, task)) {
-        woken = !unlist_idle(pool, word);
+        woken = !unlist_idle(pool, word) && word.load() == kWoken;
       } else if (pool.stopping.load()) {
         // Stopping with nothing left: done (queued tasks are finished first).
         unlist_idle(pool, word);
         return;
       } else {
-        word.wait(0);
-        woken = true;
+        word.wait(kAsleep);
+        woken = word.load() == kWoken;
         continue;
       }
     }
@@ -156,7 +166,7 @@ void spawn(TaskPool& pool, Task task) {
   // a woken worker clearing `waking` (see pass_wake_on): one of the two sides
   // always sees the other, so no task waits while every worker sleeps.
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (pool.idle_count.load() > 0 && !pool.waking.load()) wake_one(pool);
+  if (pool.idle_count.load() > 0 && pool.waking.load() == 0) wake_sleepers(pool, 1, true);
 }
 
 namespace {
@@ -201,7 +211,7 @@ void stop_workers(TaskPool& pool) {
     // A worker listed after this sees `stopping` when it looks once more.
     std::lock_guard lock(pool.idle_mutex);
     for (std::atomic<uint32_t>* word : pool.idle) {
-      word->store(1);
+      word->store(kStopping);
       word->notify_one();
     }
     pool.idle.clear();

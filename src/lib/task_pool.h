@@ -104,7 +104,7 @@ struct TaskPool {
   // has yet to take a task, and that worker wakes the next if more are queued,
   // so a burst spreads over the workers for one wake of the sender's.
   alignas(64) std::atomic<size_t> idle_count{0};
-  std::atomic<bool> waking{false};
+  std::atomic<size_t> waking{0};  // wakes whose worker has yet to take a task
   std::atomic<bool> stopping{false};
   std::mutex idle_mutex;
   std::vector<std::atomic<uint32_t>*> idle;  // each sleeper's word, set to wake it
