@@ -58,6 +58,52 @@ TEST(TaskPool, EveryTaskRunsOnceAndStopFinishesTheQueue) {
   EXPECT_EQ(wrong, 0);
 }
 
+// Senders that each wait for their whole batch before sending the next, as the
+// transports' callers do: the workers run dry and go to sleep between batches,
+// so a wake that is lost or left in flight leaves a sender waiting for ever.
+// Some tasks start another from their worker, and batches vary in size, so
+// wakes come both from senders and from workers, alone and in bursts.
+TEST(TaskPool, SendersWaitingForEachBatchAreAlwaysAnswered) {
+  TaskPool pool;
+  start_workers(pool, 4);
+  constexpr int kSenders = 6, kBatches = 400;
+  std::atomic<int> ran{0};
+  std::vector<std::thread> senders;
+  for (int t = 0; t < kSenders; ++t)
+    senders.emplace_back([&, t] {
+      std::atomic<int> pending{0};
+      auto finish = [&pending] {
+        if (pending.fetch_sub(1) == 1) pending.notify_one();
+      };
+      for (int b = 0; b < kBatches; ++b) {
+        int size = 1 + (b * 7 + t) % 40;
+        pending.store(size);
+        for (int i = 0; i < size; ++i) {
+          if (i % 5 == 4) {
+            spawn(pool, [&pool, &ran, finish] {
+              spawn(pool, [&ran, finish] {
+                ran.fetch_add(1);
+                finish();
+              });
+            });
+          } else {
+            spawn(pool, [&ran, finish] {
+              ran.fetch_add(1);
+              finish();
+            });
+          }
+        }
+        for (int left = pending.load(); left != 0; left = pending.load()) pending.wait(left);
+      }
+    });
+  int expected = 0;
+  for (int t = 0; t < kSenders; ++t)
+    for (int b = 0; b < kBatches; ++b) expected += 1 + (b * 7 + t) % 40;
+  for (auto& s : senders) s.join();
+  EXPECT_EQ(ran.load(), expected);
+  stop_workers(pool);
+}
+
 // A task owns what it holds: moved along the queue, run, and destroyed once.
 TEST(TaskPool, TaskStateIsDestroyedOnce) {
   auto held = std::make_shared<int>(7);

@@ -61,40 +61,91 @@ bool pop_task(TaskPool& pool, Task& out) {
   return true;
 }
 
-void wake_one_if_sleeping(TaskPool& pool) {
-  // Pairs with the fence of a worker going to sleep: either it sees the new task
-  // when it looks once more, or we see it counted as sleeping and wake it.
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (pool.sleeping.load() > 0) {
-    pool.wake.fetch_add(1);
-    pool.wake.notify_one();
+// Tasks pushed and not yet taken (a close count: pushes and pops go on meanwhile).
+size_t queued_tasks(TaskPool& pool) {
+  size_t head = pool.ring.head.load();
+  size_t tail = pool.ring.tail.load();
+  return (head > tail ? head - tail : 0) + pool.overflow_count.load();
+}
+
+// A sleeper's word: what woke it.
+constexpr uint32_t kAsleep = 0, kWoken = 1, kStopping = 2;
+
+// Wakes up to `count` sleepers, the last listed first; a spawn wakes none while
+// a woken worker has yet to take a task (that one wakes the next itself). The
+// notify is made under the lock: a worker only leaves for good after taking it,
+// so its word is still there.
+void wake_sleepers(TaskPool& pool, size_t count, bool unless_waking) {
+  std::lock_guard lock(pool.idle_mutex);
+  if (unless_waking && pool.waking.load() > 0) return;
+  for (; count > 0 && !pool.idle.empty(); --count) {
+    pool.waking.fetch_add(1);
+    std::atomic<uint32_t>* word = pool.idle.back();
+    pool.idle.pop_back();
+    pool.idle_count.store(pool.idle.size());
+    word->store(kWoken);
+    word->notify_one();
   }
 }
 
+// The woken worker has taken a task: its wake is no longer in flight, and what
+// is still queued gets up to two more sleepers (so a burst reaches every worker
+// in a few steps). Pairs with the fence of a spawn that found wakes in flight:
+// either it sees this one ended and wakes a sleeper itself, or we see its task.
+void pass_wake_on(TaskPool& pool) {
+  pool.waking.fetch_sub(1);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  size_t queued = queued_tasks(pool);
+  if (queued > 0) wake_sleepers(pool, std::min<size_t>(queued, 2), false);
+}
+
+void list_idle(TaskPool& pool, std::atomic<uint32_t>& word) {
+  std::lock_guard lock(pool.idle_mutex);
+  pool.idle.push_back(&word);
+  pool.idle_count.store(pool.idle.size());
+}
+
+// False when a spawn has taken the worker off the list to wake it.
+bool unlist_idle(TaskPool& pool, std::atomic<uint32_t>& word) {
+  std::lock_guard lock(pool.idle_mutex);
+  auto it = std::find(pool.idle.begin(), pool.idle.end(), &word);
+  if (it == pool.idle.end()) return false;
+  pool.idle.erase(it);
+  pool.idle_count.store(pool.idle.size());
+  return true;
+}
+
 void work(TaskPool& pool) {
+  std::atomic<uint32_t> word{0};
   Task task;
+  bool woken = false;
   for (;;) {
-    if (pop_task(pool, task)) {
-      task();
-      task = Task();
-      continue;
+    if (!pop_task(pool, task)) {
+      // Woken for a task another worker took: the wake is spent, and the look
+      // below (after the fence) catches any task whose spawn saw it in flight.
+      if (woken) pool.waking.fetch_sub(1);
+      woken = false;
+      word.store(kAsleep);
+      list_idle(pool, word);
+      // Pairs with the fence of a spawn: either it sees us listed and wakes us,
+      // or we see its task when we look once more.
+      std::atomic_thread_fence(std::memory_order_seq_cst);
+      if (pop_task(pool, task)) {
+        woken = !unlist_idle(pool, word) && word.load() == kWoken;
+      } else if (pool.stopping.load()) {
+        // Stopping with nothing left: done (queued tasks are finished first).
+        unlist_idle(pool, word);
+        return;
+      } else {
+        word.wait(kAsleep);
+        woken = word.load() == kWoken;
+        continue;
+      }
     }
-    uint32_t seen = pool.wake.load();
-    pool.sleeping.fetch_add(1);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (pop_task(pool, task)) {
-      pool.sleeping.fetch_sub(1);
-      task();
-      task = Task();
-      continue;
-    }
-    // Stopping with nothing left: done (queued tasks are finished first).
-    if (pool.stopping.load()) {
-      pool.sleeping.fetch_sub(1);
-      return;
-    }
-    pool.wake.wait(seen);
-    pool.sleeping.fetch_sub(1);
+    if (woken) pass_wake_on(pool);
+    woken = false;
+    task();
+    task = Task();
   }
 }
 
@@ -111,7 +162,11 @@ void spawn(TaskPool& pool, Task task) {
     pool.overflow.push_back(std::move(task));
     pool.overflow_count.fetch_add(1);
   }
-  wake_one_if_sleeping(pool);
+  // Pairs with the fence of a worker going to sleep (see work), and with that of
+  // a woken worker clearing `waking` (see pass_wake_on): one of the two sides
+  // always sees the other, so no task waits while every worker sleeps.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (pool.idle_count.load() > 0 && pool.waking.load() == 0) wake_sleepers(pool, 1, true);
 }
 
 namespace {
@@ -152,8 +207,16 @@ void spawn_own_thread(TaskPool& pool, std::function<void()> task) {
 
 void stop_workers(TaskPool& pool) {
   pool.stopping.store(true);
-  pool.wake.fetch_add(1);
-  pool.wake.notify_all();
+  {
+    // A worker listed after this sees `stopping` when it looks once more.
+    std::lock_guard lock(pool.idle_mutex);
+    for (std::atomic<uint32_t>* word : pool.idle) {
+      word->store(kStopping);
+      word->notify_one();
+    }
+    pool.idle.clear();
+    pool.idle_count.store(0);
+  }
   for (auto& w : pool.workers)
     if (w.joinable()) w.join();
   pool.workers.clear();

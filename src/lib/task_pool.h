@@ -99,10 +99,15 @@ struct TaskPool {
   std::mutex overflow_mutex;
   std::deque<Task> overflow;
   std::atomic<size_t> overflow_count{0};
-  // Workers with nothing to do sleep on `wake`; a spawn bumps it only when one sleeps.
-  alignas(64) std::atomic<uint32_t> wake{0};
-  std::atomic<size_t> sleeping{0};
+  // Workers with nothing to do wait on their own word, listed in `idle`. At most
+  // one wake is in flight: a spawn wakes a sleeper only while no woken worker
+  // has yet to take a task, and that worker wakes the next if more are queued,
+  // so a burst spreads over the workers for one wake of the sender's.
+  alignas(64) std::atomic<size_t> idle_count{0};
+  std::atomic<size_t> waking{0};  // wakes whose worker has yet to take a task
   std::atomic<bool> stopping{false};
+  std::mutex idle_mutex;
+  std::vector<std::atomic<uint32_t>*> idle;  // each sleeper's word, set to wake it
   std::vector<std::thread> workers;
 
   std::mutex mutex;                           // the own threads below
