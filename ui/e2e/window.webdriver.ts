@@ -200,7 +200,18 @@ test('a card moved just before the window is closed keeps its new place', async 
   const [dawn] = project.sceneIds;
   await w.show(`/projects/${project.id}`);
   const handle = await shown(w, `[data-testid="scene-card-${dawn}"] .scene-card__breadcrumb`);
-  const box = await rect(w.session, handle);
+  // The board puts a card in the page before it has measured it, and shows it
+  // after; until then the driver refuses its place.
+  let box = { x: 0, y: 0, width: 0, height: 0 };
+  await expect
+    .poll(
+      async () => {
+        box = await rect(w.session, handle).catch(() => box);
+        return box.width;
+      },
+      { timeout: 20_000 },
+    )
+    .toBeGreaterThan(0);
   await dragBy(
     w.session,
     { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) },
