@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <future>
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -243,12 +242,7 @@ struct SettingApp {
   }
   ~SettingApp() { vc::stop_workers(app.tasks); }
   void run(vc::CommandFn command, vc::Args& args) {
-    std::promise<void> done;
-    vc::spawn(app.tasks, [&] {
-      benchmark::DoNotOptimize(command(app, args));
-      done.set_value();
-    });
-    done.get_future().get();
+    vc::bench::on_worker(app.tasks, [&] { benchmark::DoNotOptimize(command(app, args)); });
   }
 };
 

@@ -7,15 +7,28 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "lib/heap_release.h"
+#include "lib/task_pool.h"
 
 namespace vc::bench {
 
 // The heap settings the program makes at start-up, made before any benchmark runs.
 inline const bool kProgramHeapSettings = (map_large_blocks_separately(), true);
+
+// Runs `work` as a task on the pool's workers, as commands run, and waits for it.
+template <class F>
+void on_worker(TaskPool& tasks, F&& work) {
+  std::promise<void> done;
+  spawn(tasks, [&] {
+    work();
+    done.set_value();
+  });
+  done.get_future().get();
+}
 
 struct Ratio {
   std::string name;

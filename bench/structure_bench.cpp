@@ -66,16 +66,6 @@ struct BenchApp {
     vc::dispatch(app, command, args, [&](bool ok, std::string) { done.set_value(ok); });
     return done.get_future().get();
   }
-  // Runs `work` as a task on the same workers the commands run on, and waits.
-  template <class F>
-  void on_worker(F&& work) {
-    std::promise<void> done;
-    vc::spawn(app.tasks, [&] {
-      work();
-      done.set_value();
-    });
-    done.get_future().get();
-  }
 };
 
 void generate_project(vc::App& app) {
@@ -187,7 +177,7 @@ void BM_ListProjectScenes(benchmark::State& state) {
       },
       [&] {
         long before = page_faults();
-        b.on_worker([&] {
+        vc::bench::on_worker(b.app.tasks, [&] {
           sqlite3_bind_text(st, 1, "p1", -1, SQLITE_STATIC);
           size_t bytes = 0;
           while (sqlite3_step(st) == SQLITE_ROW)
