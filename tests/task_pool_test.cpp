@@ -67,38 +67,31 @@ TEST(TaskPool, SendersWaitingForEachBatchAreAlwaysAnswered) {
   TaskPool pool;
   start_workers(pool, 4);
   constexpr int kSenders = 6, kBatches = 400;
+  auto batch_size = [](int sender, int batch) { return 1 + (batch * 7 + sender) % 40; };
   std::atomic<int> ran{0};
   std::vector<std::thread> senders;
   for (int t = 0; t < kSenders; ++t)
     senders.emplace_back([&, t] {
       std::atomic<int> pending{0};
-      auto finish = [&pending] {
+      auto task = [&ran, &pending] {
+        ran.fetch_add(1);
         if (pending.fetch_sub(1) == 1) pending.notify_one();
       };
       for (int b = 0; b < kBatches; ++b) {
-        int size = 1 + (b * 7 + t) % 40;
+        int size = batch_size(t, b);
         pending.store(size);
         for (int i = 0; i < size; ++i) {
-          if (i % 5 == 4) {
-            spawn(pool, [&pool, &ran, finish] {
-              spawn(pool, [&ran, finish] {
-                ran.fetch_add(1);
-                finish();
-              });
-            });
-          } else {
-            spawn(pool, [&ran, finish] {
-              ran.fetch_add(1);
-              finish();
-            });
-          }
+          if (i % 5 == 4)
+            spawn(pool, [&pool, task] { spawn(pool, task); });
+          else
+            spawn(pool, task);
         }
         for (int left = pending.load(); left != 0; left = pending.load()) pending.wait(left);
       }
     });
   int expected = 0;
   for (int t = 0; t < kSenders; ++t)
-    for (int b = 0; b < kBatches; ++b) expected += 1 + (b * 7 + t) % 40;
+    for (int b = 0; b < kBatches; ++b) expected += batch_size(t, b);
   for (auto& s : senders) s.join();
   EXPECT_EQ(ran.load(), expected);
   stop_workers(pool);
