@@ -205,7 +205,7 @@ export function TextBox({
   };
 
   return (
-    <div className={`text-box is-editing nodrag nopan nowheel ${className}`}>
+    <div className={`text-box nodrag nopan nowheel ${className}`}>
       {usable(editor) && (
         <TextBoxToolbar
           editor={editor}
