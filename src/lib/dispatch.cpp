@@ -30,7 +30,7 @@ void run_command(App& app, const CommandEntry& entry, std::string_view args_json
   answer(ok, std::move(text));
 }
 
-bool dispatch(App& app, std::string_view name, std::string args_json, AnswerFn answer) {
+bool dispatch(App& app, std::string_view name, RequestText args_json, AnswerFn answer) {
   const CommandEntry* entry = find_command_entry(name);
   if (!entry) {
     answer(false, "Command " + std::string(name) + " not found");
@@ -38,7 +38,7 @@ bool dispatch(App& app, std::string_view name, std::string args_json, AnswerFn a
   }
   // The task holds the request itself; the entry (and its name) live in the table.
   auto task = [&app, entry, args_json = std::move(args_json), answer = std::move(answer)] {
-    run_command(app, *entry, args_json, answer);
+    run_command(app, *entry, args_json.view(), answer);
   };
   if (entry->own_thread)
     spawn_own_thread(app.tasks, std::move(task));

@@ -1,6 +1,8 @@
 // The single entry point for named commands, used by every transport (the
 // window's bridge, the loopback HTTP mode, tests).
 #pragma once
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -51,8 +53,48 @@ std::span<const CommandEntry> command_table();
 // its result or its failure's text (what a command's task does on its worker).
 void run_command(App& app, const CommandEntry& entry, std::string_view args_json, const AnswerFn& answer);
 
+// A request's argument text as its task holds it. Most requests are short: those
+// are copied into the task itself, so starting one allocates nothing and no
+// worker frees a block that the sending thread allocated (glibc then takes both
+// threads' heap locks). A longer text stays in the string the caller hands over,
+// moved rather than copied.
+class RequestText {
+ public:
+  static constexpr size_t kShortCapacity = 40;
+
+  RequestText(std::string&& text) {  // NOLINT: made from whatever the caller has
+    if (text.size() <= kShortCapacity)
+      keep_short(text);
+    else
+      long_text_ = std::move(text);
+  }
+  RequestText(std::string_view text) {  // NOLINT
+    if (text.size() <= kShortCapacity)
+      keep_short(text);
+    else
+      long_text_ = text;
+  }
+  RequestText(const std::string& text) : RequestText(std::string_view(text)) {}  // NOLINT
+  RequestText(const char* text) : RequestText(std::string_view(text)) {}         // NOLINT
+
+  std::string_view view() const {
+    return short_size_ == kLong ? std::string_view(long_text_) : std::string_view(short_text_, short_size_);
+  }
+
+ private:
+  static constexpr uint8_t kLong = 0xff;
+  void keep_short(std::string_view text) {
+    std::memcpy(short_text_, text.data(), text.size());
+    short_size_ = static_cast<uint8_t>(text.size());
+  }
+
+  std::string long_text_;
+  char short_text_[kShortCapacity];
+  uint8_t short_size_ = kLong;
+};
+
 // Starts the named command on the task pool and returns at once. An unknown
 // name is answered "Command {} not found" straight away and returns false.
-bool dispatch(App& app, std::string_view name, std::string args_json, AnswerFn answer);
+bool dispatch(App& app, std::string_view name, RequestText args_json, AnswerFn answer);
 
 }  // namespace vc
