@@ -97,6 +97,54 @@ TEST(TaskPool, SendersWaitingForEachBatchAreAlwaysAnswered) {
   stop_workers(pool);
 }
 
+// A task started from a worker goes to that worker's own queue; while the
+// worker is busy another must take it from there, or the two wait for ever.
+TEST(TaskPool, ATaskQueuedBehindABusyWorkerIsTakenByAnother) {
+  TaskPool pool;
+  start_workers(pool, 2);
+  for (int round = 0; round < 200; ++round) {
+    std::promise<void> released, done;
+    spawn(pool, [&] {
+      spawn(pool, [&released] { released.set_value(); });
+      released.get_future().wait();
+      done.set_value();
+    });
+    done.get_future().wait();
+  }
+  stop_workers(pool);
+}
+
+// Every worker held up while one thread queues several queues' worth of tasks,
+// and stopping begun before the workers are let go: the tasks beyond the
+// sender's queue wait elsewhere, and stopping still runs each of them once.
+TEST(TaskPool, AFullQueueOverflowsAndStopRunsEveryQueuedTaskOnce) {
+  constexpr int kWorkers = 3;
+  constexpr int kTasks = 3 * TaskRing::kSlots + 5;
+  TaskPool pool;
+  start_workers(pool, kWorkers);
+  std::promise<void> gate;
+  std::shared_future<void> opened = gate.get_future().share();
+  std::atomic<int> held{0};
+  for (int i = 0; i < kWorkers; ++i)
+    spawn(pool, [&held, opened] {
+      held.fetch_add(1);
+      held.notify_one();
+      opened.wait();
+    });
+  for (int h = held.load(); h != kWorkers; h = held.load()) held.wait(h);
+  std::vector<std::atomic<int>> runs(kTasks);
+  for (int i = 0; i < kTasks; ++i) spawn(pool, [&runs, i] { runs[i].fetch_add(1); });
+  std::thread opener([&] {
+    while (!pool.stopping.load()) std::this_thread::yield();
+    gate.set_value();
+  });
+  stop_workers(pool);
+  opener.join();
+  int wrong = 0;
+  for (auto& r : runs) wrong += r.load() != 1;
+  EXPECT_EQ(wrong, 0);
+}
+
 // A task owns what it holds: moved along the queue, run, and destroyed once.
 TEST(TaskPool, TaskStateIsDestroyedOnce) {
   auto held = std::make_shared<int>(7);

@@ -50,8 +50,27 @@ bool pop_ring(TaskRing& ring, Task& out) {
   }
 }
 
-bool pop_task(TaskPool& pool, Task& out) {
-  if (pop_ring(pool.ring, out)) return true;
+constexpr size_t kNoQueue = static_cast<size_t>(-1);
+
+// The queue this thread pushes to: a worker's own, or one given out in turn to
+// each other thread the first time it spawns on this pool.
+thread_local const TaskPool* home_pool = nullptr;
+thread_local size_t home_index = 0;
+
+size_t home_queue(TaskPool& pool) {
+  if (pool.queues.empty()) return kNoQueue;
+  if (home_pool != &pool) {
+    home_pool = &pool;
+    home_index = pool.next_home.fetch_add(1, std::memory_order_relaxed);
+  }
+  return home_index % pool.queues.size();
+}
+
+// The worker's own queue first, then the others' in turn, then the overflow.
+bool pop_task(TaskPool& pool, size_t self, Task& out) {
+  size_t n = pool.queues.size();
+  for (size_t i = 0; i < n; ++i)
+    if (pop_ring(pool.queues[(self + i) % n]->ring, out)) return true;
   if (pool.overflow_count.load() == 0) return false;
   std::lock_guard lock(pool.overflow_mutex);
   if (pool.overflow.empty()) return false;
@@ -61,80 +80,102 @@ bool pop_task(TaskPool& pool, Task& out) {
   return true;
 }
 
+size_t ring_size(const TaskRing& ring) {
+  size_t head = ring.head.load();
+  size_t tail = ring.tail.load();
+  return head > tail ? head - tail : 0;
+}
+
 // Tasks pushed and not yet taken (a close count: pushes and pops go on meanwhile).
 size_t queued_tasks(TaskPool& pool) {
-  size_t head = pool.ring.head.load();
-  size_t tail = pool.ring.tail.load();
-  return (head > tail ? head - tail : 0) + pool.overflow_count.load();
+  size_t queued = pool.overflow_count.load();
+  for (auto& q : pool.queues) queued += ring_size(q->ring);
+  return queued;
 }
 
 // A sleeper's word: what woke it.
 constexpr uint32_t kAsleep = 0, kWoken = 1, kStopping = 2;
 
-// Wakes up to `count` sleepers, the last listed first; a spawn wakes none while
-// a woken worker has yet to take a task (that one wakes the next itself). The
+// Takes the listed sleeper `it` off the list and wakes it (idle_mutex held). The
 // notify is made under the lock: a worker only leaves for good after taking it,
 // so its word is still there.
-void wake_sleepers(TaskPool& pool, size_t count, bool unless_waking) {
+void wake_listed(TaskPool& pool, std::vector<size_t>::iterator it) {
+  WorkerQueue& q = *pool.queues[*it];
+  *it = pool.idle.back();
+  pool.idle.pop_back();
+  pool.idle_count.store(pool.idle.size());
+  pool.waking.fetch_add(1);
+  q.listed.store(false);
+  q.word.store(kWoken);
+  q.word.notify_one();
+}
+
+// Wakes `preferred` if it sleeps (a spawn's home worker). Else, unless a spawn
+// finds a woken worker yet to take a task (that one wakes the next itself), one
+// sleeper: one whose own queue holds tasks if there is one, so it finds them
+// without taking from another's, else the last listed.
+void wake_sleeper(TaskPool& pool, size_t preferred, bool unless_waking) {
   std::lock_guard lock(pool.idle_mutex);
-  if (unless_waking && pool.waking.load() > 0) return;
-  for (; count > 0 && !pool.idle.empty(); --count) {
-    pool.waking.fetch_add(1);
-    std::atomic<uint32_t>* word = pool.idle.back();
-    pool.idle.pop_back();
-    pool.idle_count.store(pool.idle.size());
-    word->store(kWoken);
-    word->notify_one();
-  }
+  auto& idle = pool.idle;
+  auto it = std::find(idle.begin(), idle.end(), preferred);
+  if (it != idle.end()) return wake_listed(pool, it);
+  if (idle.empty() || (unless_waking && pool.waking.load() > 0)) return;
+  it = std::find_if(idle.begin(), idle.end(), [&](size_t q) { return ring_size(pool.queues[q]->ring) > 0; });
+  wake_listed(pool, it != idle.end() ? it : idle.end() - 1);
 }
 
 // The woken worker has taken a task: its wake is no longer in flight, and what
-// is still queued gets up to two more sleepers (so a burst reaches every worker
-// in a few steps). Pairs with the fence of a spawn that found wakes in flight:
-// either it sees this one ended and wakes a sleeper itself, or we see its task.
+// is still queued gets one more sleeper, which does the same in turn (a burst
+// reaches the workers one by one, each woken only while tasks wait). Pairs with
+// the fence of a spawn that found wakes in flight: either it sees this one ended
+// and wakes a sleeper itself, or we see its task.
 void pass_wake_on(TaskPool& pool) {
   pool.waking.fetch_sub(1);
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  size_t queued = queued_tasks(pool);
-  if (queued > 0) wake_sleepers(pool, std::min<size_t>(queued, 2), false);
+  if (queued_tasks(pool) > 0) wake_sleeper(pool, kNoQueue, false);
 }
 
-void list_idle(TaskPool& pool, std::atomic<uint32_t>& word) {
+void list_idle(TaskPool& pool, size_t self) {
   std::lock_guard lock(pool.idle_mutex);
-  pool.idle.push_back(&word);
+  pool.idle.push_back(self);
   pool.idle_count.store(pool.idle.size());
+  pool.queues[self]->listed.store(true);
 }
 
 // False when a spawn has taken the worker off the list to wake it.
-bool unlist_idle(TaskPool& pool, std::atomic<uint32_t>& word) {
+bool unlist_idle(TaskPool& pool, size_t self) {
   std::lock_guard lock(pool.idle_mutex);
-  auto it = std::find(pool.idle.begin(), pool.idle.end(), &word);
+  auto it = std::find(pool.idle.begin(), pool.idle.end(), self);
   if (it == pool.idle.end()) return false;
-  pool.idle.erase(it);
+  *it = pool.idle.back();
+  pool.idle.pop_back();
   pool.idle_count.store(pool.idle.size());
+  pool.queues[self]->listed.store(false);
   return true;
 }
 
-void work(TaskPool& pool) {
-  std::atomic<uint32_t> word{0};
+void work(TaskPool& pool, size_t self) {
+  home_pool = &pool;
+  home_index = self;
+  std::atomic<uint32_t>& word = pool.queues[self]->word;
   Task task;
   bool woken = false;
   for (;;) {
-    if (!pop_task(pool, task)) {
+    if (!pop_task(pool, self, task)) {
       // Woken for a task another worker took: the wake is spent, and the look
       // below (after the fence) catches any task whose spawn saw it in flight.
       if (woken) pool.waking.fetch_sub(1);
       woken = false;
       word.store(kAsleep);
-      list_idle(pool, word);
+      list_idle(pool, self);
       // Pairs with the fence of a spawn: either it sees us listed and wakes us,
-      // or we see its task when we look once more.
+      // or we see its task when we look once more, in every queue.
       std::atomic_thread_fence(std::memory_order_seq_cst);
-      if (pop_task(pool, task)) {
-        woken = !unlist_idle(pool, word) && word.load() == kWoken;
+      if (pop_task(pool, self, task)) {
+        woken = !unlist_idle(pool, self) && word.load() == kWoken;
       } else if (pool.stopping.load()) {
         // Stopping with nothing left: done (queued tasks are finished first).
-        unlist_idle(pool, word);
+        unlist_idle(pool, self);
         return;
       } else {
         word.wait(kAsleep);
@@ -153,20 +194,26 @@ void work(TaskPool& pool) {
 
 void start_workers(TaskPool& pool, size_t count) {
   pool.stopping.store(false);
-  for (size_t i = 0; i < count; ++i) pool.workers.emplace_back([&pool] { work(pool); });
+  // Every queue exists before any worker looks at the others'.
+  for (size_t i = 0; i < count; ++i) pool.queues.push_back(std::make_unique<WorkerQueue>());
+  for (size_t i = 0; i < count; ++i) pool.workers.emplace_back([&pool, i] { work(pool, i); });
 }
 
 void spawn(TaskPool& pool, Task task) {
-  if (!push_ring(pool.ring, task)) {
+  size_t home = home_queue(pool);
+  if (home == kNoQueue || !push_ring(pool.queues[home]->ring, task)) {
     std::lock_guard lock(pool.overflow_mutex);
     pool.overflow.push_back(std::move(task));
     pool.overflow_count.fetch_add(1);
   }
   // Pairs with the fence of a worker going to sleep (see work), and with that of
   // a woken worker clearing `waking` (see pass_wake_on): one of the two sides
-  // always sees the other, so no task waits while every worker sleeps.
+  // always sees the other, so no task waits while every worker sleeps. Waking
+  // the home's worker as well only adds wakes; any woken worker looks in every
+  // queue.
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (pool.idle_count.load() > 0 && pool.waking.load() == 0) wake_sleepers(pool, 1, true);
+  bool home_sleeps = home != kNoQueue && pool.queues[home]->listed.load();
+  if (home_sleeps || (pool.idle_count.load() > 0 && pool.waking.load() == 0)) wake_sleeper(pool, home, true);
 }
 
 namespace {
@@ -210,9 +257,10 @@ void stop_workers(TaskPool& pool) {
   {
     // A worker listed after this sees `stopping` when it looks once more.
     std::lock_guard lock(pool.idle_mutex);
-    for (std::atomic<uint32_t>* word : pool.idle) {
-      word->store(kStopping);
-      word->notify_one();
+    for (size_t q : pool.idle) {
+      pool.queues[q]->listed.store(false);
+      pool.queues[q]->word.store(kStopping);
+      pool.queues[q]->word.notify_one();
     }
     pool.idle.clear();
     pool.idle_count.store(0);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -79,7 +80,7 @@ class Task {
 // slot's sequence number says whose turn it is, so a push and a pop only meet on
 // the slot they both want.
 struct TaskRing {
-  static constexpr size_t kSlots = 1024;
+  static constexpr size_t kSlots = 512;
   struct Slot {
     std::atomic<size_t> sequence;
     Task task;
@@ -93,21 +94,32 @@ struct TaskRing {
   }
 };
 
-struct TaskPool {
+// One worker's own queue and the word it sleeps on. Each sending thread pushes
+// to one queue, its home, so senders and workers do not all meet on one ring; a
+// worker empties its own queue first and takes from the others before it sleeps.
+struct WorkerQueue {
   TaskRing ring;
-  // Tasks beyond the ring's room wait here (a burst of more than 1,024 requests).
+  alignas(64) std::atomic<uint32_t> word{0};  // what woke the worker
+  std::atomic<bool> listed{false};            // the worker is in `idle`, not yet woken
+};
+
+struct TaskPool {
+  std::vector<std::unique_ptr<WorkerQueue>> queues;  // one a worker, made by start_workers
+  std::atomic<size_t> next_home{0};                  // sending threads get their home queue in turn
+  // Tasks beyond their queue's room wait here (a burst of more than 512 requests).
   std::mutex overflow_mutex;
   std::deque<Task> overflow;
   std::atomic<size_t> overflow_count{0};
-  // Workers with nothing to do wait on their own word, listed in `idle`. At most
-  // one wake is in flight: a spawn wakes a sleeper only while no woken worker
-  // has yet to take a task, and that worker wakes the next if more are queued,
-  // so a burst spreads over the workers for one wake of the sender's.
+  // Workers with nothing to do wait on their own word, listed in `idle`. A spawn
+  // wakes its home queue's worker if that one sleeps; otherwise at most one wake
+  // is in flight: a spawn wakes a sleeper only while no woken worker has yet to
+  // take a task, and that worker wakes the next if more are queued, so a burst
+  // spreads over the workers for one wake of the sender's.
   alignas(64) std::atomic<size_t> idle_count{0};
   std::atomic<size_t> waking{0};  // wakes whose worker has yet to take a task
   std::atomic<bool> stopping{false};
   std::mutex idle_mutex;
-  std::vector<std::atomic<uint32_t>*> idle;  // each sleeper's word, set to wake it
+  std::vector<size_t> idle;  // the sleeping workers, by queue
   std::vector<std::thread> workers;
 
   std::mutex mutex;                           // the own threads below
@@ -116,6 +128,7 @@ struct TaskPool {
 };
 
 size_t default_worker_count();  // at least 8, or the processor count if larger
+// Starts the workers, once per pool.
 void start_workers(TaskPool& pool, size_t count);
 void spawn(TaskPool& pool, Task task);
 // Runs the task on a thread of its own, so that slow network work cannot take
