@@ -154,6 +154,19 @@ bool unlist_idle(TaskPool& pool, size_t self) {
   return true;
 }
 
+// A worker that runs dry gives up the processor a few times before it sleeps: a
+// sender waiting for its answers usually sends again within that, and the worker
+// then takes the task without a sleep and a wake, each a system call and a
+// switch of threads.
+bool pop_task_soon(TaskPool& pool, size_t self, Task& out) {
+  constexpr int kYields = 16;
+  for (int i = 0; i < kYields; ++i) {
+    if (pop_task(pool, self, out)) return true;
+    std::this_thread::yield();
+  }
+  return pop_task(pool, self, out);
+}
+
 void work(TaskPool& pool, size_t self) {
   home_pool = &pool;
   home_index = self;
@@ -161,7 +174,7 @@ void work(TaskPool& pool, size_t self) {
   Task task;
   bool woken = false;
   for (;;) {
-    if (!pop_task(pool, self, task)) {
+    if (!pop_task_soon(pool, self, task)) {
       // Woken for a task another worker took: the wake is spent, and the look
       // below (after the fence) catches any task whose spawn saw it in flight.
       if (woken) pool.waking.fetch_sub(1);
