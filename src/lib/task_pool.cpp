@@ -96,9 +96,8 @@ size_t queued_tasks(TaskPool& pool) {
 // A sleeper's word: what woke it.
 constexpr uint32_t kAsleep = 0, kWoken = 1, kStopping = 2;
 
-// Takes the listed sleeper `it` off the list and wakes it (idle_mutex held). The
-// notify is made under the lock: a worker only leaves for good after taking it,
-// so its word is still there.
+// Takes the listed sleeper `it` off the list and wakes it (idle_mutex held, so
+// that a worker taking itself off the list sees either its listing or its wake).
 void wake_listed(TaskPool& pool, std::vector<size_t>::iterator it) {
   WorkerQueue& q = *pool.queues[*it];
   *it = pool.idle.back();
@@ -111,28 +110,30 @@ void wake_listed(TaskPool& pool, std::vector<size_t>::iterator it) {
 }
 
 // Wakes `preferred` if it sleeps (a spawn's home worker). Else, unless a spawn
-// finds a woken worker yet to take a task (that one wakes the next itself), one
-// sleeper: one whose own queue holds tasks if there is one, so it finds them
-// without taking from another's, else the last listed.
-void wake_sleeper(TaskPool& pool, size_t preferred, bool unless_waking) {
+// finds a woken worker yet to take a task (that one wakes the next itself), up
+// to `count` sleepers: first those whose own queue holds tasks, so they find them
+// without taking from another's, then the last listed.
+void wake_sleepers(TaskPool& pool, size_t count, size_t preferred, bool unless_waking) {
   std::lock_guard lock(pool.idle_mutex);
   auto& idle = pool.idle;
   auto it = std::find(idle.begin(), idle.end(), preferred);
   if (it != idle.end()) return wake_listed(pool, it);
-  if (idle.empty() || (unless_waking && pool.waking.load() > 0)) return;
-  it = std::find_if(idle.begin(), idle.end(), [&](size_t q) { return ring_size(pool.queues[q]->ring) > 0; });
-  wake_listed(pool, it != idle.end() ? it : idle.end() - 1);
+  if (unless_waking && pool.waking.load() > 0) return;
+  for (; count > 0 && !idle.empty(); --count) {
+    it = std::find_if(idle.begin(), idle.end(), [&](size_t q) { return ring_size(pool.queues[q]->ring) > 0; });
+    wake_listed(pool, it != idle.end() ? it : idle.end() - 1);
+  }
 }
 
 // The woken worker has taken a task: its wake is no longer in flight, and what
-// is still queued gets one more sleeper, which does the same in turn (a burst
-// reaches the workers one by one, each woken only while tasks wait). Pairs with
-// the fence of a spawn that found wakes in flight: either it sees this one ended
-// and wakes a sleeper itself, or we see its task.
+// is still queued gets up to two more sleepers (so a burst reaches every worker
+// in a few steps). Pairs with the fence of a spawn that found wakes in flight:
+// either it sees this one ended and wakes a sleeper itself, or we see its task.
 void pass_wake_on(TaskPool& pool) {
   pool.waking.fetch_sub(1);
   std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (queued_tasks(pool) > 0) wake_sleeper(pool, kNoQueue, false);
+  size_t queued = queued_tasks(pool);
+  if (queued > 0) wake_sleepers(pool, std::min<size_t>(queued, 2), kNoQueue, false);
 }
 
 void list_idle(TaskPool& pool, size_t self) {
@@ -226,7 +227,7 @@ void spawn(TaskPool& pool, Task task) {
   // queue.
   std::atomic_thread_fence(std::memory_order_seq_cst);
   bool home_sleeps = home != kNoQueue && pool.queues[home]->listed.load();
-  if (home_sleeps || (pool.idle_count.load() > 0 && pool.waking.load() == 0)) wake_sleeper(pool, home, true);
+  if (home_sleeps || (pool.idle_count.load() > 0 && pool.waking.load() == 0)) wake_sleepers(pool, 1, home, true);
 }
 
 namespace {
