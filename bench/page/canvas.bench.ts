@@ -31,7 +31,9 @@ const COLUMNS = 20;
 const QUIET_MS = 800;
 // A page that has not settled by then counts as this long (the floor never comes near).
 const GIVE_UP_MS = 180_000;
-const ROUNDS = Number(process.env.CANVAS_BENCH_ROUNDS ?? 5);
+// Seven rounds: the floor swings with the machine's load, and a median of five
+// still moved the ratio by a whole point between runs.
+const ROUNDS = Number(process.env.CANVAS_BENCH_ROUNDS ?? 7);
 // Runs only the case of this many scenes (e.g. 200), for a quicker look at one size.
 const ONLY_SCENES = process.env.CANVAS_BENCH_SCENES;
 

@@ -443,6 +443,13 @@ export function CanvasFlow(props: CanvasFlowProps) {
     };
   }, [flow, addLink]);
 
+  // Handed to every node of the board: a new function on each drawing of the
+  // board would draw every node anew with it.
+  const onNodeMenu = useCallback((e: ReactMouseEvent, node: CanvasNode) => {
+    e.preventDefault();
+    latest.current.onNodeContextMenu?.(e, node);
+  }, []);
+
   const cancelLongPress = () => {
     if (longPress.current.timer) clearTimeout(longPress.current.timer);
     longPress.current.timer = null;
@@ -523,10 +530,7 @@ export function CanvasFlow(props: CanvasFlowProps) {
           deleteKeyCode="Backspace"
           style={{ background: '#FAF8F4' }}
           onPaneContextMenu={(e) => e.preventDefault()}
-          onNodeContextMenu={(e, node) => {
-            e.preventDefault();
-            latest.current.onNodeContextMenu?.(e, node);
-          }}
+          onNodeContextMenu={onNodeMenu}
           onPaneClick={(e) => {
             latest.current.onPaneClickCapture?.(
               flow.screenToFlowPosition({ x: e.clientX, y: e.clientY }),

@@ -168,6 +168,18 @@ function stored(value: number | null | undefined): number | undefined {
   return typeof value === 'number' && value !== 0 && !Number.isNaN(value) ? value : undefined;
 }
 
+// The board keeps a node it has not measured yet hidden, and shows it once
+// measured, which restyles every card of a large board a second time. A node
+// whose size is set is drawn at that size anyway, so it is shown at once.
+function sizedNode(style: { width: number; height?: number }): {
+  style: { width: number; height?: number };
+  initialWidth?: number;
+  initialHeight?: number;
+} {
+  if (style.height === undefined) return { style };
+  return { style, initialWidth: style.width, initialHeight: style.height };
+}
+
 export function buildCanvasNodes(
   data: CanvasData,
   activePerspectives: Record<string, string> = {},
@@ -284,7 +296,7 @@ export function buildCanvasNodes(
           id: `scene:${scene.id}`,
           type: 'scene',
           position,
-          style,
+          ...sizedNode(style),
           data: {
             entityType: 'scene',
             entity,
@@ -314,7 +326,7 @@ export function buildCanvasNodes(
       id: `anchor:${pos.entity_id}`,
       type: 'anchor',
       position: { x: pos.x, y: pos.y },
-      style: { width: 12, height: 12 },
+      ...sizedNode({ width: 12, height: 12 }),
       data: { entityType: 'anchor' },
       draggable: true,
       selectable: true,
@@ -326,7 +338,7 @@ export function buildCanvasNodes(
       id: `frame:${frame.id}`,
       type: 'frame',
       position: pos ? { x: pos.x, y: pos.y } : { x: 100, y: 100 },
-      style: { width: stored(pos?.width) ?? 600, height: stored(pos?.height) ?? 400 },
+      ...sizedNode({ width: stored(pos?.width) ?? 600, height: stored(pos?.height) ?? 400 }),
       data: { entityType: 'frame', entity: frame },
       zIndex: -1,
       draggable: true,
@@ -339,7 +351,7 @@ export function buildCanvasNodes(
       id: `note:${note.id}`,
       type: 'note',
       position: pos ? { x: pos.x, y: pos.y } : { x: 200, y: 200 },
-      style: { width: stored(pos?.width) ?? 180, height: stored(pos?.height) ?? 180 },
+      ...sizedNode({ width: stored(pos?.width) ?? 180, height: stored(pos?.height) ?? 180 }),
       data: { entityType: 'note', entity: note },
       draggable: true,
       selectable: true,

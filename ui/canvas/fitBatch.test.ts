@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { fitLater, SizeSearch } from './fitBatch';
+import { fitLater, likelySize, SizeSearch } from './fitBatch';
 import { FIT_MAX, FIT_MIN } from './fitText';
 
 // No layout in the test document: a box is as high as its client height says, and
@@ -55,8 +55,8 @@ describe('SizeSearch', () => {
     ['stepped', (size) => Math.ceil(size / 7) * 30],
   ];
 
-  function run(room: number, height: (size: number) => number) {
-    const search = new SizeSearch(room);
+  function run(room: number, height: (size: number) => number, first?: number) {
+    const search = new SizeSearch(room, first);
     let steps = 0;
     for (let size = search.next(); size !== null; size = search.next()) {
       search.record(size, height(size));
@@ -69,11 +69,24 @@ describe('SizeSearch', () => {
     for (const room of [4, 20, 57, 120, 400, 5000]) {
       let expected = FIT_MIN;
       for (let size = FIT_MIN; size <= FIT_MAX; size++) if (height(size) <= room) expected = size;
-      expect(run(room, height).best).toBe(expected);
+      // Whatever the first probe, the search ends on the same size.
+      for (const first of [undefined, FIT_MIN, 13, 40, FIT_MAX])
+        expect(run(room, height, first).best).toBe(expected);
     }
   });
 
-  test('wrapped text is fitted in a few measurements', () => {
-    for (const room of [60, 120, 180]) expect(run(room, models[1][1]).steps).toBeLessThanOrEqual(5);
+  test('wrapped text is fitted in a few measurements, fewer from a close first probe', () => {
+    for (const room of [60, 120, 180]) {
+      const blind = run(room, models[1][1]);
+      expect(blind.steps).toBeLessThanOrEqual(5);
+      expect(run(room, models[1][1], blind.best).steps).toBeLessThan(blind.steps);
+    }
+  });
+
+  test('the first probe grows with the room and shrinks with the text', () => {
+    expect(likelySize(216, 90, 160)).toBeGreaterThan(likelySize(216, 90, 320));
+    expect(likelySize(216, 180, 160)).toBeGreaterThan(likelySize(216, 90, 160));
+    expect(likelySize(216, 90, 0)).toBe(FIT_MAX);
+    expect(likelySize(2, 2, 5000)).toBe(FIT_MIN);
   });
 });

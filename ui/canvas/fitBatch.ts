@@ -67,7 +67,13 @@ function flush(): void {
     return clone;
   });
   document.body.appendChild(room);
-  const searches = measure.map((j) => new SizeSearch(j.height + 2));
+  const searches = measure.map(
+    (j, i) =>
+      new SizeSearch(
+        j.height + 2,
+        likelySize(j.width, j.height, clones[i].textContent?.length ?? 0),
+      ),
+  );
   for (let open = true; open;) {
     const probes = searches.map((search) => search.next());
     probes.forEach((size, i) => {
@@ -90,11 +96,22 @@ function flush(): void {
 }
 
 /**
+ * About the size at which `characters` of text fill a box: each takes about half
+ * its size in width and its line (1.4 times the size) in height. Only a first
+ * probe: a good one saves the search its widest, costliest layouts.
+ */
+export function likelySize(width: number, height: number, characters: number): number {
+  if (characters <= 0) return FIT_MAX;
+  const size = Math.round(Math.sqrt((width * height) / (0.7 * characters)));
+  return Math.min(FIT_MAX, Math.max(FIT_MIN, size));
+}
+
+/**
  * The largest size from FIT_MIN to FIT_MAX whose text is no taller than `room`.
- * Each step probes the size that the last measurement predicts (wrapped text
- * grows about with the square of its size), kept within the sizes still open,
- * so a fit usually takes three or four layouts instead of a bisection's seven;
- * after a few steps it falls back to halving.
+ * After the first probe, each step probes the size that the last measurement
+ * predicts (wrapped text grows about with the square of its size), kept within
+ * the sizes still open, so a fit usually takes two to four layouts instead of a
+ * bisection's seven; after a few steps it falls back to halving.
  */
 export class SizeSearch {
   best = FIT_MIN;
@@ -103,12 +120,17 @@ export class SizeSearch {
   private last: { size: number; height: number } | null = null;
   private steps = 0;
 
-  constructor(private readonly room: number) {}
+  /** `first`, when given, is the size measured first (else the middle of the range). */
+  constructor(
+    private readonly room: number,
+    private readonly first?: number,
+  ) {}
 
   /** The next size to measure, or null when the search is done. */
   next(): number | null {
     if (this.low > this.high) return null;
     const middle = Math.round((this.low + this.high) / 2);
+    if (!this.last && this.first !== undefined) return this.first;
     if (!this.last || this.steps >= 4 || this.last.height <= 0) return middle;
     const predicted = Math.floor(this.last.size * Math.sqrt(this.room / this.last.height));
     return Math.min(this.high, Math.max(this.low, predicted));

@@ -9,6 +9,13 @@ import { emptyData } from '../canvas/testData';
 vi.mock('./bridge', () => ({ invoke: vi.fn() }));
 const invoke = vi.mocked(bridge.invoke);
 
+// The mode panels stand in for the real ones: the page is tested, not the canvas.
+let panelCode: Promise<void> = Promise.resolve();
+vi.mock('./modePanels', () => ({
+  preloadModePanel: () => panelCode,
+  modePanel: () => () => <p>panel</p>,
+}));
+
 const empty = emptyData();
 
 function renderAt(path: string) {
@@ -23,6 +30,7 @@ function renderAt(path: string) {
 }
 
 beforeEach(() => {
+  panelCode = Promise.resolve();
   invoke.mockReset();
   vi.spyOn(console, 'error').mockImplementation(() => {});
 });
@@ -40,6 +48,21 @@ describe('ProjectPage', () => {
       ['list_projects'],
       ['fetch_canvas_data', { projectId: 'p1' }],
     ]);
+  });
+
+  it("shows the project only once the shown mode's code is in as well", async () => {
+    let codeIn = () => {};
+    panelCode = new Promise((resolve) => (codeIn = resolve));
+    invoke.mockImplementation(async (command: string) =>
+      command === 'list_projects' ? [{ id: 'p1', title: 'Salt Road' }] : empty,
+    );
+    renderAt('/projects/p1');
+    await act(async () => {});
+    expect(invoke).toHaveBeenCalledTimes(2);
+    expect(screen.getByText('Loading project...')).toBeTruthy();
+    await act(async () => codeIn());
+    await screen.findByRole('heading', { name: 'Salt Road' });
+    expect(screen.getByText('panel')).toBeTruthy();
   });
 
   it('stays loading and sends nothing more when the list fails', async () => {

@@ -1,7 +1,8 @@
 // The page of one project: loads its title and every record (the project list,
 // then the project loader, one after the other) and shows the workspace once
-// both are in. A failed load stays on the loading text and is logged.
-import { Suspense, useEffect, useState } from 'react';
+// both are in, with the shown mode's code. A failed load stays on the loading
+// text and is logged.
+import { Suspense, useEffect, useRef, useState } from 'react';
 import { useParams } from 'react-router-dom';
 import { invoke } from './bridge';
 import { preloadModePanel } from './modePanels';
@@ -26,7 +27,10 @@ export function ProjectPage() {
   const shownMode = modeFromQuery(useQueryParams().get('mode'));
 
   // The shown mode's code arrives while the project loads, not after it.
-  useEffect(() => preloadModePanel(shownMode), [shownMode]);
+  const panelCode = useRef<Promise<void>>(Promise.resolve());
+  useEffect(() => {
+    panelCode.current = preloadModePanel(shownMode);
+  }, [shownMode]);
 
   useEffect(() => {
     if (!projectId) return;
@@ -38,6 +42,9 @@ export function ProjectPage() {
         const projects = await invoke<ProjectSummary[]>('list_projects');
         const title = projects.find((p) => p.id === projectId)?.title ?? untitledProject;
         const canvasData = await invoke<CanvasData>('fetch_canvas_data', { projectId });
+        // A panel drawn before its code is in waits behind a fallback, which
+        // React then keeps up for a while; one drawn after is shown at once.
+        await panelCode.current;
         if (current) setLoaded({ projectId, title, canvasData });
       } catch (error) {
         console.error('Failed to load project:', error);

@@ -31,7 +31,13 @@ export function modePanel(mode: Mode): ComponentType {
   return loaded[mode] ?? lazyPanels[mode];
 }
 
-/** Starts fetching a mode's chunk; a failure shows when the panel itself loads. */
-export function preloadModePanel(mode: Mode): void {
-  load(mode).catch(() => undefined);
+/**
+ * Starts fetching a mode's chunk; settles once its code is in or has failed (a
+ * failure shows when the panel itself loads).
+ */
+export function preloadModePanel(mode: Mode): Promise<void> {
+  return load(mode).then(
+    () => undefined,
+    () => undefined,
+  );
 }
