@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
-import { fitLater, likelySize, SizeSearch } from './fitBatch';
+import { fitLater, likelySize } from './fitBatch';
 import { FIT_MAX, FIT_MIN } from './fitText';
 
 // No layout in the test document: a box is as high as its client height says, and
@@ -47,42 +47,7 @@ describe('fitLater', () => {
   });
 });
 
-describe('SizeSearch', () => {
-  // Text heights by font size: one line, wrapped text, and wrapping in steps.
-  const models: [string, (size: number) => number][] = [
-    ['one line', (size) => size * 1.4],
-    ['wrapped', (size) => Math.ceil((size * 90) / 220) * size * 1.4],
-    ['stepped', (size) => Math.ceil(size / 7) * 30],
-  ];
-
-  function run(room: number, height: (size: number) => number, first?: number) {
-    const search = new SizeSearch(room, first);
-    let steps = 0;
-    for (let size = search.next(); size !== null; size = search.next()) {
-      search.record(size, height(size));
-      steps++;
-    }
-    return { best: search.best, steps };
-  }
-
-  test.each(models)('%s: the largest size that fits, as a full scan finds it', (_, height) => {
-    for (const room of [4, 20, 57, 120, 400, 5000]) {
-      let expected = FIT_MIN;
-      for (let size = FIT_MIN; size <= FIT_MAX; size++) if (height(size) <= room) expected = size;
-      // Whatever the first probe, the search ends on the same size.
-      for (const first of [undefined, FIT_MIN, 13, 40, FIT_MAX])
-        expect(run(room, height, first).best).toBe(expected);
-    }
-  });
-
-  test('wrapped text is fitted in a few measurements, fewer from a close first probe', () => {
-    for (const room of [60, 120, 180]) {
-      const blind = run(room, models[1][1]);
-      expect(blind.steps).toBeLessThanOrEqual(5);
-      expect(run(room, models[1][1], blind.best).steps).toBeLessThan(blind.steps);
-    }
-  });
-
+describe('likelySize', () => {
   test('the first probe grows with the room and shrinks with the text', () => {
     expect(likelySize(216, 90, 160)).toBeGreaterThan(likelySize(216, 90, 320));
     expect(likelySize(216, 180, 160)).toBeGreaterThan(likelySize(216, 90, 160));

@@ -3,7 +3,7 @@
 // lockstep, so a board of cards costs one layout per search step instead of
 // several per card. Each text is measured once per box size (a second ask takes
 // the remembered size).
-import { FIT_MAX, FIT_MIN } from './fitText';
+import { FIT_MAX, FIT_MIN, SizeSearch } from './fitText';
 
 interface Ask {
   box: HTMLElement;
@@ -104,46 +104,4 @@ export function likelySize(width: number, height: number, characters: number): n
   if (characters <= 0) return FIT_MAX;
   const size = Math.round(Math.sqrt((width * height) / (0.7 * characters)));
   return Math.min(FIT_MAX, Math.max(FIT_MIN, size));
-}
-
-/**
- * The largest size from FIT_MIN to FIT_MAX whose text is no taller than `room`.
- * After the first probe, each step probes the size that the last measurement
- * predicts (wrapped text grows about with the square of its size), kept within
- * the sizes still open, so a fit usually takes two to four layouts instead of a
- * bisection's seven; after a few steps it falls back to halving.
- */
-export class SizeSearch {
-  best = FIT_MIN;
-  private low = FIT_MIN;
-  private high = FIT_MAX;
-  private last: { size: number; height: number } | null = null;
-  private steps = 0;
-
-  /** `first`, when given, is the size measured first (else the middle of the range). */
-  constructor(
-    private readonly room: number,
-    private readonly first?: number,
-  ) {}
-
-  /** The next size to measure, or null when the search is done. */
-  next(): number | null {
-    if (this.low > this.high) return null;
-    const middle = Math.round((this.low + this.high) / 2);
-    if (!this.last && this.first !== undefined) return this.first;
-    if (!this.last || this.steps >= 4 || this.last.height <= 0) return middle;
-    const predicted = Math.floor(this.last.size * Math.sqrt(this.room / this.last.height));
-    return Math.min(this.high, Math.max(this.low, predicted));
-  }
-
-  record(size: number, height: number): void {
-    this.steps++;
-    this.last = { size, height };
-    if (height <= this.room) {
-      this.best = Math.max(this.best, size);
-      this.low = size + 1;
-    } else {
-      this.high = size - 1;
-    }
-  }
 }
