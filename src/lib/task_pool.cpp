@@ -96,13 +96,18 @@ size_t queued_tasks(TaskPool& pool) {
 // A sleeper's word: what woke it.
 constexpr uint32_t kAsleep = 0, kWoken = 1, kStopping = 2;
 
+// Takes `it` off the idle list, idle_mutex held (the list's order means nothing).
+void remove_idle(TaskPool& pool, std::vector<size_t>::iterator it) {
+  *it = pool.idle.back();
+  pool.idle.pop_back();
+  pool.idle_count.store(pool.idle.size());
+}
+
 // Takes the listed sleeper `it` off the list and wakes it (idle_mutex held, so
 // that a worker taking itself off the list sees either its listing or its wake).
 void wake_listed(TaskPool& pool, std::vector<size_t>::iterator it) {
   WorkerQueue& q = *pool.queues[*it];
-  *it = pool.idle.back();
-  pool.idle.pop_back();
-  pool.idle_count.store(pool.idle.size());
+  remove_idle(pool, it);
   pool.waking.fetch_add(1);
   q.listed.store(false);
   q.word.store(kWoken);
@@ -148,9 +153,7 @@ bool unlist_idle(TaskPool& pool, size_t self) {
   std::lock_guard lock(pool.idle_mutex);
   auto it = std::find(pool.idle.begin(), pool.idle.end(), self);
   if (it == pool.idle.end()) return false;
-  *it = pool.idle.back();
-  pool.idle.pop_back();
-  pool.idle_count.store(pool.idle.size());
+  remove_idle(pool, it);
   pool.queues[self]->listed.store(false);
   return true;
 }
