@@ -6,7 +6,7 @@ import { memo, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { isRichTextEmpty, parseRichTextContent, vAlignJustify } from './richText';
 import { summaryMarkup } from './summaryMarkup';
 import { FIT_MIN } from './fitText';
-import { fitLater } from './fitBatch';
+import { fitWhileShown } from './fitBatch';
 import { ensureRichEditorStyles } from './richEditorStyles';
 
 export interface SummaryViewProps {
@@ -33,36 +33,18 @@ export const SummaryView = memo(function SummaryView({
   const [fitted, setFitted] = useState(FIT_MIN);
   const auto = decoded.fontSize === null && !empty;
 
+  // Watching starts before the first paint, so the first paint shows the fit.
   useLayoutEffect(() => {
     ensureRichEditorStyles();
     const box = boxRef.current;
     if (!box || !auto) return;
     let live = true;
-    const refit = () =>
-      fitLater(box, markup, (size) => {
-        if (live) setFitted(size);
-      });
-    refit();
-    let width = box.clientWidth;
-    let height = box.clientHeight;
-    const observer =
-      typeof ResizeObserver === 'undefined'
-        ? null
-        : new ResizeObserver(() => {
-            // A new box size asks for a new fit. A card without a set height
-            // grows by up to the fit's 2 px tolerance with its text; that must
-            // not start another fit.
-            const w = box.clientWidth;
-            const h = box.clientHeight;
-            if (w === width && Math.abs(h - height) <= 2) return;
-            width = w;
-            height = h;
-            refit();
-          });
-    observer?.observe(box);
+    const stop = fitWhileShown(box, markup, (size) => {
+      if (live) setFitted(size);
+    });
     return () => {
       live = false;
-      observer?.disconnect();
+      stop();
     };
   }, [auto, markup]);
 

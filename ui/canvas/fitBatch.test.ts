@@ -53,5 +53,6 @@ describe('likelySize', () => {
     expect(likelySize(216, 180, 160)).toBeGreaterThan(likelySize(216, 90, 160));
     expect(likelySize(216, 90, 0)).toBe(FIT_MAX);
     expect(likelySize(2, 2, 5000)).toBe(FIT_MIN);
+    expect(likelySize(-24, 90, 160)).toBe(FIT_MIN);
   });
 });

@@ -3,6 +3,7 @@
 // lockstep, so a board of cards costs one layout per search step instead of
 // several per card. Each text is measured once per box size (a second ask takes
 // the remembered size).
+import { flushSync } from 'react-dom';
 import { FIT_MAX, FIT_MIN, SizeSearch } from './fitText';
 
 interface Ask {
@@ -15,10 +16,67 @@ const known = new Map<string, number>();
 const KNOWN_LIMIT = 10_000;
 let queue: Ask[] = [];
 
-/** Asks for the fitted size of `box` holding `markup`; `done` gets it within the task. */
+/**
+ * Asks for the fitted size of `box` holding `markup`; `done` gets it within the
+ * task. Every answer of one batch is drawn in one synchronous update, so a batch
+ * asked for before a paint is shown in that paint.
+ */
 export function fitLater(box: HTMLElement, markup: string, done: (size: number) => void): void {
   queue.push({ box, markup, done });
-  if (queue.length === 1) queueMicrotask(flush);
+  if (queue.length === 1) queueMicrotask(() => flushSync(flush));
+}
+
+interface Watch {
+  markup: string;
+  done: (size: number) => void;
+  width: number;
+  height: number;
+}
+
+const watched = new Map<Element, Watch>();
+let sizes: ResizeObserver | null = null;
+
+/**
+ * Fits `box` holding `markup` once the browser has laid it out, and again
+ * whenever its size changes; answers the function that stops watching. The size
+ * is read in the size observer's report, after the browser's own layout: read
+ * when a board of new cards mounts, it would force a layout of the whole page
+ * that the browser then does again.
+ */
+export function fitWhileShown(
+  box: HTMLElement,
+  markup: string,
+  done: (size: number) => void,
+): () => void {
+  if (typeof ResizeObserver === 'undefined') {
+    fitLater(box, markup, done);
+    return () => {};
+  }
+  // One observer for every box: its single report asks for all their fits, so
+  // they are measured as one batch.
+  sizes ??= new ResizeObserver(refitResized);
+  watched.set(box, { markup, done, width: -1, height: -1 });
+  sizes.observe(box);
+  return () => {
+    watched.delete(box);
+    sizes?.unobserve(box);
+  };
+}
+
+function refitResized(entries: ResizeObserverEntry[]): void {
+  for (const entry of entries) {
+    const box = entry.target as HTMLElement;
+    const watch = watched.get(box);
+    if (!watch) continue;
+    // A card without a set height grows by up to the fit's 2 px tolerance with
+    // its text; that must not start another fit.
+    const width = box.clientWidth;
+    const height = box.clientHeight;
+    if (width === watch.width && Math.abs(height - watch.height) <= 2) continue;
+    watch.width = width;
+    watch.height = height;
+    fitLater(box, watch.markup, watch.done);
+  }
 }
 
 function flush(): void {
@@ -67,13 +125,18 @@ function flush(): void {
     return clone;
   });
   document.body.appendChild(room);
-  const searches = measure.map(
-    (j, i) =>
-      new SizeSearch(
-        j.height + 2,
-        likelySize(j.width, j.height, clones[i].textContent?.length ?? 0),
+  const searches = measure.map((j, i) => {
+    const across = parseFloat(j.style.paddingLeft) + parseFloat(j.style.paddingRight);
+    const down = parseFloat(j.style.paddingTop) + parseFloat(j.style.paddingBottom);
+    return new SizeSearch(
+      j.height + 2,
+      likelySize(
+        j.width - (across || 0),
+        j.height - (down || 0),
+        clones[i].textContent?.length ?? 0,
       ),
-  );
+    );
+  });
   for (let open = true; open;) {
     const probes = searches.map((search) => search.next());
     probes.forEach((size, i) => {
@@ -96,12 +159,14 @@ function flush(): void {
 }
 
 /**
- * About the size at which `characters` of text fill a box: each takes about half
- * its size in width and its line (1.4 times the size) in height. Only a first
- * probe: a good one saves the search its widest, costliest layouts.
+ * About the size at which `characters` of text fill a box of `width` by `height`
+ * inside its padding: each takes about half its size in width, its line 1.4
+ * times the size in height, and wrapping leaves about a quarter of each line
+ * empty. Only a first probe: a close one lets the search end after two layouts.
  */
 export function likelySize(width: number, height: number, characters: number): number {
   if (characters <= 0) return FIT_MAX;
-  const size = Math.round(Math.sqrt((width * height) / (0.7 * characters)));
+  const area = Math.max(0, width) * Math.max(0, height);
+  const size = Math.round(Math.sqrt(area / (0.9 * characters)));
   return Math.min(FIT_MAX, Math.max(FIT_MIN, size));
 }

@@ -163,6 +163,58 @@ test("a card's quick-add button adds a linked copy; its summary is edited in pla
     .toContain('Gulls at dawn');
 });
 
+test('a summary of automatic size fills its card, and fills it again after a resize', async () => {
+  const project = seedStory();
+  const [harbour] = project.sceneIds;
+  await app.program.ipc('update_scene', {
+    id: harbour,
+    aiSummary: JSON.stringify({
+      html: '<p>The lamp goes out over the harbour while a letter changes hands.</p>',
+      fontSize: null,
+      vAlign: 'top',
+    }),
+  });
+  // A card of a set size: its summary has the room its other rows leave.
+  await app.program.ipc('save_canvas_positions', {
+    projectId: project.id,
+    positions: [
+      {
+        entity_type: 'scene',
+        entity_id: harbour,
+        x: 0,
+        y: 0,
+        width: 240,
+        height: 200,
+        collapsed: false,
+      },
+    ],
+  });
+  const page = await app.open(`/projects/${project.id}`);
+  const body = card(page, harbour).locator('.scene-card__summary .text-box__body');
+  await body.waitFor();
+  const fit = () =>
+    body.evaluate((el) => {
+      const text = el.querySelector('.text-box__markup') as HTMLElement;
+      return {
+        size: parseFloat(el.style.fontSize),
+        fits: text.offsetHeight <= el.clientHeight,
+      };
+    });
+  await expect.poll(async () => (await fit()).size).toBeGreaterThan(6);
+  const first = await fit();
+  expect(first.fits).toBe(true);
+
+  // A larger display scale makes the card's other rows taller: the summary's
+  // box shrinks and its text is fitted again, smaller.
+  const room = () => body.evaluate((el) => el.clientHeight);
+  const before = await room();
+  await page.getByRole('button', { name: 'Display settings' }).click();
+  await page.locator('.vc-slider', { hasText: 'Font Size' }).locator('input').fill('1.3');
+  await expect.poll(room).toBeLessThan(before);
+  await expect.poll(async () => (await fit()).size).toBeLessThan(first.size);
+  expect((await fit()).fits).toBe(true);
+});
+
 test('a card moved just before the window closes is stored by the close hook', async () => {
   const project = seedStory();
   const [harbour] = project.sceneIds;
