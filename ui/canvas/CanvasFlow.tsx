@@ -29,7 +29,7 @@ import type { CanvasEdge, CanvasNode } from './canvasModel';
 import { DEFAULT_LINK_COLOR } from './canvasModel';
 import { onBeforeClose } from '../shell/beforeClose';
 import { cancelPendingSave, type CanvasSlots } from './canvasSlots';
-import { ConnectDragContext, type ConnectDrag } from './canvasContexts';
+import { BoardContext, ConnectDragContext, type Board, type ConnectDrag } from './canvasContexts';
 import {
   computeAlignmentGuides,
   containsPoint,
@@ -160,6 +160,20 @@ export function CanvasFlow(props: CanvasFlowProps) {
   useEffect(() => {
     latest.current = props;
   });
+  // The platform hands out a new instance once its pan and zoom are set up; a
+  // new context value would draw every card and link again.
+  const flowRef = useRef(flow);
+  useEffect(() => {
+    flowRef.current = flow;
+  }, [flow]);
+  const board = useMemo<Board>(
+    () => ({
+      getNode: (id) => flowRef.current.getNode(id),
+      getNodes: () => flowRef.current.getNodes(),
+      deleteElements: (params) => flowRef.current.deleteElements(params),
+    }),
+    [],
+  );
 
   // New lists from the controller: nodes already shown keep where they are,
   // unless the controller asks for a reset.
@@ -348,7 +362,8 @@ export function CanvasFlow(props: CanvasFlowProps) {
     [flow],
   );
 
-  // Dragging a link out of a scene card's quick-add button.
+  // Dragging a link out of a scene card's quick-add button. Built once: the
+  // board is read through flowRef, so no new value draws every card again.
   const connectDrag = useMemo<ConnectDrag>(() => {
     const begin = (
       nodeId: string,
@@ -360,12 +375,12 @@ export function CanvasFlow(props: CanvasFlowProps) {
         end: (x: number, y: number) => void,
       ) => void,
     ) => {
-      const node = flow.getNode(nodeId);
+      const node = flowRef.current.getNode(nodeId);
       if (!node) return;
       const start = sideMiddle(nodeBox(node, 240, 200), direction);
       const color = (node.data.bookColor as string | undefined) || DEFAULT_LINK_COLOR;
       let passed = false;
-      const toScreen = () => flow.flowToScreenPosition(start);
+      const toScreen = () => flowRef.current.flowToScreenPosition(start);
       listen(
         (x, y, e) => {
           if (
@@ -381,8 +396,8 @@ export function CanvasFlow(props: CanvasFlowProps) {
         (x, y) => {
           setLine(null);
           if (!passed) return;
-          const point = flow.screenToFlowPosition({ x, y });
-          const target = (flow.getNodes() as CanvasNode[]).find(
+          const point = flowRef.current.screenToFlowPosition({ x, y });
+          const target = (flowRef.current.getNodes() as CanvasNode[]).find(
             (n) =>
               n.id !== nodeId &&
               n.id.startsWith('scene:') &&
@@ -441,7 +456,7 @@ export function CanvasFlow(props: CanvasFlowProps) {
         });
       },
     };
-  }, [flow, addLink]);
+  }, [addLink]);
 
   // Handed to every node of the board: a new function on each drawing of the
   // board would draw every node anew with it.
@@ -456,107 +471,109 @@ export function CanvasFlow(props: CanvasFlowProps) {
   };
 
   return (
-    <ConnectDragContext.Provider value={connectDrag}>
-      <div
-        ref={boardRef}
-        className="canvas-flow"
-        data-testid="canvas-board"
-        // The editor of summaries and notes is fetched when the pointer first
-        // comes over the board, so a first double-click finds it ready and a
-        // board only looked at never loads it.
-        onPointerMove={preloadTextBox}
-        onPointerDown={preloadTextBox}
-        onDoubleClick={(e) => {
-          const target = e.target as Element;
-          if (target.closest('.react-flow__node') || !target.closest('.react-flow__pane')) return;
-          latest.current.onPaneDoubleClick?.(e);
-        }}
-        onTouchStart={(e) => {
-          const el = (e.target as Element).closest('.react-flow__node');
-          const id = el?.getAttribute('data-id');
-          const touch = e.touches[0];
-          if (!id || !touch) return;
-          cancelLongPress();
-          longPress.current = { timer: null, x: touch.clientX, y: touch.clientY, fired: false };
-          longPress.current.timer = setTimeout(() => {
-            longPress.current.fired = true;
-            const node = flow.getNode(id);
-            if (node)
-              latest.current.onNodeContextMenu?.(
-                { clientX: touch.clientX, clientY: touch.clientY, preventDefault: () => {} },
-                node,
-              );
-          }, LONG_PRESS_MS);
-        }}
-        onTouchMove={(e) => {
-          const t = e.touches[0];
-          if (!t) return;
-          const dx = t.clientX - longPress.current.x;
-          const dy = t.clientY - longPress.current.y;
-          if (dx * dx + dy * dy > 100) cancelLongPress();
-        }}
-        onTouchEnd={(e) => {
-          cancelLongPress();
-          if (longPress.current.fired) {
-            e.preventDefault();
-            longPress.current.fired = false;
-          }
-        }}
-      >
-        <ReactFlow<CanvasNode, CanvasEdge>
-          nodes={nodes}
-          edges={edges}
-          nodeTypes={nodeTypes}
-          edgeTypes={edgeTypes}
-          onNodesChange={onNodesChange}
-          onEdgesChange={onEdgesChange}
-          onConnect={onConnect}
-          onConnectStart={(_, params) => {
-            handleDragStart.current = params.nodeId ?? null;
+    <BoardContext.Provider value={board}>
+      <ConnectDragContext.Provider value={connectDrag}>
+        <div
+          ref={boardRef}
+          className="canvas-flow"
+          data-testid="canvas-board"
+          // The editor of summaries and notes is fetched when the pointer first
+          // comes over the board, so a first double-click finds it ready and a
+          // board only looked at never loads it.
+          onPointerMove={preloadTextBox}
+          onPointerDown={preloadTextBox}
+          onDoubleClick={(e) => {
+            const target = e.target as Element;
+            if (target.closest('.react-flow__node') || !target.closest('.react-flow__pane')) return;
+            latest.current.onPaneDoubleClick?.(e);
           }}
-          onConnectEnd={onConnectEnd}
-          onlyRenderVisibleElements
-          minZoom={0.1}
-          maxZoom={2}
-          fitView
-          defaultViewport={{ x: 0, y: 0, zoom: 0.8 }}
-          panOnDrag={[1, 2]}
-          selectionOnDrag
-          zoomOnScroll
-          zoomOnDoubleClick={false}
-          connectionRadius={80}
-          snapToGrid={props.snapToGrid}
-          snapGrid={[20, 20]}
-          deleteKeyCode="Backspace"
-          style={{ background: '#FAF8F4' }}
-          onPaneContextMenu={(e) => e.preventDefault()}
-          onNodeContextMenu={onNodeMenu}
-          onPaneClick={(e) => {
-            latest.current.onPaneClickCapture?.(
-              flow.screenToFlowPosition({ x: e.clientX, y: e.clientY }),
-            );
+          onTouchStart={(e) => {
+            const el = (e.target as Element).closest('.react-flow__node');
+            const id = el?.getAttribute('data-id');
+            const touch = e.touches[0];
+            if (!id || !touch) return;
+            cancelLongPress();
+            longPress.current = { timer: null, x: touch.clientX, y: touch.clientY, fired: false };
+            longPress.current.timer = setTimeout(() => {
+              longPress.current.fired = true;
+              const node = flow.getNode(id);
+              if (node)
+                latest.current.onNodeContextMenu?.(
+                  { clientX: touch.clientX, clientY: touch.clientY, preventDefault: () => {} },
+                  node,
+                );
+            }, LONG_PRESS_MS);
           }}
-          onSelectionChange={({ nodes: selected }) => {
-            const ids = selected.map((n) => n.id);
-            latest.current.onNodeSelect?.(ids.length === 1 ? ids[0] : null);
-            latest.current.onSelectionChanged?.(ids);
+          onTouchMove={(e) => {
+            const t = e.touches[0];
+            if (!t) return;
+            const dx = t.clientX - longPress.current.x;
+            const dy = t.clientY - longPress.current.y;
+            if (dx * dx + dy * dy > 100) cancelLongPress();
           }}
-          onNodeDragStart={() => onUndoCapture?.()}
-          onNodeDrag={(_, node) => {
-            const others = nodesRef.current
-              .filter((n) => n.id !== node.id)
-              .map((n) => nodeBox(n, 200, 100));
-            guides.set(computeAlignmentGuides(nodeBox(node, 200, 100), others));
+          onTouchEnd={(e) => {
+            cancelLongPress();
+            if (longPress.current.fired) {
+              e.preventDefault();
+              longPress.current.fired = false;
+            }
           }}
-          onNodeDragStop={() => guides.set([])}
-          onDrop={(e) => latest.current.onDrop?.(e)}
-          onDragOver={(e) => latest.current.onDragOver?.(e)}
         >
-          <Background variant={BackgroundVariant.Dots} gap={28} size={0.8} color="#E8D5C4" />
-          <AlignmentGuides store={guides} />
-        </ReactFlow>
-        {line && <ConnectLine from={line.from} to={line.to} color={line.color} />}
-      </div>
-    </ConnectDragContext.Provider>
+          <ReactFlow<CanvasNode, CanvasEdge>
+            nodes={nodes}
+            edges={edges}
+            nodeTypes={nodeTypes}
+            edgeTypes={edgeTypes}
+            onNodesChange={onNodesChange}
+            onEdgesChange={onEdgesChange}
+            onConnect={onConnect}
+            onConnectStart={(_, params) => {
+              handleDragStart.current = params.nodeId ?? null;
+            }}
+            onConnectEnd={onConnectEnd}
+            onlyRenderVisibleElements
+            minZoom={0.1}
+            maxZoom={2}
+            fitView
+            defaultViewport={{ x: 0, y: 0, zoom: 0.8 }}
+            panOnDrag={[1, 2]}
+            selectionOnDrag
+            zoomOnScroll
+            zoomOnDoubleClick={false}
+            connectionRadius={80}
+            snapToGrid={props.snapToGrid}
+            snapGrid={[20, 20]}
+            deleteKeyCode="Backspace"
+            style={{ background: '#FAF8F4' }}
+            onPaneContextMenu={(e) => e.preventDefault()}
+            onNodeContextMenu={onNodeMenu}
+            onPaneClick={(e) => {
+              latest.current.onPaneClickCapture?.(
+                flow.screenToFlowPosition({ x: e.clientX, y: e.clientY }),
+              );
+            }}
+            onSelectionChange={({ nodes: selected }) => {
+              const ids = selected.map((n) => n.id);
+              latest.current.onNodeSelect?.(ids.length === 1 ? ids[0] : null);
+              latest.current.onSelectionChanged?.(ids);
+            }}
+            onNodeDragStart={() => onUndoCapture?.()}
+            onNodeDrag={(_, node) => {
+              const others = nodesRef.current
+                .filter((n) => n.id !== node.id)
+                .map((n) => nodeBox(n, 200, 100));
+              guides.set(computeAlignmentGuides(nodeBox(node, 200, 100), others));
+            }}
+            onNodeDragStop={() => guides.set([])}
+            onDrop={(e) => latest.current.onDrop?.(e)}
+            onDragOver={(e) => latest.current.onDragOver?.(e)}
+          >
+            <Background variant={BackgroundVariant.Dots} gap={28} size={0.8} color="#E8D5C4" />
+            <AlignmentGuides store={guides} />
+          </ReactFlow>
+          {line && <ConnectLine from={line.from} to={line.to} color={line.color} />}
+        </div>
+      </ConnectDragContext.Provider>
+    </BoardContext.Provider>
   );
 }

@@ -2,7 +2,7 @@
 // count, mood and time of day, each edited in place by a double-click. Buttons
 // on its sides add a copy, link to the neighbouring card, or drag out a link.
 import { memo, useCallback, useEffect, useRef, useState } from 'react';
-import { Handle, NodeResizer, Position, useReactFlow, type NodeProps } from '@xyflow/react';
+import { Handle, NodeResizer, Position, type NodeProps } from '@xyflow/react';
 import type {
   Book,
   Chapter,
@@ -11,7 +11,7 @@ import type {
   ScenePerspective,
   SceneWithTitles,
 } from '../shell/records';
-import { useCanvasNodeActions, useConnectDrag, useDisplayScale } from './canvasContexts';
+import { useBoard, useCanvasNodeActions, useConnectDrag, useDisplayScale } from './canvasContexts';
 import type { CanvasNode } from './canvasModel';
 import { findNeighborScene, type Direction, type Neighbor } from './geometry';
 import { characterColor, moodColor, perspectiveBadge, timeOfDayIcon } from './sceneCardRules';
@@ -88,7 +88,7 @@ export const SceneCardNode = memo(function SceneCardNode({
   const actions = useCanvasNodeActions();
   const drag = useConnectDrag();
   const { fontScale } = useDisplayScale();
-  const flow = useReactFlow();
+  const flow = useBoard();
   const cardRef = useRef<HTMLDivElement>(null);
   const [size, setSize] = useState({ width: 240, height: 200 });
   const [field, setField] = useState<Field | null>(null);

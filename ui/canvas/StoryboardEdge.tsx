@@ -1,14 +1,8 @@
 // The one link kind of the board: a rounded step path coloured by its type or
 // book, solid when it drives the layout, with a delete button on click.
 import { memo, useState } from 'react';
-import {
-  BaseEdge,
-  EdgeLabelRenderer,
-  getSmoothStepPath,
-  useReactFlow,
-  type EdgeProps,
-} from '@xyflow/react';
-import { useDisplayScale } from './canvasContexts';
+import { BaseEdge, EdgeLabelRenderer, getSmoothStepPath, type EdgeProps } from '@xyflow/react';
+import { useBoard, useDisplayScale } from './canvasContexts';
 import { hoverEmphasis, linkStyle } from './links';
 import type { CanvasEdge } from './canvasModel';
 
@@ -31,7 +25,7 @@ export const StoryboardEdge = memo(function StoryboardEdge(props: EdgeProps<Canv
     markerEnd,
   } = props;
   const { edgeScale } = useDisplayScale();
-  const { deleteElements } = useReactFlow();
+  const { deleteElements } = useBoard();
   const [hovered, setHovered] = useState(false);
   const [showDelete, setShowDelete] = useState(false);
   const [path] = getSmoothStepPath({
@@ -55,6 +49,9 @@ export const StoryboardEdge = memo(function StoryboardEdge(props: EdgeProps<Canv
         id={id}
         path={path}
         markerEnd={markerEnd}
+        // The wide hit path below takes the pointer; the platform's own one
+        // would be a second such path on every link.
+        interactionWidth={0}
         style={{
           stroke: color,
           strokeWidth: shown.width,

@@ -1,7 +1,9 @@
-// The three small channels between the controller, the surface and the nodes:
-// the controller's node actions, the surface's connect-drag starters and the
-// display scale with its stored setting.
+// The small channels between the controller, the surface and the nodes: the
+// controller's node actions, the surface's connect-drag starters and board
+// functions, and the display scale with its stored setting.
 import { createContext, useContext, type MouseEvent, type TouchEvent } from 'react';
+import type { ReactFlowInstance } from '@xyflow/react';
+import type { CanvasEdge, CanvasNode } from './canvasModel';
 import type { Direction } from './geometry';
 
 export interface CanvasNodeActions {
@@ -65,6 +67,22 @@ export const ConnectDragContext = createContext<ConnectDrag>({
 
 export function useConnectDrag(): ConnectDrag {
   return useContext(ConnectDragContext);
+}
+
+/** The board's own functions (node lookups, deleting), handed down by the surface. */
+export type Board = Pick<
+  ReactFlowInstance<CanvasNode, CanvasEdge>,
+  'getNode' | 'getNodes' | 'deleteElements'
+>;
+
+// Given once by the surface: each card and link asking the platform for these
+// would hold a store subscription and a large hook of its own.
+export const BoardContext = createContext<Board | null>(null);
+
+export function useBoard(): Board {
+  const board = useContext(BoardContext);
+  if (!board) throw new Error('useBoard needs the canvas surface');
+  return board;
 }
 
 export interface DisplaySettings {
