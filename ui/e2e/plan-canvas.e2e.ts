@@ -69,6 +69,28 @@ test('a project opens on its plan canvas; dragging a card stores every position'
     .toBeCloseTo(before!.y, 0);
 });
 
+test('the board is first drawn with its cards, never empty', async () => {
+  const project = seedStory();
+  const page = await app.blank();
+  // Each frame notes whether it is about to show the board without a card.
+  await page.context().addInitScript(`(() => {
+    window.__emptyBoardFrames = 0;
+    const look = () => {
+      if (document.querySelector('.react-flow') && !document.querySelector('.react-flow__node'))
+        window.__emptyBoardFrames++;
+      requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+  })();`);
+  await page.goto(app.url(`/projects/${project.id}`));
+  await card(page, project.sceneIds[3]).waitFor();
+  expect(
+    await page.evaluate(
+      () => (window as unknown as { __emptyBoardFrames: number }).__emptyBoardFrames,
+    ),
+  ).toBe(0);
+});
+
 test('connecting two cards stores the link; a note is created, edited and undone', async () => {
   const project = seedStory();
   const [harbour, inn] = project.sceneIds;

@@ -4,6 +4,7 @@
 // text and is logged.
 import { Suspense, useEffect, useRef, useState } from 'react';
 import { useParams } from 'react-router-dom';
+import { flushSync } from 'react-dom';
 import { invoke } from './bridge';
 import { preloadModePanel } from './modePanels';
 import { modeFromQuery } from './modes';
@@ -45,7 +46,10 @@ export function ProjectPage() {
         // A panel drawn before its code is in waits behind a fallback, which
         // React then keeps up for a while; one drawn after is shown at once.
         await panelCode.current;
-        if (current) setLoaded({ projectId, title, canvasData });
+        // Drawn at once, together with the effects that hand the board its
+        // cards: the page never paints an empty board to draw the cards a
+        // frame later.
+        if (current) flushSync(() => setLoaded({ projectId, title, canvasData }));
       } catch (error) {
         console.error('Failed to load project:', error);
       }
