@@ -161,7 +161,7 @@ function flush(): void {
 /**
  * About the size at which `characters` of text fill a box of `width` by `height`
  * inside its padding: each takes about half its size in width, its line 1.4
- * times the size in height, and wrapping leaves about a quarter of each line
+ * times the size in height, and wrapping leaves about a fifth of each line
  * empty. Only a first probe: a close one lets the search end after two layouts.
  */
 export function likelySize(width: number, height: number, characters: number): number {

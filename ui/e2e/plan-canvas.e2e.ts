@@ -185,7 +185,7 @@ test("a card's quick-add button adds a linked copy; its summary is edited in pla
     .toContain('Gulls at dawn');
 });
 
-test('a summary of automatic size fills its card, and fills it again after a resize', async () => {
+test('a summary of automatic size fills its card, and fills it again when its box changes', async () => {
   const project = seedStory();
   const [harbour] = project.sceneIds;
   await app.program.ipc('update_scene', {
