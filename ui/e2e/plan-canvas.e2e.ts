@@ -237,6 +237,43 @@ test('a summary of automatic size fills its card, and fills it again when its bo
   expect((await fit()).fits).toBe(true);
 });
 
+test('a selected card is resized from any of its corners, and its new size is stored', async () => {
+  const project = seedStory();
+  const [harbour] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, harbour).waitFor();
+  await card(page, harbour).locator('.scene-card__breadcrumb').click();
+  // Each corner's resize handle is what the pointer finds there, not a link band.
+  const onTop = await card(page, harbour).evaluate((el) =>
+    [...el.querySelectorAll('.react-flow__resize-control.handle')].map((handle) => {
+      const r = handle.getBoundingClientRect();
+      return document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2) === handle;
+    }),
+  );
+  expect(onTop).toEqual([true, true, true, true]);
+
+  const size = async () => {
+    const box = (await card(page, harbour).boundingBox())!;
+    return `${Math.round(box.width)}x${Math.round(box.height)}`;
+  };
+  const before = await size();
+  await dragBy(
+    page,
+    `[data-testid=scene-card-${harbour}] .react-flow__resize-control.handle.top.left`,
+    -30,
+    -30,
+  );
+  await expect.poll(size).not.toBe(before);
+  // The drag widened it from its default 240 units, and the save stores that.
+  const storedWidth = () =>
+    Number(
+      rows(
+        `SELECT CAST(width AS INTEGER) FROM canvas_positions WHERE entity_id = ${sqlText(harbour)};`,
+      )[0] ?? 0,
+    );
+  await expect.poll(storedWidth, { timeout: 10_000 }).toBeGreaterThan(240);
+});
+
 test('a card moved just before the window closes is stored by the close hook', async () => {
   const project = seedStory();
   const [harbour] = project.sceneIds;
