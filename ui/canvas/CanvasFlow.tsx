@@ -52,6 +52,7 @@ import { AnchorNode } from './AnchorNode';
 import { NoteNode } from './NoteNode';
 import { FrameNode } from './FrameNode';
 import { StoryboardEdge } from './StoryboardEdge';
+import { BOARD_ID } from './CardBands';
 import { preloadTextBox } from './LazyTextBox';
 
 const nodeTypes = {
@@ -520,6 +521,7 @@ export function CanvasFlow(props: CanvasFlowProps) {
           }}
         >
           <ReactFlow<CanvasNode, CanvasEdge>
+            id={BOARD_ID}
             nodes={nodes}
             edges={edges}
             nodeTypes={nodeTypes}

@@ -2,7 +2,8 @@
 // count, mood and time of day, each edited in place by a double-click. Buttons
 // on its sides add a copy, link to the neighbouring card, or drag out a link.
 import { memo, useCallback, useEffect, useRef, useState } from 'react';
-import { Handle, NodeResizer, Position, type NodeProps } from '@xyflow/react';
+import { NodeResizer, type NodeProps } from '@xyflow/react';
+import { flushSync } from 'react-dom';
 import type {
   Book,
   Chapter,
@@ -16,6 +17,7 @@ import type { CanvasNode } from './canvasModel';
 import { findNeighborScene, type Direction, type Neighbor } from './geometry';
 import { characterColor, moodColor, perspectiveBadge, timeOfDayIcon } from './sceneCardRules';
 import { PLACE_COLOR } from './nodeStyles';
+import { CardBands } from './CardBands';
 import { InlineField } from './InlineField';
 import { LazyTextBox } from './LazyTextBox';
 import { SummaryView } from './SummaryView';
@@ -100,6 +102,12 @@ export const SceneCardNode = memo(function SceneCardNode({
   // The quick-add buttons are mounted only while they can be seen: a board of
   // many cards draws four fewer elements per card.
   const [pointerIn, setPointerIn] = useState(false);
+  // Drawn before the pointer event ends, so the press that may follow finds
+  // the platform's own link handles.
+  const [bandsLive, setBandsLive] = useState(NO_HOVER);
+  const pointerArrives = () => {
+    if (!bandsLive) flushSync(() => setBandsLive(true));
+  };
   const fadeTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   useEffect(
     () => () => {
@@ -190,6 +198,7 @@ export const SceneCardNode = memo(function SceneCardNode({
       ref={cardRef}
       className={`scene-card${selected ? ' is-selected' : ''}`}
       data-testid={`scene-card-${scene.id}`}
+      onPointerEnter={pointerArrives}
       onMouseEnter={pointerEnters}
       onMouseLeave={pointerLeaves}
     >
@@ -208,55 +217,7 @@ export const SceneCardNode = memo(function SceneCardNode({
           onResizeStart={() => actions.onUndoCapture()}
         />
       )}
-      {/* A link without a handle id ends at the first handle of its type, so the
-          default ones come first. Where two share a side, the raised one starts a
-          drag: the outgoing sides (right, bottom) start links. */}
-      <Handle
-        type="source"
-        position={Position.Right}
-        className="band-handle band-handle--right is-raised"
-      />
-      <Handle
-        type="target"
-        position={Position.Left}
-        className="band-handle band-handle--left is-raised"
-      />
-      <Handle
-        type="source"
-        position={Position.Left}
-        id="left-source"
-        className="band-handle band-handle--left"
-      />
-      <Handle
-        type="target"
-        position={Position.Right}
-        id="right-target"
-        className="band-handle band-handle--right"
-      />
-      <Handle
-        type="target"
-        position={Position.Top}
-        id="top"
-        className="band-handle band-handle--top is-raised"
-      />
-      <Handle
-        type="source"
-        position={Position.Top}
-        id="top-source"
-        className="band-handle band-handle--top"
-      />
-      <Handle
-        type="source"
-        position={Position.Bottom}
-        id="bottom"
-        className="band-handle band-handle--bottom is-raised"
-      />
-      <Handle
-        type="target"
-        position={Position.Bottom}
-        id="bottom-target"
-        className="band-handle band-handle--bottom"
-      />
+      <CardBands nodeId={id} live={bandsLive} />
 
       <div
         className="scene-card__header"

@@ -91,6 +91,26 @@ test('the board is first drawn with its cards, never empty', async () => {
   ).toBe(0);
 });
 
+test("a card's link bands are drawn as the platform's own handles are, before and after the pointer comes", async () => {
+  const project = seedStory();
+  const [harbour] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, harbour).waitFor();
+  const bands = () =>
+    card(page, harbour).evaluate((el) =>
+      [...el.querySelectorAll('.react-flow__handle')].map((h) =>
+        [...h.attributes]
+          .map((a) => `${a.name}=${a.value}`)
+          .sort()
+          .join(' '),
+      ),
+    );
+  const atRest = await bands();
+  expect(atRest).toHaveLength(8);
+  await card(page, harbour).locator('.scene-card__title').hover();
+  expect(await bands()).toEqual(atRest);
+});
+
 test('connecting two cards stores the link; a note is created, edited and undone', async () => {
   const project = seedStory();
   const [harbour, inn] = project.sceneIds;
