@@ -3,7 +3,7 @@
 // Markup made only of bare text tags, as the editor writes plain paragraphs,
 // holds nothing to remove and is taken as it is; anything else goes through
 // the sanitiser. Answers are remembered, as cards come and go with the view.
-import DOMPurify from 'dompurify';
+import { purifier } from '../shell/purifier';
 
 const NOT_IN_A_SUMMARY = [
   'img',
@@ -28,7 +28,7 @@ export function summaryMarkup(html: string): string {
   if (known !== undefined) return known;
   const markup = onlyBareTextTags(html)
     ? html
-    : DOMPurify.sanitize(html, { FORBID_TAGS: NOT_IN_A_SUMMARY });
+    : purifier.sanitize(html, { FORBID_TAGS: NOT_IN_A_SUMMARY });
   if (remembered.size >= REMEMBERED_LIMIT) remembered.clear();
   remembered.set(html, markup);
   return markup;

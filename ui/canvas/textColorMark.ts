@@ -1,6 +1,9 @@
 // A text colour mark written as <span style="color: …">, the one inline style the
 // canvas text boxes keep besides the editor's own marks.
 import { Mark } from '@tiptap/core';
+import { isCssColour } from '../shell/cssColour';
+
+const colourOrNull = (value: unknown): string | null => (isCssColour(value) ? value : null);
 
 export const TextColor = Mark.create({
   name: 'textColor',
@@ -8,9 +11,11 @@ export const TextColor = Mark.create({
     return {
       color: {
         default: null,
-        parseHTML: (element: HTMLElement) => element.style.color || null,
-        renderHTML: (attributes: { color?: string | null }) =>
-          attributes.color ? { style: `color: ${attributes.color}` } : {},
+        parseHTML: (element: HTMLElement) => colourOrNull(element.style.color),
+        renderHTML: (attributes: { color?: string | null }) => {
+          const color = colourOrNull(attributes.color);
+          return color ? { style: `color: ${color}` } : {};
+        },
       },
     };
   },
@@ -19,7 +24,7 @@ export const TextColor = Mark.create({
       {
         tag: 'span',
         getAttrs: (element: HTMLElement | string) =>
-          typeof element !== 'string' && element.style.color ? {} : false,
+          typeof element !== 'string' && isCssColour(element.style.color) ? {} : false,
       },
     ];
   },

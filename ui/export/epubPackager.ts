@@ -2,7 +2,7 @@
 // (with an NCX for older readers). Section HTML is sanitised to the page's
 // allow-list and written as XHTML; embedded data-address images become files of
 // the package.
-import DOMPurify from 'dompurify';
+import { purifier } from '../shell/purifier';
 import { generateUuid } from '../shell/generateUuid';
 import type { EpubFontFile } from './epubFonts';
 import { escapeHtml } from './exportUtils';
@@ -135,7 +135,7 @@ const ALLOWED_ATTR = [
  * no script runs in a document without a window.
  */
 export function sanitizeSectionHtml(html: string): HTMLElement {
-  const fragment = DOMPurify.sanitize(html, {
+  const fragment = purifier.sanitize(html, {
     ALLOWED_TAGS,
     ALLOWED_ATTR,
     ALLOW_DATA_ATTR: false,

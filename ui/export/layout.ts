@@ -1,6 +1,7 @@
 // The book layout document: its keys and defaults, how a stored document is
 // completed, the matter-page vocabulary and the separator and ornament artwork
 // that the previews and the exporters draw.
+import { readCssColour } from '../shell/cssColour';
 
 export type MatterOutputFlag = 'all' | 'print-only' | 'ebook-only';
 
@@ -223,6 +224,17 @@ export function completeLayout(stored: unknown): LayoutSettings {
   };
   if (isPlainObject(stored)) Object.assign(base, stored);
   return base as LayoutSettings;
+}
+
+/**
+ * The callout colours as styles may use them: a stored value that is not a colour
+ * (a saved theme or an older document can hold any text) reads as the default.
+ */
+export function calloutColours(layout: LayoutSettings): { border: string; background: string } {
+  return {
+    border: readCssColour(layout.calloutBorderColor, DEFAULT_LAYOUT.calloutBorderColor),
+    background: readCssColour(layout.calloutBackgroundColor, DEFAULT_LAYOUT.calloutBackgroundColor),
+  };
 }
 
 /** The renames of separator ids that older documents still carry. */

@@ -1,5 +1,6 @@
 // The More tab of the layout settings panel: endnotes, callout boxes and the print
 // readiness checks of the laid-out pages.
+import { calloutColours } from '../export/layout';
 import type { PrintPage } from './paginate';
 import { PrintReadinessList } from './PrintReadinessList';
 import type { SettingsControls } from './settingsControls';
@@ -12,6 +13,7 @@ export interface MoreTabProps {
 
 export function MoreTab({ controls, pages, chapters }: MoreTabProps) {
   const { layout, set, section, numberField, select } = controls;
+  const callout = calloutColours(layout);
   const colourField = (key: string, label: string) => {
     const value = String(layout[key] ?? '');
     return (
@@ -75,8 +77,8 @@ export function MoreTab({ controls, pages, chapters }: MoreTabProps) {
           <div
             className="callout-sample"
             style={{
-              border: `${layout.calloutBorderWidth}px solid ${layout.calloutBorderColor}`,
-              background: layout.calloutBackgroundColor,
+              border: `${layout.calloutBorderWidth}px solid ${callout.border}`,
+              background: callout.background,
               borderRadius: `${layout.calloutBorderRadius}px`,
               padding: `${layout.calloutPadding}px`,
             }}

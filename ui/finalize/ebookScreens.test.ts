@@ -1,7 +1,13 @@
 import { describe, expect, test } from 'vitest';
 import { defaultLayout } from '../export/layout';
 import type { PrintPage } from './paginate';
-import { buildEbookScreens, frameSize, matterTextToHtml, PREVIEW_DEVICES } from './ebookScreens';
+import {
+  buildEbookScreens,
+  ebookScreenCss,
+  frameSize,
+  matterTextToHtml,
+  PREVIEW_DEVICES,
+} from './ebookScreens';
 
 const page = (type: string, extra: Partial<PrintPage> = {}): PrintPage => ({
   type,
@@ -65,5 +71,32 @@ describe('e-reader screens', () => {
       { width: 364, height: 486 },
       { width: 232, height: 516 },
     ]);
+  });
+});
+
+describe('callout style of the e-reader screens', () => {
+  test('takes the layout colours when they are colours and the defaults otherwise', () => {
+    const rule = (border: unknown, background: unknown) =>
+      ebookScreenCss({
+        ...defaultLayout(),
+        calloutBorderColor: border as string,
+        calloutBackgroundColor: background as string,
+      })
+        .split('\n')
+        .find((line) => line.includes('.callout-box'));
+    expect(rule('#336699', 'rgba(0,0,0,0.1)')).toContain(
+      'border: 1px solid #336699; background: rgba(0,0,0,0.1);',
+    );
+    for (const [border, background] of [
+      [
+        'red; } .x { background: url(http://example.test/y.png) } a {',
+        'url(http://example.test/z.png)',
+      ],
+      [null, 12],
+    ]) {
+      expect(rule(border, background)).toContain(
+        'border: 1px solid #2D2A26; background: transparent;',
+      );
+    }
   });
 });

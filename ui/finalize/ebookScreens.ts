@@ -1,7 +1,7 @@
 // The e-reader screens of the device preview: one per page of the print layout
 // that belongs in an e-book, its content restyled for a small screen.
 import { getFontCSS, getFontCSSForHtml } from '../export/fonts';
-import { isBlankMatterText, type LayoutSettings } from '../export/layout';
+import { calloutColours, isBlankMatterText, type LayoutSettings } from '../export/layout';
 import type { PrintPage } from './paginate';
 
 export interface PreviewDevice {
@@ -227,6 +227,7 @@ export function buildEbookScreens(
 
 export function ebookScreenCss(layout: LayoutSettings): string {
   const heading = getFontCSS(layout.chapterHeaderFontFamily);
+  const callout = calloutColours(layout);
   return [
     `.ebook-screen h1, .ebook-screen h2, .ebook-screen h3 { font-family: ${heading}; }`,
     '.ebook-screen p { margin: 0 0 0.4em; }',
@@ -234,7 +235,7 @@ export function ebookScreenCss(layout: LayoutSettings): string {
     '.ebook-screen .chapter-content p:first-child { text-indent: 0; }',
     '.ebook-screen .chapter-content blockquote { border-left: 2px solid #ddd; margin: 0.5em 0; padding: 0.2em 0.6em; color: #555; font-style: italic; }',
     '.ebook-screen img { max-width: 100%; height: auto; }',
-    `.ebook-screen .callout-box { border: ${layout.calloutBorderWidth}px solid ${layout.calloutBorderColor}; background: ${layout.calloutBackgroundColor}; border-radius: ${layout.calloutBorderRadius}px; padding: ${Math.round(layout.calloutPadding / 2)}px; margin: 0.6em 0; }`,
+    `.ebook-screen .callout-box { border: ${layout.calloutBorderWidth}px solid ${callout.border}; background: ${callout.background}; border-radius: ${layout.calloutBorderRadius}px; padding: ${Math.round(layout.calloutPadding / 2)}px; margin: 0.6em 0; }`,
     '.ebook-screen .footnote-marker { color: #b8860b; font-size: 0.75em; vertical-align: super; }',
     ".ebook-screen .footnote-marker::before { content: '['; }",
     ".ebook-screen .footnote-marker::after { content: ']'; }",

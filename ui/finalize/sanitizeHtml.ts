@@ -1,6 +1,6 @@
 // The allow-list every piece of scene or matter HTML passes before the page shows
 // it or measures it: no script, no event handler, no foreign data attribute.
-import DOMPurify from 'dompurify';
+import { purifier } from '../shell/purifier';
 
 const ALLOWED_TAGS = [
   ...'p br span strong b em i u s del sub sup mark small h1 h2 h3 h4 h5 h6 ul ol li blockquote pre code hr div table thead tbody tr th td img a'.split(
@@ -18,7 +18,7 @@ const ALLOWED_ATTR = [
 ];
 
 export function sanitizeHtml(html: string): string {
-  return DOMPurify.sanitize(html, {
+  return purifier.sanitize(html, {
     ALLOWED_TAGS,
     ALLOWED_ATTR,
     ALLOW_DATA_ATTR: false,

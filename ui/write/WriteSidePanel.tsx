@@ -3,7 +3,7 @@
 // goal) and six sections about the open scene — properties, summary, notes,
 // revisions and its characters and places.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import DOMPurify from 'dompurify';
+import { purifier } from '../shell/purifier';
 import {
   assignCharacterToScene,
   assignPlaceToScene,
@@ -277,7 +277,7 @@ export function WriteSidePanel({
         ? sceneDetails.activePerspective.ai_summary
         : sceneDetails.scene.ai_summary;
     if (!stored) return '';
-    return DOMPurify.sanitize(parseRichTextContent(stored).html);
+    return purifier.sanitize(parseRichTextContent(stored).html);
   }, [sceneDetails]);
 
   const castOf = (list: Character[]): CastEntry[] =>

@@ -69,6 +69,11 @@ describe('scene HTML read back and written', () => {
       '<p><mark data-color="#ff0">x</mark></p>',
       '<p><mark data-color="#ff0" style="background-color: #ff0; color: inherit;">x</mark></p>',
     ],
+    [
+      'a highlight colour that is not a colour as a bare highlight',
+      '<p><mark data-color="red; background-image: url(http://example.test/y.png)">x</mark> <mark data-color="var(--x)">y</mark></p>',
+      '<p><mark>x</mark> <mark>y</mark></p>',
+    ],
   ])('%s', (_name, stored, written) => {
     // jsdom rewrites style attributes set through the CSS object model (colours to
     // rgb, shorthands reordered); the callout writes its own style text as given,
@@ -76,6 +81,20 @@ describe('scene HTML read back and written', () => {
     const html = open(stored).getHTML();
     expect(withoutStyle(html)).toBe(withoutStyle(written));
     if (written.includes('callout-box')) expect(html).toBe(written);
+  });
+});
+
+describe('callout colours that are not colours', () => {
+  it.each([
+    ['red; background-image: url(http://example.test/y.png)', 'url(http://example.test/z.png)'],
+    ['url(http://example.test/y.png)', 'expression(alert(1))'],
+    ['var(--x)', 'rgb(1,2,3) url(x)'],
+    ['#2D2A26" onmouseover="x', 'red } body { background: url(x) } a {'],
+  ])('read %j and %j as the defaults, in the style and the data attributes', (border, bg) => {
+    const stored = `<div data-callout="true" data-border-color="${border.replaceAll('"', '&quot;')}" data-background-color="${bg}" style="background: url(http://example.test/w.png)"><p>x</p></div><p></p>`;
+    const html = open(stored).getHTML();
+    expect(html).toBe(`${callout('<p>x</p>')}<p></p>`);
+    expect(html).not.toContain('url(');
   });
 });
 

@@ -1,13 +1,41 @@
 // The scene text editor's extensions, in the order the editor is assembled.
-import type { AnyExtension } from '@tiptap/core';
+import { getStyleProperty, type AnyExtension } from '@tiptap/core';
 import Highlight from '@tiptap/extension-highlight';
 import TextAlign from '@tiptap/extension-text-align';
 import { CharacterCount, Placeholder } from '@tiptap/extensions';
 import StarterKit from '@tiptap/starter-kit';
+import { isCssColour } from '../shell/cssColour';
 import { CalloutBox, Footnote, PageBreak } from './sceneNodes';
 import { Typography } from './typography';
 
 export const scenePlaceholder = 'Start writing your scene...';
+
+// A highlight's colour comes from stored or pasted text and is written into its
+// style, so only a colour is kept; anything else leaves a bare highlight. The
+// colour's own text is preferred over the platform's rgb() form of it.
+const colourOrNull = (...values: unknown[]): string | null => values.find(isCssColour) ?? null;
+
+export const SceneHighlight = Highlight.extend({
+  addAttributes() {
+    return {
+      color: {
+        default: null,
+        parseHTML: (element: HTMLElement) =>
+          colourOrNull(
+            element.getAttribute('data-color'),
+            getStyleProperty(element, 'background-color'),
+            element.style.backgroundColor,
+          ),
+        renderHTML: (attributes: { color?: string | null }) => {
+          const color = colourOrNull(attributes.color);
+          return color
+            ? { 'data-color': color, style: `background-color: ${color}; color: inherit` }
+            : {};
+        },
+      },
+    };
+  },
+});
 
 export function sceneExtensions(): AnyExtension[] {
   return [
@@ -15,7 +43,7 @@ export function sceneExtensions(): AnyExtension[] {
     Placeholder.configure({ placeholder: scenePlaceholder }),
     CharacterCount.configure({ limit: null }),
     Typography,
-    Highlight.configure({ multicolor: true }),
+    SceneHighlight.configure({ multicolor: true }),
     TextAlign.configure({ types: ['heading', 'paragraph'] }),
     PageBreak,
     Footnote,

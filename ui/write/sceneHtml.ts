@@ -1,9 +1,10 @@
 // Small pure pieces of the scene text: attribute read-back of the own nodes,
 // footnote ids and the word and reading-time figures shown under the editor.
+import { readCssColour } from '../shell/cssColour';
 
-/** A stored colour attribute; absent or empty falls back to the default. */
+/** A stored colour attribute; absent, empty or not a colour falls back to the default. */
 export function readColour(value: string | null, fallback: string): string {
-  return value ? value : fallback;
+  return readCssColour(value, fallback);
 }
 
 /** A stored radius; absent, not a number, or 0 reads as 4. */
@@ -13,8 +14,10 @@ export function readBorderRadius(value: string | null): number {
   return Number.isFinite(n) && n !== 0 && value.trim() !== '' ? n : 4;
 }
 
+// The colours are checked again here, as the style is written from whatever the
+// node holds, however it got its attributes.
 export function calloutStyle(border: string, background: string, radius: number): string {
-  return `border: 1px solid ${border}; background: ${background}; border-radius: ${radius}px; padding: 12px;`;
+  return `border: 1px solid ${readColour(border, '#2D2A26')}; background: ${readColour(background, 'transparent')}; border-radius: ${radius}px; padding: 12px;`;
 }
 
 /** "fn-", the time in ms, "-", and up to seven base-36 digits of the random number. */
