@@ -1,5 +1,6 @@
 // The allow-list every piece of scene or matter HTML passes before the page shows
-// it or measures it: no script, no event handler, no foreign data attribute.
+// it or measures it: no script, no event handler, no foreign data attribute, and no
+// style that loads anything.
 import { purifier } from '../shell/purifier';
 
 const ALLOWED_TAGS = [
