@@ -1,6 +1,8 @@
 // Justifying a nearly full page: the pixels it falls short by are shared among the
 // gaps between its blocks as bottom padding, and some blocks are known to grow by
 // exactly their padding, so the padded page need not be laid out to be sure.
+import type { Measurer } from './measurer';
+import type { PageMetrics } from './pageMetrics';
 
 /** Shares the leftover pixels of a nearly full page among the gaps between its blocks. */
 export function justifyGaps(
@@ -64,4 +66,29 @@ export function paddingAddsExactly(html: string): boolean {
       return false;
   }
   return true;
+}
+
+/**
+ * A page's HTML as `assemble` puts its blocks together, each padded by its share of
+ * the gaps: justified when the page is nearly full and still fits padded, as it is
+ * otherwise.
+ */
+export function justifiedPage(
+  measurer: Measurer,
+  metrics: PageMetrics,
+  blocks: string[],
+  assemble: (shares: number[]) => string,
+): string {
+  const html = assemble([]);
+  if (blocks.length < 2) return html;
+  const h = metrics.contentHeight;
+  const shares = justifyGaps(blocks.length, h, metrics.tolerance, measurer.height(html));
+  if (!shares.length) return html;
+  const padded = assemble(shares);
+  const exact = measurer.exactHeight?.() ?? null;
+  const fits =
+    exact !== null && blocks.slice(0, shares.length).every(paddingAddsExactly)
+      ? exact + shares.reduce((sum, px) => sum + px, 0) <= h - metrics.tolerance
+      : !measurer.overflows(padded);
+  return fits ? padded : html;
 }

@@ -57,8 +57,8 @@ export function wordEnds(el: Node): { node: Text; end: number }[] {
   return words;
 }
 
-export function createDomMeasurer(layout: LayoutSettings): Measurer {
-  const m = pageMetrics(layout);
+/** The invisible box the page measures in, and its style sheet, both in the document. */
+function measuringBox(layout: LayoutSettings, width: number) {
   const style = document.createElement('style');
   style.textContent = `${contentTypographyCss('.paginate-measure', layout.fontSize, {
     showDropCap: layout.showDropCap,
@@ -76,7 +76,7 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
     position: 'absolute',
     left: '-9999px',
     top: '0',
-    width: `${m.contentWidth - 0.5}px`,
+    width: `${width - 0.5}px`,
     height: 'auto',
     overflow: 'visible',
     fontFamily: getFontCSS(layout.fontFamily),
@@ -94,21 +94,26 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
   });
   document.body.appendChild(style);
   document.body.appendChild(box);
+  return { box, style };
+}
 
-  // The box keeps what it holds as a run of pieces, each the nodes of one HTML text
-  // the paginator put together (a block, a spacer, a heading). The next HTML mostly
-  // begins with the same pieces, so only the pieces after the first difference are
-  // parsed and laid out again; the tree is the one the whole text would give, so
-  // every measure is the one a fresh box would give. Pieces are parsed in a
-  // document of their own, where nothing loads or runs.
+/**
+ * Makes the box hold a given HTML, answering whether what it holds changed.
+ *
+ * The box keeps what it holds as a run of pieces, each the nodes of one HTML text
+ * the paginator put together (a block, a spacer, a heading). The next HTML mostly
+ * begins with the same pieces, so only the pieces after the first difference are
+ * parsed and laid out again; the tree is the one the whole text would give, so
+ * every measure is the one a fresh box would give. Pieces are parsed in a
+ * document of their own, where nothing loads or runs.
+ */
+function piecewiseContent(box: HTMLElement): (html: string) => boolean {
   const inert = document.implementation.createHTMLDocument('');
   const parser = inert.createElement('div');
   const pieces: { html: string; nodes: ChildNode[] }[] = [];
   let shown = '';
-  let exact: number | null = null;
-  const show = (html: string) => {
-    if (html === shown) return;
-    exact = null;
+  return (html) => {
+    if (html === shown) return false;
     let kept = 0;
     let offset = 0;
     while (kept < pieces.length && html.startsWith(pieces[kept].html, offset)) {
@@ -125,6 +130,17 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
       pieces.push({ html: rest, nodes });
     }
     shown = html;
+    return true;
+  };
+}
+
+export function createDomMeasurer(layout: LayoutSettings): Measurer {
+  const m = pageMetrics(layout);
+  const { box, style } = measuringBox(layout, m.contentWidth);
+  const hold = piecewiseContent(box);
+  let exact: number | null = null;
+  const show = (html: string) => {
+    if (hold(html)) exact = null;
   };
   return {
     overflows(html) {
