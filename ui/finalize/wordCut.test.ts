@@ -1,9 +1,9 @@
 import { describe, expect, test } from 'vitest';
 import { defaultLayout } from '../export/layout';
-import type { Measurer } from './measurer';
+import { wordEnds, type Measurer } from './measurer';
 import { pageMetrics } from './pageMetrics';
 import { fakeMeasurer, words } from './paginateStandIns';
-import { splitBlockAtWord } from './wordCut';
+import { guessWordCut, splitBlockAtWord } from './wordCut';
 
 describe('cutting a block at a word', () => {
   const layout = defaultLayout();
@@ -51,5 +51,51 @@ describe('cutting a block at a word', () => {
     expect(none).toEqual({ first: '', rest: block });
     expect(splitBlockAtWord(fakeMeasurer(layout), block, contentHeight, full, 0)).toEqual(none);
     expect(splitBlockAtWord(fakeMeasurer(layout), block, contentHeight, full, 5)).toEqual(none);
+  });
+});
+
+describe('guessing the cut from where the words end', () => {
+  const layout = defaultLayout();
+  const { contentHeight } = pageMetrics(layout);
+  const inner = fakeMeasurer(layout);
+  // The stand-in also answers the height at each word count of the last element, by
+  // measuring that element cut after the word: its heights are the ones it measures.
+  const measurer: Measurer = {
+    ...inner,
+    wordHeights(html, count) {
+      const t = document.createElement('template');
+      t.innerHTML = html;
+      const last = t.content.lastElementChild;
+      if (!last) return null;
+      const ends = wordEnds(last);
+      if (ends.length !== count) return null;
+      const above = inner.height(html) - inner.height(last.outerHTML);
+      return (k) => {
+        const range = document.createRange();
+        range.setStart(last, 0);
+        range.setEnd(ends[k - 1].node, ends[k - 1].end);
+        const cut = document.createElement(last.tagName);
+        cut.appendChild(range.cloneContents());
+        return above + inner.height(cut.outerHTML);
+      };
+    },
+  };
+  const lines = (n: number) => (n > 0 ? `<p>${'x'.repeat(50 * n)}</p>` : '');
+  const mixed = Array.from({ length: 150 }, (_, i) =>
+    i % 7 === 3 ? `<em>${'lighthouse'.slice(0, 1 + (i % 10))}</em>` : 'ab'.repeat(1 + (i % 4)),
+  ).join(' ');
+  const wordCount = (html: string) =>
+    html === '' ? 0 : wordEnds(document.createRange().createContextualFragment(html)).length;
+
+  test.each([
+    ['five lines free below the text', lines(27), `<p>${words(120)}</p>`],
+    ['not one line free', lines(32), `<p>${words(120)}</p>`],
+    ['the whole block fits', lines(10), `<p>${words(20)}</p>`],
+    ['words of mixed length, some marked up', lines(20), `<p>${mixed}</p>`],
+    ['below a scene separator', `${lines(12)}<div style="height:67px"></div>`, `<p>${mixed}</p>`],
+    ['an empty page', '', `<p>${words(2000, 'lantern')}</p>`],
+  ])('%s: the guess is the count the search finds', (_, prefix, block) => {
+    const search = splitBlockAtWord(measurer, block, contentHeight, prefix);
+    expect(guessWordCut(measurer, block, contentHeight, prefix)).toBe(wordCount(search.first));
   });
 });
