@@ -1,0 +1,95 @@
+// The whole pagination over a measurer: the front matter, each chapter's opener and
+// its text cut into pages, the back matter, then the contents put in place. A run
+// that gives the page turns pauses between blocks and reports the pages so far.
+import type { ExportChapter, ExportData } from '../shell/records';
+import type { ChapterOverride, LayoutSettings } from '../export/layout';
+import { closePage, openChapter, placeBlock, placeHeading, typesetting } from './chapterPages';
+import { addBackMatter, addFrontMatter, contentsLength, withContents } from './matterPages';
+import type { Measurer } from './measurer';
+import { startBook, type PaginationResult } from './printPages';
+import { sanitizeHtml } from './sanitizeHtml';
+import { splitSceneBlocks, type Block } from './sceneBlocks';
+
+export interface LayoutRun {
+  aborted(): boolean;
+  /** True when the run has held the thread for its time slice. */
+  due(): boolean;
+  /** Gives the event loop a turn and starts a new time slice. */
+  pause(): Promise<void>;
+  /**
+   * Told, before each pause, how many pages there are so far with the contents in
+   * place, and how to have them: copying a long book's pages at every pause would
+   * leave the page's memory to clear more often than it shows them.
+   */
+  progress?(pageCount: number, partial: () => PaginationResult): void;
+}
+
+const UNINTERRUPTED: LayoutRun = {
+  aborted: () => false,
+  due: () => false,
+  pause: () => Promise.resolve(),
+};
+
+/** The whole pagination over a measurer; see `paginate` for the page's own run. */
+export async function layoutPages(
+  data: ExportData,
+  layout: LayoutSettings,
+  measurer: Measurer,
+  bookTitle: string,
+  run: LayoutRun = UNINTERRUPTED,
+): Promise<PaginationResult> {
+  const t = typesetting(layout, measurer);
+  const book = startBook(layout);
+  const overrides = (layout.chapterOverrides ?? {}) as Record<string, ChapterOverride>;
+  const front = addFrontMatter(book, layout, bookTitle);
+  const breathe = async () => {
+    if (run.progress) {
+      const contents = contentsLength(layout, data.chapters, front);
+      run.progress(book.pages.length + contents, () =>
+        withContents(book, layout, data.chapters, front),
+      );
+    }
+    await run.pause();
+  };
+  const markFirst = !!(layout.showDropCap || layout.firstLineSmallCaps);
+
+  for (const chapter of data.chapters) {
+    if (run.aborted()) break;
+    if (run.due()) await breathe();
+    const fill = openChapter(t, book, chapter, overrides[chapter.id] ?? {});
+    const blocks = await chapterBlocks(chapter, markFirst, run, breathe);
+    if (blocks.length === 0) continue;
+    placeHeading(t, fill);
+    let block: Block | undefined = blocks[0];
+    for (let next = 1; block && !run.aborted();) {
+      if (run.due()) await breathe();
+      block = placeBlock(t, fill, block) ?? blocks[next++];
+    }
+    closePage(t, fill);
+  }
+
+  addBackMatter(book, layout);
+  return withContents(book, layout, data.chapters, front);
+}
+
+/** A chapter's scenes cut into blocks, the first paragraph marked when it is dressed. */
+async function chapterBlocks(
+  chapter: ExportChapter,
+  markFirst: boolean,
+  run: LayoutRun,
+  breathe: () => Promise<void>,
+): Promise<Block[]> {
+  const blocks: Block[] = [];
+  for (const [index, scene] of chapter.scenes.entries()) {
+    // A long chapter's text is cleaned and cut a scene at a time between slices.
+    if (run.due()) await breathe();
+    if (scene.content) blocks.push(...splitSceneBlocks(scene.content, index > 0, sanitizeHtml));
+  }
+  if (markFirst) {
+    const first = blocks.find((b) => !b.pageBreak);
+    if (first && /^<p(?=[\s>])/.test(first.html)) {
+      first.html = first.html.replace(/^<p/, '<p class="chapter-first-para"');
+    }
+  }
+  return blocks;
+}

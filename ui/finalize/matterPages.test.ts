@@ -1,0 +1,103 @@
+import { describe, expect, test } from 'vitest';
+import { defaultLayout } from '../export/layout';
+import { contentsBlock } from './matterPages';
+import { book, run, summary } from './paginateStandIns';
+
+describe('the page order of a book', () => {
+  test('defaults, no matter texts, one chapter', async () => {
+    const { pages, chapterPageMap } = await run(
+      book([{ title: 'One', scenes: ['<p>Hello there.</p>'] }]),
+    );
+    expect(summary(pages)).toEqual([
+      '1:half-title',
+      '2:blank',
+      '3:title-page',
+      '4:copyright',
+      '5:toc',
+      '6:blank',
+      '7:chapter-title',
+      '8:content',
+    ]);
+    expect(chapterPageMap).toEqual({ c1: 7 });
+    expect(pages[4].tocEntries).toEqual([{ title: 'One', pageNumber: 7 }]);
+    expect(pages[4].chapterTitle).toBe('Contents');
+    expect(pages[3].matterText).toMatch(
+      /^Copyright © \d{4} the author\nAll rights reserved\. No part/,
+    );
+  });
+
+  test('a cover adds a cover page and a blank before the half-title', async () => {
+    const layout = { ...defaultLayout(), showCover: true, coverImageUrl: '/asset/c.png' };
+    const { pages } = await run(book([{ title: 'One', scenes: ['<p>x</p>'] }]), layout);
+    expect(summary(pages).slice(0, 3)).toEqual(['1:cover', '2:blank', '3:half-title']);
+    const noImage = await run(book([{ title: 'One', scenes: ['<p>x</p>'] }]), {
+      ...defaultLayout(),
+      showCover: true,
+    });
+    expect(noImage.pages[0].type).toBe('half-title');
+  });
+
+  test.each([
+    [25, 1],
+    [26, 2],
+  ])('%i chapters give %i contents pages', async (count, tocPages) => {
+    const data = book(
+      Array.from({ length: count }, (_, i) => ({ title: `C${i}`, scenes: ['<p>x</p>'] })),
+    );
+    const { pages } = await run(data);
+    const toc = pages.filter((p) => p.type === 'toc');
+    expect(toc).toHaveLength(tocPages);
+    expect(toc.flatMap((p) => p.tocEntries)).toHaveLength(count);
+    expect(pages.map((p) => p.pageNumber)).toEqual(pages.map((_, i) => i + 1));
+  });
+
+  test('a chapter left out of the contents still counts for their length, and its overrides reach its pages', async () => {
+    const layout = {
+      ...defaultLayout(),
+      chapterOverrides: { c2: { excludeFromTOC: true, hidePageNumbers: true } },
+    };
+    const { pages, chapterPageMap } = await run(
+      book([
+        { title: 'A', scenes: ['<p>x</p>'] },
+        { title: 'B', scenes: ['<p>y</p>'] },
+      ]),
+      layout,
+    );
+    expect(Object.keys(chapterPageMap)).toEqual(['c1']);
+    expect(pages.find((p) => p.type === 'toc')?.tocEntries?.map((e) => e.title)).toEqual(['A']);
+    const bPages = pages.filter((p) => p.chapterId === 'c2' && p.type !== 'blank');
+    expect(bPages.every((p) => p.forceHidePageNumber)).toBe(true);
+  });
+
+  test('matter pages: present texts only, right-hand pages, back matter after the chapters', async () => {
+    const layout = {
+      ...defaultLayout(),
+      showDedicationPage: true,
+      dedicationText: '<p>&nbsp;</p>',
+      showForewordPage: true,
+      forewordText: '<p>Fore</p>',
+      showAfterwordPage: true,
+      afterwordText: 'After',
+      matterOutputFlags: { toc: 'print-only' },
+    };
+    const { pages } = await run(book([{ title: 'One', scenes: ['<p>x</p>'] }]), layout);
+    expect(pages.some((p) => p.type === 'dedication')).toBe(false);
+    const foreword = pages.find((p) => p.type === 'foreword')!;
+    expect(foreword.pageNumber % 2).toBe(1);
+    expect(foreword.chapterTitle).toBe('Foreword');
+    expect(pages.at(-1)).toMatchObject({ type: 'afterword', matterText: 'After' });
+    expect(pages.find((p) => p.type === 'toc')?.outputFlag).toBe('print-only');
+  });
+});
+
+test.each([
+  [5, 1, 1, false, 2],
+  [6, 1, 1, true, 2],
+  [5, 26, 2, false, 2],
+  [6, 26, 2, true, 4],
+])(
+  'contents after front matter ending at %i with %i chapters',
+  (end, chapters, tocPages, lead, inserted) => {
+    expect(contentsBlock(chapters, end)).toEqual({ tocPages, lead, inserted });
+  },
+);

@@ -1,0 +1,181 @@
+// How the paginator learns the height of rendered text: the Measurer it asks, and
+// the page's own, an invisible box styled like the preview's text that keeps what
+// it last laid out so that each trial lays out only what changed.
+import { getFontCSS } from '../export/fonts';
+import type { LayoutSettings } from '../export/layout';
+import { contentTypographyCss, pageMetrics } from './pageMetrics';
+
+/** What the paginator needs to know of rendered text. */
+export interface Measurer {
+  /** True when the HTML does not fit the content height (less the tolerance). */
+  overflows(html: string): boolean;
+  /** The rendered height of the HTML at automatic height. */
+  height(html: string): number;
+  /**
+   * The height, to the fraction of a pixel, that `height` last rounded; null when
+   * the measurer cannot tell.
+   */
+  exactHeight?(): number | null;
+  /**
+   * Lays the HTML out once and answers, for a word count k, the height the HTML
+   * would take if its last element ended after its k-th word, read from where that
+   * word sits in the layout. Only a guess (a later word on the same line may be
+   * taller, a word glued to the next one may move with it); null when the last
+   * element does not hold `words` words.
+   */
+  wordHeights?(html: string, words: number): ((count: number) => number) | null;
+  dispose(): void;
+}
+
+/**
+ * The box's scroll height beyond its client height, or its natural height beyond
+ * H - T. The natural height is read from `open` when given: a box of the same
+ * width at automatic height with visible overflow, holding the same content.
+ */
+export function overflows(box: HTMLElement, h: number, t: number, open?: HTMLElement): boolean {
+  if (box.scrollHeight > box.clientHeight + 1) return true;
+  if (open) return open.getBoundingClientRect().height > h - t;
+  const { height, overflow } = box.style;
+  box.style.height = 'auto';
+  box.style.overflow = 'visible';
+  const rendered = box.getBoundingClientRect().height;
+  box.style.height = height;
+  box.style.overflow = overflow;
+  return rendered > h - t;
+}
+
+/** Where each word of an element's text ends: its text node and the offset after it. */
+export function wordEnds(el: Node): { node: Text; end: number }[] {
+  const words: { node: Text; end: number }[] = [];
+  const walker = (el.ownerDocument ?? document).createTreeWalker(el, NodeFilter.SHOW_TEXT);
+  for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+    const text = n as Text;
+    for (const match of (text.data ?? '').matchAll(/\S+/g)) {
+      words.push({ node: text, end: (match.index ?? 0) + match[0].length });
+    }
+  }
+  return words;
+}
+
+/** The invisible box the page measures in, and its style sheet, both in the document. */
+function measuringBox(layout: LayoutSettings, width: number) {
+  const style = document.createElement('style');
+  style.textContent = `${contentTypographyCss('.paginate-measure', layout.fontSize, {
+    showDropCap: layout.showDropCap,
+    dropCapLines: layout.dropCapLines,
+    firstLineSmallCaps: layout.firstLineSmallCaps,
+    lineHeight: layout.lineHeight,
+  })}\n.paginate-measure { word-wrap: break-word; overflow-wrap: break-word; }`;
+  // One box at its natural height: a box of the page's height would give the same
+  // lines (nothing in a page's text depends on the box's height), and laying the
+  // text out in a second box would double every measure. Its scroll height stands
+  // for the page box's, its own height for the page's natural height.
+  const box = document.createElement('div');
+  box.className = 'paginate-measure';
+  Object.assign(box.style, {
+    position: 'absolute',
+    left: '-9999px',
+    top: '0',
+    width: `${width - 0.5}px`,
+    height: 'auto',
+    overflow: 'visible',
+    fontFamily: getFontCSS(layout.fontFamily),
+    fontSize: `${layout.fontSize}pt`,
+    lineHeight: String(layout.lineHeight),
+    textAlign: layout.textAlign,
+    color: 'rgba(45, 42, 38, 0.8)',
+    boxSizing: 'border-box',
+    padding: '0',
+    margin: '0',
+    webkitFontSmoothing: 'antialiased',
+    textSizeAdjust: '100%',
+    fontFeatureSettings: 'normal',
+    fontVariationSettings: 'normal',
+  });
+  document.body.appendChild(style);
+  document.body.appendChild(box);
+  return { box, style };
+}
+
+/**
+ * Makes the box hold a given HTML, answering whether what it holds changed.
+ *
+ * The box keeps what it holds as a run of pieces, each the nodes of one HTML text
+ * the paginator put together (a block, a spacer, a heading). The next HTML mostly
+ * begins with the same pieces, so only the pieces after the first difference are
+ * parsed and laid out again; the tree is the one the whole text would give, so
+ * every measure is the one a fresh box would give. Pieces are parsed in a
+ * document of their own, where nothing loads or runs.
+ */
+function piecewiseContent(box: HTMLElement): (html: string) => boolean {
+  const inert = document.implementation.createHTMLDocument('');
+  const parser = inert.createElement('div');
+  const pieces: { html: string; nodes: ChildNode[] }[] = [];
+  let shown = '';
+  return (html) => {
+    if (html === shown) return false;
+    let kept = 0;
+    let offset = 0;
+    while (kept < pieces.length && html.startsWith(pieces[kept].html, offset)) {
+      offset += pieces[kept].html.length;
+      kept++;
+    }
+    for (const piece of pieces.splice(kept)) for (const node of piece.nodes) node.remove();
+    const rest = html.slice(offset);
+    if (rest !== '') {
+      parser.innerHTML = rest;
+      const nodes = Array.from(parser.childNodes);
+      for (const node of nodes) document.adoptNode(node);
+      box.append(...nodes);
+      pieces.push({ html: rest, nodes });
+    }
+    shown = html;
+    return true;
+  };
+}
+
+export function createDomMeasurer(layout: LayoutSettings): Measurer {
+  const m = pageMetrics(layout);
+  const { box, style } = measuringBox(layout, m.contentWidth);
+  const hold = piecewiseContent(box);
+  let exact: number | null = null;
+  const show = (html: string) => {
+    if (hold(html)) exact = null;
+  };
+  return {
+    overflows(html) {
+      show(html);
+      if (box.scrollHeight > m.contentHeight + 1) return true;
+      return box.getBoundingClientRect().height > m.contentHeight - m.tolerance;
+    },
+    height(html) {
+      show(html);
+      exact = box.getBoundingClientRect().height;
+      return box.scrollHeight;
+    },
+    exactHeight: () => exact,
+    wordHeights(html, count) {
+      show(html);
+      const last = box.lastElementChild;
+      if (!last) return null;
+      const words = wordEnds(last);
+      if (words.length !== count) return null;
+      const frame = box.getBoundingClientRect();
+      const range = document.createRange();
+      const bottom = (k: number) => {
+        const { node, end } = words[k - 1];
+        range.setStart(node, end - 1);
+        range.setEnd(node, end);
+        return range.getBoundingClientRect().bottom - frame.top;
+      };
+      // What follows the last line (the element's own bottom edge and those of
+      // the elements around it) is the same wherever the text ends.
+      const tail = frame.height - bottom(count);
+      return (k) => bottom(k) + tail;
+    },
+    dispose() {
+      box.remove();
+      style.remove();
+    },
+  };
+}

@@ -1,0 +1,49 @@
+// A scene's HTML cut into the top-level blocks the paginator places one by one: the
+// smallest pieces a page ends between, short of cutting a block at a word.
+
+export interface Block {
+  html: string;
+  sceneBreak: boolean;
+  pageBreak: boolean;
+}
+
+export function escapeText(text: string): string {
+  return text.replaceAll('&', '&amp;').replaceAll('<', '&lt;').replaceAll('>', '&gt;');
+}
+
+function parseChildren(html: string): NodeListOf<ChildNode> {
+  const template = document.createElement('template');
+  template.innerHTML = html;
+  return template.content.childNodes;
+}
+
+/**
+ * Cuts one scene's HTML into top-level blocks; the first marks a scene break when
+ * asked. Each block's HTML passes `clean` (the preview's allow-list in the page)
+ * before anything measures it; a block that comes out empty is left out.
+ */
+export function splitSceneBlocks(
+  html: string,
+  sceneBreak: boolean,
+  clean: (html: string) => string = (h) => h,
+): Block[] {
+  const blocks: Block[] = [];
+  const push = (h: string, pageBreak = false) =>
+    blocks.push({ html: h, pageBreak, sceneBreak: sceneBreak && blocks.length === 0 });
+  for (const node of Array.from(parseChildren(html))) {
+    if (node.nodeType === Node.ELEMENT_NODE) {
+      const el = node as Element;
+      if (el.hasAttribute('data-page-break')) push('', true);
+      else if ((el.textContent ?? '').trim() !== '') {
+        const cleaned = clean(el.outerHTML);
+        if (cleaned !== '') push(cleaned);
+      }
+    } else if (node.nodeType === Node.TEXT_NODE) {
+      for (const part of (node.textContent ?? '').trim().split(/\n\s*\n/)) {
+        const text = part.trim().replace(/\n/g, ' ').replace(/\s+/g, ' ');
+        if (text !== '') push(`<p>${escapeText(text)}</p>`);
+      }
+    }
+  }
+  return blocks;
+}

@@ -1,0 +1,101 @@
+import { describe, expect, test } from 'vitest';
+import { defaultLayout } from '../export/layout';
+import { wordEnds, type Measurer } from './measurer';
+import { pageMetrics } from './pageMetrics';
+import { fakeMeasurer, words } from './paginateStandIns';
+import { guessWordCut, splitBlockAtWord } from './wordCut';
+
+describe('cutting a block at a word', () => {
+  const layout = defaultLayout();
+  const { contentHeight } = pageMetrics(layout);
+  // The lines of text above leave room for five of the block's twelve 50-character lines.
+  const prefix = `<p>${'x'.repeat(50 * (Math.floor((contentHeight - 2) / 22) - 5))}</p>`;
+  const block = `<p>${words(120, 'word')}</p>`;
+  const plain = splitBlockAtWord(fakeMeasurer(layout), block, contentHeight, prefix);
+  const wordsIn = (html: string) => (html.match(/word/g) ?? []).length;
+
+  test('the search finds the last word that fits', () => {
+    expect(wordsIn(plain.first)).toBeGreaterThan(0);
+    expect(wordsIn(plain.first)).toBeLessThan(120);
+    expect(wordsIn(plain.first) + wordsIn(plain.rest ?? '')).toBe(120);
+  });
+
+  test.each([
+    ['right', 0],
+    ['one short', -1],
+    ['one over', 1],
+    ['far short', -30],
+    ['far over', 40],
+  ])('a guess %s gives the same cut as the search', (_, off) => {
+    const guess = Math.max(0, Math.min(120, wordsIn(plain.first) + off));
+    expect(splitBlockAtWord(fakeMeasurer(layout), block, contentHeight, prefix, guess)).toEqual(
+      plain,
+    );
+  });
+
+  test('a right guess costs two measures, one more word and the cut itself', () => {
+    const inner = fakeMeasurer(layout);
+    const measured: string[] = [];
+    const counting: Measurer = {
+      ...inner,
+      overflows: (html) => (measured.push(html), inner.overflows(html)),
+    };
+    const count = wordsIn(plain.first);
+    splitBlockAtWord(counting, block, contentHeight, prefix, count);
+    expect(measured.map((html) => wordsIn(html.slice(prefix.length)))).toEqual([count + 1, count]);
+  });
+
+  test('a guess that not one word fits is confirmed by the first word', () => {
+    const full = `<p>${'x'.repeat(50 * 40)}</p>`;
+    const none = splitBlockAtWord(fakeMeasurer(layout), block, contentHeight, full);
+    expect(none).toEqual({ first: '', rest: block });
+    expect(splitBlockAtWord(fakeMeasurer(layout), block, contentHeight, full, 0)).toEqual(none);
+    expect(splitBlockAtWord(fakeMeasurer(layout), block, contentHeight, full, 5)).toEqual(none);
+  });
+});
+
+describe('guessing the cut from where the words end', () => {
+  const layout = defaultLayout();
+  const { contentHeight } = pageMetrics(layout);
+  const inner = fakeMeasurer(layout);
+  // The stand-in also answers the height at each word count of the last element, by
+  // measuring that element cut after the word: its heights are the ones it measures.
+  const measurer: Measurer = {
+    ...inner,
+    wordHeights(html, count) {
+      const t = document.createElement('template');
+      t.innerHTML = html;
+      const last = t.content.lastElementChild;
+      if (!last) return null;
+      const ends = wordEnds(last);
+      if (ends.length !== count) return null;
+      const above = inner.height(html) - inner.height(last.outerHTML);
+      return (k) => {
+        const range = document.createRange();
+        range.setStart(last, 0);
+        range.setEnd(ends[k - 1].node, ends[k - 1].end);
+        const cut = document.createElement(last.tagName);
+        cut.appendChild(range.cloneContents());
+        return above + inner.height(cut.outerHTML);
+      };
+    },
+  };
+  const lines = (n: number) => (n > 0 ? `<p>${'x'.repeat(50 * n)}</p>` : '');
+  const mixed = Array.from({ length: 150 }, (_, i) =>
+    i % 7 === 3 ? `<em>${'lighthouse'.slice(0, 1 + (i % 10))}</em>` : 'ab'.repeat(1 + (i % 4)),
+  ).join(' ');
+  const wordCount = (html: string) =>
+    html === '' ? 0 : wordEnds(document.createRange().createContextualFragment(html)).length;
+
+  test.each([
+    ['five lines free below the text', lines(27), `<p>${words(120)}</p>`],
+    ['not one line free', lines(32), `<p>${words(120)}</p>`],
+    ['the whole block fits', lines(10), `<p>${words(20)}</p>`],
+    ['words of mixed length, some marked up', lines(20), `<p>${mixed}</p>`],
+    ['below a scene separator', `${lines(12)}<div style="height:67px"></div>`, `<p>${mixed}</p>`],
+    ['an empty page', '', `<p>${words(2000, 'lantern')}</p>`],
+  ])('%s: the guess is the count the search finds', (_, prefix, block) => {
+    const search = splitBlockAtWord(measurer, block, contentHeight, prefix);
+    expect(guessWordCut(measurer, block, contentHeight, prefix)).toBe(wordCount(search.first));
+  });
+});

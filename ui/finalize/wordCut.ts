@@ -1,0 +1,110 @@
+// Cutting a block that does not fit whole at the last word that does: a search over
+// word counts, and a guess at its answer read from one layout, which two measures
+// confirm in place of the search when it is right.
+import { wordEnds, type Measurer } from './measurer';
+import { TOLERANCE } from './pageMetrics';
+
+/** A block's element, its words and the cut of its first words as HTML. */
+function blockWords(blockHtml: string) {
+  const template = document.createElement('template');
+  template.innerHTML = blockHtml;
+  const el = template.content.firstElementChild;
+  if (!el) return null;
+  const words = wordEnds(el);
+  const tag = el.tagName.toLowerCase();
+  // Made in the block's own (inert) document: moving the cut between documents
+  // would cost more than the measure it feeds.
+  const wrap = (fragment: DocumentFragment) => {
+    const out = el.ownerDocument.createElement(tag);
+    out.appendChild(fragment);
+    return out;
+  };
+  const cut = (count: number) => {
+    const range = document.createRange();
+    range.setStart(el, 0);
+    range.setEnd(words[count - 1].node, words[count - 1].end);
+    return wrap(range.cloneContents()).outerHTML;
+  };
+  const rest = (count: number) => {
+    const range = document.createRange();
+    range.setStart(words[count - 1].node, words[count - 1].end);
+    range.setEnd(el, el.childNodes.length);
+    const restEl = wrap(range.cloneContents());
+    return (restEl.textContent ?? '').trim() === '' ? null : restEl.outerHTML;
+  };
+  return { words, cut, rest };
+}
+
+/**
+ * A guess at the word count `splitBlockAtWord` will find, read from one layout of
+ * the block's whole cut below the prefix: where each word ends on its line. Taken
+ * while that layout is still the measurer's (right after the block was tried whole),
+ * it costs no layout of its own. Undefined when the measurer cannot read positions.
+ */
+export function guessWordCut(
+  measurer: Measurer,
+  blockHtml: string,
+  h: number,
+  prefix: string,
+): number | undefined {
+  const block = blockWords(blockHtml);
+  if (!block || block.words.length <= 1 || !measurer.wordHeights) return undefined;
+  const count = block.words.length;
+  const heights = measurer.wordHeights(prefix + block.cut(count), count);
+  if (!heights) return undefined;
+  const limit = h - TOLERANCE;
+  let lo = 1;
+  let hi = count;
+  let guess = 0;
+  while (lo <= hi) {
+    const mid = (lo + hi) >> 1;
+    if (heights(mid) > limit) hi = mid - 1;
+    else {
+      guess = mid;
+      lo = mid + 1;
+    }
+  }
+  return guess;
+}
+
+/**
+ * Splits a block at the last word that still fits below the prefix. Answers the
+ * part that fits (empty when not even one word does) and the remainder (null when
+ * nothing is left). A binary search over the word counts finds the largest count
+ * whose cut fits; given a guess, two measures confirm it instead (that count fits,
+ * one more does not), which is the search's answer whenever the guess is right.
+ */
+export function splitBlockAtWord(
+  measurer: Measurer,
+  blockHtml: string,
+  h: number,
+  prefix: string,
+  guess?: number,
+): { first: string; rest: string | null } {
+  const block = h < 20 ? null : blockWords(blockHtml);
+  if (!block || block.words.length <= 1) return { first: blockHtml, rest: null };
+  const { words, cut, rest } = block;
+  const fits = (count: number) => !measurer.overflows(prefix + cut(count));
+  let best = 0;
+  // One more word first, so the box is left holding the cut the page will show.
+  if (
+    guess !== undefined &&
+    (guess === words.length || !fits(guess + 1)) &&
+    (guess === 0 || fits(guess))
+  ) {
+    best = guess;
+  } else {
+    let lo = 1;
+    let hi = words.length;
+    while (lo <= hi) {
+      const mid = (lo + hi) >> 1;
+      if (!fits(mid)) hi = mid - 1;
+      else {
+        best = mid;
+        lo = mid + 1;
+      }
+    }
+  }
+  if (best === 0) return { first: '', rest: blockHtml };
+  return { first: cut(best), rest: rest(best) };
+}
