@@ -57,6 +57,7 @@ function answer(command: string, args: Record<string, unknown> = {}) {
 function renderWith(overrides: Partial<ModeContextValue> = {}) {
   const context: ModeContextValue = {
     activeMode: 'write',
+    shownCount: 0,
     setActiveMode: vi.fn(),
     projectId: 'p1',
     projectTitle: 'Tale',
