@@ -71,9 +71,9 @@ export function ProjectWorkspace({
       next.set('mode', mode);
       const show = () => router.replace(`?${next.toString()}`);
       // Text typed in Write that waits for its autosave is stored before the next
-      // mode reads the book; a save that fails keeps retrying and does not hold
-      // the author in Write.
-      if (hasWaitingSaves()) void saveWaiting().then(show);
+      // mode reads the book. While it cannot be stored the author stays where the
+      // words are shown, and the save keeps retrying.
+      if (hasWaitingSaves()) void saveWaiting().then((stored) => stored && show());
       else show();
     },
     [query, router],
