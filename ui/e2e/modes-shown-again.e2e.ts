@@ -119,6 +119,7 @@ test('Finalize, Write and Plan shown again show the text and titles stored meanw
     .toEqual(['Cove at Dawn 902', 'Reef 3']);
   await expect.poll(() => page.locator('.wsp-strip-line').textContent()).toContain('905w');
   expect(await titleField(page).inputValue()).toBe('Reef');
+  await pasteAtEnd(page, ' Shells.');
 
   // Plan, first shown after the others: the cards show the stored titles and counts.
   await tab(page, 'Plan').click();
@@ -127,7 +128,7 @@ test('Finalize, Write and Plan shown again show the text and titles stored meanw
     .poll(() => card(page, cove).locator('.scene-card__title').textContent(), { timeout: 10_000 })
     .toBe('Cove at Dawn');
   await expect.poll(footer.bind(null, cove)).toContain('902w');
-  expect(await footer(reef)).toContain('3w');
+  await expect.poll(footer.bind(null, reef)).toContain('4w');
 
   // A title changed on the board reaches Write's list; words typed in Write reach the board.
   await card(page, reef).locator('.scene-card__title').dblclick();
@@ -139,9 +140,9 @@ test('Finalize, Write and Plan shown again show the text and titles stored meanw
   await tab(page, 'Write').click();
   await expect
     .poll(() => sceneList(page), { timeout: 10_000 })
-    .toEqual(['Cove at Dawn 902', 'Reef at Noon 3']);
+    .toEqual(['Cove at Dawn 902', 'Reef at Noon 4']);
   await pasteAtEnd(page, ' More fish.');
   await tab(page, 'Plan').click();
-  await expect.poll(footer.bind(null, reef), { timeout: 10_000 }).toContain('5w');
+  await expect.poll(footer.bind(null, reef), { timeout: 10_000 }).toContain('6w');
   expect(page.consoleLines.filter((l) => l.startsWith('pageerror'))).toEqual([]);
 });
