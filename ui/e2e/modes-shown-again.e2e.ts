@@ -141,8 +141,12 @@ test('Finalize, Write and Plan shown again show the text and titles stored meanw
   await expect
     .poll(() => sceneList(page), { timeout: 10_000 })
     .toEqual(['Cove at Dawn 902', 'Reef at Noon 4']);
+  // The open scene's own title field follows the board's title, and the next save
+  // keeps it.
+  await expect.poll(() => titleField(page).inputValue()).toBe('Reef at Noon');
   await pasteAtEnd(page, ' More fish.');
   await tab(page, 'Plan').click();
   await expect.poll(footer.bind(null, reef), { timeout: 10_000 }).toContain('6w');
+  expect(await card(page, reef).locator('.scene-card__title').textContent()).toBe('Reef at Noon');
   expect(page.consoleLines.filter((l) => l.startsWith('pageerror'))).toEqual([]);
 });

@@ -256,6 +256,7 @@ function OpenScene({
       onModeChange={onModeChange}
       onContentChange={onContentChange}
       restore={restore}
+      shown={shown}
     />
   );
 }
