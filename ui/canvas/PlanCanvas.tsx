@@ -36,6 +36,8 @@ export interface PlanCanvasProps {
   onDataChange: (data: CanvasData) => void;
   onOpenInEditor: (sceneId: string) => void;
   isActive: boolean;
+  /** Grows each time Plan is shown after another mode: the records are read again. */
+  shown: number;
 }
 
 /** An open node context menu: where, and for which node. */
@@ -60,9 +62,10 @@ function PlanCanvasInner({
   onDataChange,
   onOpenInEditor,
   isActive,
+  shown,
 }: PlanCanvasProps) {
   const { toast, showToast } = useCanvasToast();
-  const records = useCanvasRecords({ projectId, initialData, onDataChange, isActive, showToast });
+  const records = useCanvasRecords({ projectId, initialData, onDataChange, shown, showToast });
   const { data, setData, dataRef, nodes, edges, activePerspectives, reloadCanvasData } = records;
   const { snap, setSnapFlag, display, setDisplaySettings } = useViewSettings(projectId);
   const [resetToken, setResetToken] = useState(0);

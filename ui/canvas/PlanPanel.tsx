@@ -1,6 +1,6 @@
 // The Plan mode of the project page: the plan canvas over the project's records.
 import { useCallback } from 'react';
-import { useMode } from '../shell/ModeContext';
+import { useMode, useModeShown } from '../shell/ModeContext';
 import { PlanCanvas } from './PlanCanvas';
 
 export function PlanPanel() {
@@ -13,6 +13,7 @@ export function PlanPanel() {
     setActiveMode,
     setPendingSceneId,
   } = useMode();
+  const shown = useModeShown('plan');
   const openInEditor = useCallback(
     (sceneId: string) => {
       setPendingSceneId(sceneId);
@@ -28,6 +29,7 @@ export function PlanPanel() {
       onDataChange={setCanvasData}
       onOpenInEditor={openInEditor}
       isActive={activeMode === 'plan'}
+      shown={shown}
     />
   );
 }

@@ -1,6 +1,6 @@
 // The project's records while the canvas is open: the copy every action changes
-// at once, its reload from the store (after a failed command, and on coming
-// back from another mode), and the board's nodes and links built from it. The
+// at once, its reload from the store (after a failed command, and each time Plan
+// is shown after another mode), and the board's nodes and links built from it. The
 // first copy takes the positions of the last save from the position cache; a
 // reload drops the cache, as the store then holds the truth.
 import {
@@ -31,7 +31,8 @@ export interface CanvasRecordsOptions {
   /** Read once, when the canvas mounts. */
   initialData: CanvasData;
   onDataChange: (data: CanvasData) => void;
-  isActive: boolean;
+  /** Grows each time Plan is shown after another mode; 0 while no other was shown. */
+  shown: number;
   showToast: (text: string) => void;
 }
 
@@ -56,7 +57,7 @@ export function useCanvasRecords({
   projectId,
   initialData,
   onDataChange,
-  isActive,
+  shown,
   showToast,
 }: CanvasRecordsOptions): CanvasRecords {
   const [data, setData] = useState<CanvasData>(() => readPositionCache(initialData, projectId));
@@ -83,16 +84,20 @@ export function useCanvasRecords({
     reloadCanvasData().catch(() => {});
   }, [showToast, reloadCanvasData]);
 
-  // Coming back from another mode: take the records as stored now.
-  const wasActive = useRef(isActive);
+  // Shown after another mode, also for the first time: the records given at mount
+  // may be older than what the other modes stored, so take them as stored now.
+  // A read at mount lays the cached positions over them, as the mount itself does.
+  const readAt = useRef(0);
+  const mounting = useRef(true);
   useEffect(() => {
-    if (isActive && !wasActive.current) {
-      fetchCanvasData(projectId)
-        .then((fresh) => setData(fresh))
-        .catch(() => {});
-    }
-    wasActive.current = isActive;
-  }, [isActive, projectId]);
+    const atMount = mounting.current;
+    mounting.current = false;
+    if (shown === readAt.current) return;
+    readAt.current = shown;
+    fetchCanvasData(projectId)
+      .then((fresh) => setData(atMount ? readPositionCache(fresh, projectId) : fresh))
+      .catch(() => {});
+  }, [shown, projectId]);
 
   // The board's nodes do not depend on the links, so a link change leaves the
   // nodes (and a pending position save) alone.

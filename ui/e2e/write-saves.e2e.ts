@@ -1,7 +1,7 @@
 // Write mode against the real program: whatever the author types or pastes reaches
 // the database, also when it holds half an emoji, when a restore or a mode switch
 // comes right after typing, and when the window is narrow.
-import { expect, test } from 'vitest';
+import { expect, onTestFinished, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { setupApp } from './harness';
 import { seedProject, sqlText } from './seed';
@@ -101,6 +101,45 @@ test('a restore waits until the words typed before it are stored', async () => {
   await expect.poll(() => text(page).textContent()).toBe('Gulls.');
   await page.getByRole('button', { name: /^Before restore/ }).click();
   await expect.poll(() => text(page).textContent()).toBe('Gulls. Only here.');
+});
+
+test('after a failed save, a mode switch and a restore send the text again and wait for it', async () => {
+  const project = seedStory();
+  const [lamp] = project.sceneIds;
+  await app.program.ipc('create_manual_revision', { sceneId: lamp, label: 'Bare' });
+  const page = await app.open(`/projects/${project.id}?mode=write&scene=${lamp}`);
+  await expect.poll(() => text(page).textContent()).toBe('Gulls.');
+  await page.getByRole('button', { name: /^Revisions/i }).click();
+  await page.getByRole('button', { name: /^Bare/ }).waitFor();
+  let sent = 0;
+  page.on('request', (request) => {
+    if (request.url().endsWith('/ipc/update_scene')) sent++;
+  });
+
+  refuseSceneUpdates();
+  // A failure here must not leave the next scenario's saves refused.
+  onTestFinished(() => void app.program.sql('DROP TRIGGER IF EXISTS refuse_scene_update;'));
+  await typeAtEnd(page, ' Still waiting.');
+  // The debounced save has failed; its retry is 5 s away.
+  await expect.poll(() => badge(page), { timeout: 8000 }).toBe('Save error');
+  expect(sent).toBe(1);
+
+  await page.getByRole('tab', { name: 'Finalize' }).click();
+  await expect.poll(() => sent).toBe(2);
+  await expect.poll(() => badge(page)).toBe('Save error');
+  expect(await page.locator('[role=tab][aria-selected=true]').first().textContent()).toBe('Write');
+
+  await page.getByRole('button', { name: /^Bare/ }).click();
+  await page.getByRole('alert').filter({ hasText: 'Not restored' }).waitFor();
+  expect(sent).toBe(3);
+  expect(await text(page).textContent()).toBe('Gulls. Still waiting.');
+  expect(stored(lamp)).toBe('<p>Gulls.</p>');
+
+  // Once the text can be stored, the switch goes through with it.
+  allowSceneUpdates();
+  await page.getByRole('tab', { name: 'Finalize' }).click();
+  await page.getByTestId('print-page').first().waitFor({ timeout: 20_000 });
+  expect(stored(lamp)).toBe('<p>Gulls. Still waiting.</p>');
 });
 
 /** The text of every page of the print preview, spread by spread. */

@@ -13,7 +13,7 @@ import {
   saveBookLayoutSettings,
 } from '../shell/commands';
 import { onBeforeClose } from '../shell/beforeClose';
-import { useMode } from '../shell/ModeContext';
+import { useMode, useModeShown } from '../shell/ModeContext';
 import type { BookRevisionSummary, ExportData } from '../shell/records';
 import { useBodyScrollLock } from '../shell/useBodyScrollLock';
 import { useIsMobile } from '../shell/useIsMobile';
@@ -44,8 +44,13 @@ function sendSave(projectId: string, bookId: string, layout: LayoutSettings): Pr
   );
 }
 
+function sameContent(a: ExportData | null, b: ExportData): boolean {
+  return a !== null && JSON.stringify(a) === JSON.stringify(b);
+}
+
 export function FinalizeWorkspace() {
   const { projectId, canvasData } = useMode();
+  const shown = useModeShown('finalize');
   const books = canvasData.books;
   const [bookId, setBookId] = useState<string | null>(books[0]?.id ?? null);
   const [layout, setLayout] = useState<LayoutSettings>(defaultLayout);
@@ -61,6 +66,8 @@ export function FinalizeWorkspace() {
   const [revisions, setRevisions] = useState<BookRevisionSummary[]>([]);
   const [restoringId, setRestoringId] = useState<string | null>(null);
   const pending = useRef<PendingSave | null>(null);
+  // The book the shown content belongs to: reading the same book again keeps the page.
+  const contentBook = useRef<string | null>(null);
   // Saves go out one after another, so a later document never lands before an earlier one.
   const lastSave = useRef({ answered: true, sent: Promise.resolve(true) });
   const isMobile = useIsMobile();
@@ -150,20 +157,28 @@ export function FinalizeWorkspace() {
     };
   }, [projectId, activeBookId]);
 
+  // The book's content, read again each time Finalize is shown after another mode,
+  // where the text may have changed. That read shows no spinner: the pages shown
+  // stay until the stored ones replace them.
   useEffect(() => {
     if (!activeBookId) return;
     let cancelled = false;
-    fetchBookPreviewData(projectId, activeBookId)
+    const book = activeBookId;
+    fetchBookPreviewData(projectId, book)
       .then((data) => {
         if (cancelled) return;
-        setContent(data);
-        setCurrentPage(1);
+        // Unchanged content keeps its object, so its pages are not laid out again.
+        setContent((shownContent) => (sameContent(shownContent, data) ? shownContent : data));
+        setContentError(null);
+        if (contentBook.current !== book) setCurrentPage(1);
+        contentBook.current = book;
       })
       .catch((error: unknown) => {
         if (cancelled) return;
         console.error('Failed to load book content:', error);
         setContentError(error instanceof Error ? error.message : 'Failed to load content');
         setContent(null);
+        contentBook.current = null;
       })
       .finally(() => {
         if (!cancelled) setContentLoading(false);
@@ -171,7 +186,7 @@ export function FinalizeWorkspace() {
     return () => {
       cancelled = true;
     };
-  }, [projectId, activeBookId, contentRequest]);
+  }, [projectId, activeBookId, contentRequest, shown]);
 
   useEffect(() => {
     if (!activeBookId) return;
@@ -261,6 +276,10 @@ export function FinalizeWorkspace() {
   };
 
   const pagination = usePagination(content, layout, bookTitle, currentPage);
+  // A page the book no longer has (its text shrank) gives way to the first.
+  const pagesFinal = !pagination.isCalculating && !pagination.isPartial;
+  if (content && pagesFinal && pagination.totalPages > 0 && currentPage > pagination.totalPages)
+    setCurrentPage(1);
   const chapters = useMemo(
     () => (content?.chapters ?? []).map((c) => ({ id: c.id, title: c.title })),
     [content],

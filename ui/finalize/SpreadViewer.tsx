@@ -67,6 +67,9 @@ export function SpreadViewer(props: SpreadViewerProps) {
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
+      // The viewer stays mounted while another mode is shown; the keys typed there
+      // (End, the arrows) are the author's, not the hidden pages'.
+      if (!area.current || area.current.offsetParent === null) return;
       const target = e.target as HTMLElement | null;
       if (target && ['INPUT', 'SELECT', 'TEXTAREA'].includes(target.tagName)) return;
       const k = keys.current;

@@ -1,11 +1,17 @@
 // The project context: what the project page shares with its top bar, its three
 // mode panels and their dialogs. Read it with useMode.
-import { createContext, useContext, type Dispatch, type SetStateAction } from 'react';
+import { createContext, useContext, useState, type Dispatch, type SetStateAction } from 'react';
 import type { Mode } from './modes';
 import type { CanvasData } from './records';
 
 export interface ModeContextValue {
   activeMode: Mode;
+  /**
+   * Grows by one each time another mode is shown, once the saves the mode left
+   * still had waiting are sent: what a mode shows may have been changed in the
+   * one shown before it.
+   */
+  shownCount: number;
   /** Rewrites the `mode` query value (history replaced); the text is not checked. */
   setActiveMode: (mode: string) => void;
   projectId: string;
@@ -19,6 +25,18 @@ export interface ModeContextValue {
 }
 
 export const ModeContext = createContext<ModeContextValue | null>(null);
+
+/**
+ * The `shownCount` of the last time `mode` was shown. A loader that depends on it
+ * reads the store again each time its mode is shown after another, and not while
+ * the mode stays hidden.
+ */
+export function useModeShown(mode: Mode): number {
+  const { activeMode, shownCount } = useMode();
+  const [shownAt, setShownAt] = useState(shownCount);
+  if (activeMode === mode && shownAt !== shownCount) setShownAt(shownCount);
+  return shownAt;
+}
 
 export function useMode(): ModeContextValue {
   const value = useContext(ModeContext);

@@ -1,8 +1,10 @@
 // The frame of one open project: owns the project context, shows the top bar and
 // the three mode panels. The mode lives in the `mode` query value so a reload
 // returns to it; each panel is mounted the first time its mode is shown and from
-// then on only hidden, so it keeps its state while another mode is shown.
-import { lazy, Suspense, useCallback, useMemo, useState } from 'react';
+// then on only hidden, so it keeps its state while another mode is shown. What a
+// panel shows is read again from the store each time it is shown again.
+import { lazy, Suspense, useCallback, useEffect, useMemo, useState } from 'react';
+import { fetchCanvasData } from './commands';
 import { ErrorBoundary } from './ErrorBoundary';
 import { ModeContext, type ModeContextValue } from './ModeContext';
 import { modePanel } from './modePanels';
@@ -39,9 +41,29 @@ export function ProjectWorkspace({
   const [visited, setVisited] = useState<ReadonlySet<Mode>>(() => new Set([activeMode]));
   const [exportOpen, setExportOpen] = useState(false);
 
+  const [shown, setShown] = useState({ mode: activeMode, count: 0 });
+
   // Adjusting state while rendering: the newly shown mode joins the set before
   // anything is committed, and nothing ever leaves it.
   if (!visited.has(activeMode)) setVisited(new Set(visited).add(activeMode));
+  if (shown.mode !== activeMode) setShown({ mode: activeMode, count: shown.count + 1 });
+  const { mode: shownMode, count: shownCount } = shown;
+
+  // The project's records as stored now, for Write's scene list, Finalize's books
+  // and the export dialog. The plan canvas reads its own copy when it is shown and
+  // hands it up, so Plan needs no second read.
+  useEffect(() => {
+    if (shownCount === 0 || shownMode === 'plan') return;
+    let current = true;
+    fetchCanvasData(projectId).then(
+      (fresh) => current && setCanvasData(fresh),
+      // The records held stay shown; the next mode shown reads them again.
+      () => {},
+    );
+    return () => {
+      current = false;
+    };
+  }, [shownCount, shownMode, projectId]);
 
   const setActiveMode = useCallback(
     (mode: string) => {
@@ -49,9 +71,9 @@ export function ProjectWorkspace({
       next.set('mode', mode);
       const show = () => router.replace(`?${next.toString()}`);
       // Text typed in Write that waits for its autosave is stored before the next
-      // mode reads the book; a save that fails keeps retrying and does not hold
-      // the author in Write.
-      if (hasWaitingSaves()) void saveWaiting().then(show);
+      // mode reads the book. While it cannot be stored the author stays where the
+      // words are shown, and the save keeps retrying.
+      if (hasWaitingSaves()) void saveWaiting().then((stored) => stored && show());
       else show();
     },
     [query, router],
@@ -60,6 +82,7 @@ export function ProjectWorkspace({
   const context = useMemo<ModeContextValue>(
     () => ({
       activeMode,
+      shownCount,
       setActiveMode,
       projectId,
       projectTitle,
@@ -68,7 +91,7 @@ export function ProjectWorkspace({
       pendingSceneId,
       setPendingSceneId,
     }),
-    [activeMode, setActiveMode, projectId, projectTitle, canvasData, pendingSceneId],
+    [activeMode, shownCount, setActiveMode, projectId, projectTitle, canvasData, pendingSceneId],
   );
 
   return (

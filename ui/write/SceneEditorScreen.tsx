@@ -42,6 +42,8 @@ export interface SceneEditorScreenProps {
   onContentChange?: (html: string) => void;
   onEditorRef?: (editor: Editor | null) => void;
   restore?: ScreenRestore | null;
+  /** Grows each time Write is shown after another mode; `scene` is then read again. */
+  shown?: number;
 }
 
 const contentNotifyMs = 1000;
@@ -61,6 +63,7 @@ export function SceneEditorScreen({
   onContentChange,
   onEditorRef,
   restore,
+  shown = 0,
 }: SceneEditorScreenProps) {
   const mobile = useIsMobile();
   const [mode, setMode] = useState<ScreenMode>('editing');
@@ -81,7 +84,9 @@ export function SceneEditorScreen({
     sceneId: scene.id,
     carried,
   });
-  const { debouncedSave } = autosave;
+  const { debouncedSave, isWaiting } = autosave;
+  // Edits made on this screen, so a scene read again is taken only while none came since.
+  const edits = useRef(0);
 
   const onContentChangeRef = useRef(onContentChange);
   const onModeChangeRef = useRef(onModeChange);
@@ -107,6 +112,7 @@ export function SceneEditorScreen({
 
   const handleText = useCallback(
     (html: string) => {
+      edits.current++;
       textRef.current = html;
       setText(html);
       debouncedSave(titleRef.current, html);
@@ -120,6 +126,7 @@ export function SceneEditorScreen({
   );
 
   const handleTitle = (value: string) => {
+    edits.current++;
     titleRef.current = value;
     setTitle(value);
     debouncedSave(value, textRef.current);
@@ -147,6 +154,31 @@ export function SceneEditorScreen({
     }
   }, [restore, editor, handleText]);
   /* eslint-enable react-hooks/set-state-in-effect */
+
+  // Write shown again with nothing typed here still waiting: the scene read then is
+  // at least as new as this screen's words, and another mode may have changed it (a
+  // title set on the board). The screen takes it, so a later save does not put the
+  // older title or text back. Anything typed after that moment keeps the screen's.
+  const readAgain = useRef<{ shown: number; edits: number } | null>(null);
+  useEffect(() => {
+    if (shown === 0 || readAgain.current?.shown === shown) return;
+    readAgain.current = isWaiting() ? null : { shown, edits: edits.current };
+  }, [shown, isWaiting]);
+  useEffect(() => {
+    const read = readAgain.current;
+    if (!read || read.edits !== edits.current || isWaiting()) return;
+    const storedTitle = scene.title ?? '';
+    if (storedTitle !== titleRef.current.trim()) {
+      titleRef.current = storedTitle;
+      setTitle(storedTitle);
+    }
+    const storedText = scene.content ?? '';
+    if (storedText !== textRef.current) {
+      textRef.current = storedText;
+      setText(storedText);
+      onContentChangeRef.current?.(storedText);
+    }
+  }, [scene, isWaiting]);
 
   const index = chapterScenes.findIndex((s) => s.id === scene.id);
   const previous = index > 0 ? chapterScenes[index - 1] : null;

@@ -57,6 +57,7 @@ function answer(command: string, args: Record<string, unknown> = {}) {
 function renderWith(overrides: Partial<ModeContextValue> = {}) {
   const context: ModeContextValue = {
     activeMode: 'write',
+    shownCount: 0,
     setActiveMode: vi.fn(),
     projectId: 'p1',
     projectTitle: 'Tale',
@@ -123,6 +124,41 @@ describe('WriteWorkspace', () => {
     await act(async () => update({ pendingSceneId: 's2' }));
     await vi.waitFor(async () => expect(await openedTitle()).toBe('Second'));
     expect(context.setPendingSceneId).toHaveBeenCalledWith(null);
+  });
+
+  it('shown again, reads the open scene again and takes a title set elsewhere, unless typed over', async () => {
+    const { update } = renderWith();
+    expect(await openedTitle()).toBe('First');
+    const renamed = (title: string) =>
+      invoke.mockImplementation(async (command, args) =>
+        command === 'get_scene'
+          ? { ...scenes[1], title, characters: [], places: [] }
+          : answer(command, args),
+      );
+
+    // Renamed on the board while Write was hidden: the field follows the store.
+    renamed('First Light');
+    await act(async () => update({ activeMode: 'plan', shownCount: 1 }));
+    expect(sceneRequests()).toHaveLength(1);
+    await act(async () => update({ activeMode: 'write', shownCount: 2 }));
+    await vi.waitFor(async () => expect(await openedTitle()).toBe('First Light'));
+    expect(sceneRequests()).toHaveLength(2);
+
+    // A title typed before the read comes back stays: it is the newer one.
+    let answerRead = () => {};
+    invoke.mockImplementation(async (command, args) => {
+      if (command !== 'get_scene') return answer(command, args);
+      await new Promise<void>((resolve) => (answerRead = resolve));
+      return { ...scenes[1], title: 'First Light', characters: [], places: [] };
+    });
+    await act(async () => update({ activeMode: 'plan', shownCount: 3 }));
+    await act(async () => update({ activeMode: 'write', shownCount: 4 }));
+    fireEvent.change(await screen.findByRole('textbox', { name: 'Scene title' }), {
+      target: { value: 'Typed Now' },
+    });
+    await act(async () => answerRead());
+    expect(sceneRequests()).toHaveLength(3);
+    expect(await openedTitle()).toBe('Typed Now');
   });
 
   it('sends the author to Plan from the empty project and from a scene that failed to load', async () => {

@@ -2,7 +2,7 @@
 // loads it with what surrounds it, and lays the side panel beside the scene
 // editor screen (in a drawer on narrow windows).
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { useMode } from '../shell/ModeContext';
+import { useMode, useModeShown } from '../shell/ModeContext';
 import { useBodyScrollLock } from '../shell/useBodyScrollLock';
 import { useIsMobile } from '../shell/useIsMobile';
 import { readLastScene, startScene, writeLastScene } from './readingOrder';
@@ -15,6 +15,7 @@ import './write.css';
 
 export function WriteWorkspace() {
   const { canvasData, projectId, pendingSceneId, setPendingSceneId, setActiveMode } = useMode();
+  const shown = useModeShown('write');
   const mobile = useIsMobile();
   const [selectedSceneId, setSelectedSceneId] = useState<string | null>(
     () => pendingSceneId ?? startScene(canvasData, readLastScene(projectId)),
@@ -81,6 +82,7 @@ export function WriteWorkspace() {
         key={selectedSceneId}
         projectId={projectId}
         sceneId={selectedSceneId}
+        shown={shown}
         restore={restore}
         onDetails={setSceneDetails}
         onNavigateScene={selectScene}
@@ -165,6 +167,8 @@ export function WriteWorkspace() {
 interface OpenSceneProps {
   projectId: string;
   sceneId: string;
+  /** Grows each time Write is shown after another mode: the scene is read again. */
+  shown: number;
   restore: ScreenRestore | null;
   onDetails: (details: WriteSceneDetails | null) => void;
   onNavigateScene: (sceneId: string) => void;
@@ -177,6 +181,7 @@ interface OpenSceneProps {
 function OpenScene({
   projectId,
   sceneId,
+  shown,
   restore,
   onDetails,
   onNavigateScene,
@@ -184,7 +189,7 @@ function OpenScene({
   onContentChange,
   onBackToPlan,
 }: OpenSceneProps) {
-  const load = useSceneLoader(projectId, sceneId);
+  const load = useSceneLoader(projectId, sceneId, shown);
   const { scene, setScene, bookId, chapterScenes, loading } = load;
 
   const details = useMemo<WriteSceneDetails | null>(
@@ -251,6 +256,7 @@ function OpenScene({
       onModeChange={onModeChange}
       onContentChange={onContentChange}
       restore={restore}
+      shown={shown}
     />
   );
 }

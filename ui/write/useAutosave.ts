@@ -30,6 +30,8 @@ export interface AutosaveArgs {
 
 export interface Autosave {
   status: SaveStatus;
+  /** True while a change is not known to be stored (also while its save is on its way). */
+  isWaiting: () => boolean;
   debouncedSave: (title: string, content: string) => void;
   forceSave: (title: string, content: string) => Promise<unknown>;
 }
@@ -101,5 +103,6 @@ export function useAutosave({
       controller.current?.saveNow(title, content) ?? Promise.resolve(undefined),
     [],
   );
-  return { status, debouncedSave, forceSave };
+  const isWaiting = useCallback(() => controller.current?.isDirty() ?? false, []);
+  return { status, isWaiting, debouncedSave, forceSave };
 }

@@ -1,5 +1,6 @@
 // Loads the open scene with what the side panel shows around it. One loader per
-// opened scene; a refetch reads everything again without the loading view.
+// opened scene; a refetch, and each new `readAgain` value, reads everything again
+// without the loading view.
 import { useCallback, useEffect, useMemo, useRef, useState, type SetStateAction } from 'react';
 import {
   getScene,
@@ -66,7 +67,7 @@ async function loadScene(projectId: string, sceneId: string): Promise<Loaded> {
   }
 }
 
-export function useSceneLoader(projectId: string, sceneId: string): SceneLoad {
+export function useSceneLoader(projectId: string, sceneId: string, readAgain = 0): SceneLoad {
   const [scene, setScene] = useState<LoadedScene | null>(null);
   const [bookId, setBookId] = useState<string | null>(null);
   const [allCharacters, setAllCharacters] = useState<Character[]>([]);
@@ -101,7 +102,7 @@ export function useSceneLoader(projectId: string, sceneId: string): SceneLoad {
     return () => {
       runs.current++;
     };
-  }, [load]);
+  }, [load, readAgain]);
 
   const sceneCharacters = useMemo(() => {
     const ids = new Set((scene?.characters ?? []).map((c) => c.id));
