@@ -1,6 +1,6 @@
 // A one-line field that replaces a card's text while it is edited: Enter or
 // leaving commits, Escape cancels.
-import { useEffect, useRef, useState, type CSSProperties } from 'react';
+import { useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
 
 export interface InlineFieldProps {
   initial: string;
@@ -22,7 +22,9 @@ export function InlineField({
   const [text, setText] = useState(initial);
   const ref = useRef<HTMLInputElement>(null);
   const done = useRef(false);
-  useEffect(() => {
+  // Focused as it is put in the page, before the next key press can reach the
+  // board (where Backspace deletes the selected card).
+  useLayoutEffect(() => {
     ref.current?.focus();
     ref.current?.select();
   }, []);

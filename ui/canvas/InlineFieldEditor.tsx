@@ -118,7 +118,9 @@ function EditorForm({
   };
 
   return (
-    <div className="vc-modal-backdrop" onClick={onClose}>
+    // The board behind the dialog sees none of its keys (there Backspace would
+    // delete the selected card, and with it the scene being edited).
+    <div className="vc-modal-backdrop" onClick={onClose} onKeyDown={(e) => e.stopPropagation()}>
       <div
         className="vc-modal"
         role="dialog"
@@ -137,7 +139,7 @@ function EditorForm({
         </div>
         <label className="vc-field">
           Title
-          <input required value={title} onChange={(e) => setTitle(e.target.value)} />
+          <input autoFocus required value={title} onChange={(e) => setTitle(e.target.value)} />
         </label>
         {scene && (
           <>

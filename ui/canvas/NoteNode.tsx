@@ -8,6 +8,7 @@ import type { CanvasNode } from './canvasModel';
 import { NOTE_COLORS, NOTE_PALETTE, notePalette } from './nodeStyles';
 import { LazyTextBox } from './LazyTextBox';
 import { SummaryView } from './SummaryView';
+import { useEditStart } from './useEditStart';
 
 export const NOTE_UPDATE_EVENT = 'vesprel:note-update';
 
@@ -21,10 +22,17 @@ export function NoteNode({ data, selected }: NodeProps<CanvasNode>) {
   const { zoom } = useViewport();
   const actions = useCanvasNodeActions();
   const [editing, setEditing] = useState(false);
+  const edit = useEditStart(editing);
   const scale = 1 / (zoom || 1);
 
-  // Deselecting the note ends its edit mode.
-  if (!selected && editing) setEditing(false);
+  // Deselecting the note ends its edit mode. The click that begins editing a
+  // note that is not selected also selects it, but the board reports that a
+  // render later: only a change of selection counts.
+  const [wasSelected, setWasSelected] = useState(selected);
+  if (selected !== wasSelected) {
+    setWasSelected(selected);
+    if (!selected) setEditing(false);
+  }
 
   // The editor is mounted only while the note is edited; otherwise its text is
   // drawn as static markup, as the editor would show it.
@@ -88,9 +96,14 @@ export function NoteNode({ data, selected }: NodeProps<CanvasNode>) {
         <polygon points="0,0 14,0 14,14" fill={palette.background} opacity="0.5" />
       </svg>
       <div
-        className="note-node__body"
-        onClick={() => {
-          if (!editing) setEditing(true);
+        {...edit.catcher}
+        className={`note-node__body${editing ? ' nokey' : ''}`}
+        onClick={(e) => {
+          // A click in the margin around the text only selects the note, so
+          // the key can still delete it.
+          if (editing || !(e.target as Element).closest('.text-box')) return;
+          edit.begin({ x: e.clientX, y: e.clientY });
+          setEditing(true);
         }}
       >
         {editing ? (
@@ -100,6 +113,7 @@ export function NoteNode({ data, selected }: NodeProps<CanvasNode>) {
             onSend={(content) => announce({ noteId: note.id, content })}
             defaultColor={palette.text}
             fallback={noteView}
+            start={edit.start}
           />
         ) : (
           noteView

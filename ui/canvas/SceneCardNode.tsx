@@ -27,6 +27,7 @@ import { PlaceAssignMenu } from './PlaceAssignMenu';
 import { NeighborLinkPreview } from './NeighborLinkPreview';
 import { SceneCardPreview } from './SceneCardPreview';
 import { usePopupClose } from './usePopupClose';
+import { useEditStart } from './useEditStart';
 import { Moon, OpenIcon, Sun } from './cardIcons';
 
 export const SCENE_STATUSES = ['draft', 'outline', 'revision', 'final'];
@@ -96,6 +97,7 @@ export const SceneCardNode = memo(function SceneCardNode({
   const [field, setField] = useState<Field | null>(null);
   const [menu, setMenu] = useState<Menu | null>(null);
   const [summaryEditing, setSummaryEditing] = useState(false);
+  const summaryEdit = useEditStart(summaryEditing);
   const [hover, setHover] = useState<{ direction: Direction; neighbor: Neighbor | null } | null>(
     null,
   );
@@ -426,9 +428,12 @@ export const SceneCardNode = memo(function SceneCardNode({
       )}
 
       <div
-        className="scene-card__summary"
+        {...summaryEdit.catcher}
+        className={`scene-card__summary${summaryEditing ? ' nokey' : ''}`}
         onDoubleClick={(e) => {
           e.stopPropagation();
+          if (summaryEditing) return;
+          summaryEdit.begin(null);
           setSummaryEditing(true);
         }}
       >
@@ -441,6 +446,7 @@ export const SceneCardNode = memo(function SceneCardNode({
             defaultColor="#8B7355"
             className="scene-card__summary-box"
             fallback={summaryView}
+            start={summaryEdit.start}
           />
         ) : (
           summaryView

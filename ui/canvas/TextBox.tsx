@@ -19,6 +19,8 @@ import { TextColor } from './textColorMark';
 import { fitTextBoxFontSize } from './fitText';
 import { ensureRichEditorStyles } from './richEditorStyles';
 import { TextBoxToolbar } from './TextBoxToolbar';
+import { placeCaret, replayKeys } from './heldKeys';
+import type { EditStart } from './useEditStart';
 
 export interface TextBoxProps {
   kind: 'summary' | 'note';
@@ -29,6 +31,8 @@ export interface TextBoxProps {
   onSend: (value: string) => void;
   defaultColor: string;
   className?: string;
+  /** The gesture that began editing, with the keys its box held since. */
+  start?: EditStart | null;
 }
 
 const SEND_DELAY_MS = 600;
@@ -47,6 +51,7 @@ export function TextBox({
   onSend,
   defaultColor,
   className = '',
+  start = null,
 }: TextBoxProps) {
   const { zoom } = useViewport();
   // What is stored while the box is open (the author's own sends) is not read
@@ -145,15 +150,25 @@ export function TextBox({
     };
   }, [editor, send, compute, refit]);
 
-  // The cursor goes to the end once the box is on the screen; an editor that
-  // was replaced before its frame leaves it to the next one.
+  // Once the box is on the screen the caret goes where editing began (or to
+  // the end), the keys held since are applied, and the editor takes the focus
+  // unless the author went elsewhere meanwhile. An editor that was replaced
+  // before its frame leaves it to the next one.
+  const startRef = useRef(start);
+  const endRef = useRef<() => void>(() => {});
   useEffect(() => {
     if (!usable(editor)) return;
     const frame = requestAnimationFrame(() => {
-      if (usable(editor)) editor.commands.focus('end');
+      if (!usable(editor)) return;
+      const { keys, focused } = startRef.current?.release() ?? { keys: [], focused: true };
+      const { view } = editor;
+      placeCaret(view, startRef.current?.point ?? null);
+      const escaped = replayKeys(view, keys);
+      if (focused && !escaped) view.focus();
+      if ((escaped || !focused) && kind === 'summary') endRef.current();
     });
     return () => cancelAnimationFrame(frame);
-  }, [editor]);
+  }, [editor, kind]);
 
   // A box that goes away with a change still waiting (edit mode ended, or its
   // card scrolled out of the drawn part of the board) sends it first.
@@ -197,6 +212,9 @@ export function TextBox({
     flush();
     onEditEnd?.();
   };
+  useEffect(() => {
+    endRef.current = finishEditing;
+  });
 
   const style = {
     justifyContent: vAlignJustify(vAlign),

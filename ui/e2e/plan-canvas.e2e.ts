@@ -144,9 +144,7 @@ test('connecting two cards stores the link; a note is created, edited and undone
   const noteId = notes()[0].split('|')[0];
   const note = page.getByTestId(`note-${noteId}`);
   await note.waitFor();
-  // The first click selects the note; a click on the selected note opens its
-  // editor, which takes the cursor.
-  await note.click();
+  // One click on the note's body selects it and opens its editor, which takes the cursor.
   await note.locator('.note-node__body').click();
   const editor = note.locator('.ProseMirror');
   await expect

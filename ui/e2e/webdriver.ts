@@ -120,3 +120,41 @@ export function dragBy(
     ],
   });
 }
+
+/** Double-clicks at a point of the viewport. */
+export function doubleClickAt(session: Session, at: { x: number; y: number }): Promise<unknown> {
+  const press = [
+    { type: 'pointerDown', button: 0 },
+    { type: 'pointerUp', button: 0 },
+  ];
+  return command(session, 'POST', '/actions', {
+    actions: [
+      {
+        type: 'pointer',
+        id: 'mouse',
+        parameters: { pointerType: 'mouse' },
+        actions: [
+          { type: 'pointerMove', duration: 0, origin: 'viewport', x: at.x, y: at.y },
+          ...press,
+          ...press,
+        ],
+      },
+    ],
+  });
+}
+
+/** Presses keys (WebDriver key values, e.g. "\uE003" for Backspace) wherever the focus is. */
+export function pressKeys(session: Session, keys: string): Promise<unknown> {
+  return command(session, 'POST', '/actions', {
+    actions: [
+      {
+        type: 'key',
+        id: 'keyboard',
+        actions: [...keys].flatMap((value) => [
+          { type: 'keyDown', value },
+          { type: 'keyUp', value },
+        ]),
+      },
+    ],
+  });
+}

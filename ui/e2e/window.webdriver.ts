@@ -5,7 +5,16 @@ import { existsSync, readFileSync, readdirSync, statSync, writeFileSync } from '
 import path from 'node:path';
 import { expect, test } from 'vitest';
 import { seedProject, sqlText } from './seed';
-import { click, dragBy, findAll, findXPath, rect, sendKeys } from './webdriver';
+import {
+  click,
+  doubleClickAt,
+  dragBy,
+  findAll,
+  findXPath,
+  pressKeys,
+  rect,
+  sendKeys,
+} from './webdriver';
 import { setupWindow, type OpenWindow } from './windowHarness';
 
 const win = setupWindow();
@@ -226,4 +235,66 @@ test('a card moved just before the window is closed keeps its new place', async 
     ),
   ).toBeGreaterThan(150);
   expect(statSync(win.dbPath).size).toBeGreaterThan(0);
+});
+
+test('keys pressed the moment a note or a summary begins editing reach its text, not the board', async () => {
+  const w = await win.open();
+  const project = seedStory('Quayside');
+  const [dawn] = project.sceneIds;
+  const noteId = await w.run<string>(
+    `const call = async (name, body) => {
+       const r = await fetch('/ipc/' + name, {
+         method: 'POST',
+         headers: { 'Content-Type': 'application/json', 'X-Vesprel-Body': 'inline' },
+         body: JSON.stringify(body),
+       });
+       if (!r.ok) throw await r.text();
+       return r.json();
+     };
+     const note = await call('create_note', { projectId: args[0], title: '', content: '', color: 'sky', tags: [] });
+     await call('save_canvas_positions', { projectId: args[0], positions: [
+       { entity_type: 'note', entity_id: note.id, x: 0, y: 420, width: 200, height: 160, collapsed: false },
+     ] });
+     return note.id;`,
+    project.id,
+  );
+  await w.show(`/projects/${project.id}`);
+  const measured = async (css: string) => {
+    const el = await shown(w, css);
+    let box = { x: 0, y: 0, width: 0, height: 0 };
+    await expect
+      .poll(
+        async () => {
+          box = await rect(w.session, el).catch(() => box);
+          return box.width;
+        },
+        { timeout: 20_000 },
+      )
+      .toBeGreaterThan(0);
+    return {
+      el,
+      centre: { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) },
+    };
+  };
+
+  // One click on the note, then its words, End and Backspace.
+  await click(w.session, (await measured(`[data-testid="note-${noteId}"] .note-node__body`)).el);
+  await pressKeys(w.session, 'Tide tables\uE010\uE003');
+  await expect
+    .poll(() => value(`SELECT content FROM notes WHERE id = ${sqlText(noteId)};`), {
+      timeout: 20_000,
+    })
+    .toContain('>Tide table<');
+
+  // A double-click on the summary, then at once Backspace and words.
+  const summary = await measured(`[data-testid="scene-card-${dawn}"] .scene-card__summary`);
+  await doubleClickAt(w.session, summary.centre);
+  await pressKeys(w.session, '\uE003Fog');
+  await expect
+    .poll(() => value(`SELECT ai_summary FROM scenes WHERE id = ${sqlText(dawn)};`), {
+      timeout: 20_000,
+    })
+    .toContain('>Fog<');
+  expect(value(`SELECT count(*) FROM notes WHERE id = ${sqlText(noteId)};`)).toBe('1');
+  await w.quit();
 });

@@ -1,0 +1,67 @@
+// The moment a box on the board begins editing, before its editor exists: the
+// box's own element takes the focus and holds every key pressed meanwhile, so
+// none reaches the board, and hands them to the editor when it takes over.
+import {
+  useCallback,
+  useEffect,
+  useRef,
+  useState,
+  type ClipboardEvent,
+  type KeyboardEvent,
+} from 'react';
+import { heldKey, keepsDefault, type HeldKey } from './heldKeys';
+
+export interface EditStart {
+  /** Where the press that began editing was (the caret goes there), or null for the end. */
+  point: { x: number; y: number } | null;
+  /**
+   * Ends the holding (once; later calls answer nothing held): the keys held so
+   * far, and whether the box still has the focus (the author did not go elsewhere).
+   */
+  release: () => { keys: HeldKey[]; focused: boolean };
+}
+
+/** `editing`: whether the box is in edit mode; editing that ends before the editor is there drops what was held. */
+export function useEditStart(editing: boolean) {
+  const ref = useRef<HTMLDivElement>(null);
+  const held = useRef<HeldKey[] | null>(null);
+  const [start, setStart] = useState<EditStart | null>(null);
+  useEffect(() => {
+    if (!editing) held.current = null;
+  }, [editing]);
+
+  const begin = useCallback((point: EditStart['point']) => {
+    const keys: HeldKey[] = [];
+    held.current = keys;
+    ref.current?.focus({ preventScroll: true });
+    setStart({
+      point,
+      release: () => {
+        const mine = held.current === keys;
+        if (mine) held.current = null;
+        const box = ref.current;
+        const active = document.activeElement;
+        return { keys: mine ? keys : [], focused: !!box && !!active && box.contains(active) };
+      },
+    });
+  }, []);
+
+  // Only what is pressed on the box itself is held: once the editor has the
+  // focus, its keys are its own.
+  const onKeyDown = useCallback((e: KeyboardEvent) => {
+    if (!held.current || e.target !== e.currentTarget) return;
+    e.stopPropagation();
+    const key = heldKey(e.nativeEvent);
+    if (key) held.current.push(key);
+    if (key || !keepsDefault(e.nativeEvent)) e.preventDefault();
+  }, []);
+  const onPaste = useCallback((e: ClipboardEvent) => {
+    if (!held.current || e.target !== e.currentTarget) return;
+    e.stopPropagation();
+    e.preventDefault();
+    const text = e.clipboardData.getData('text/plain');
+    if (text) held.current.push({ paste: text });
+  }, []);
+
+  return { begin, start, catcher: { ref, tabIndex: -1, onKeyDown, onPaste } };
+}
