@@ -17,10 +17,10 @@ namespace vc {
 using AnswerFn = std::function<void(bool ok, std::string text)>;
 
 // A command: reads its arguments, does its work and returns its answer as JSON
-// text; fails by throwing CommandFailure (caught by the dispatcher, as is any
-// other exception, answered with its text), or, for an
+// text; fails by throwing CommandFailure (caught by the dispatcher), or, for an
 // argument it could not read while its reader defers, by returning early: the
 // dispatcher answers the reader's kept failure, whatever the command returned.
+// Anything else a command throws is answered with its text as well.
 using CommandFn = std::string (*)(App& app, Args& args);
 
 // What a command touches besides its answer, which decides how its argument
