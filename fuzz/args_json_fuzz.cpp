@@ -1,5 +1,6 @@
 // Fuzz target for the argument reader and the JSON writer. Arbitrary bytes are
-// taken as a request's arguments and read with every argument kind, both throwing
+// taken as a request's body and read as the dispatcher reads them (no exception
+// may leave the body reader), then read with every argument kind, both throwing
 // and keeping the first failure; every string and number found is written back
 // with the answer writer, and what it writes must parse as JSON giving the same
 // value (reals bit for bit).
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "lib/args.h"
+#include "lib/args_body.h"
 #include "lib/count_words.h"
 #include "lib/failure.h"
 #include "lib/json_out.h"
@@ -181,18 +183,19 @@ std::string shown(const vc::Patch<T>& p) {
 // One kind read from the same arguments twice, throwing and keeping its failure:
 // both must give the same value, or the same reader's text.
 template <class Read>
-void read_both_ways(const json& args, std::string_view key, Read&& read) {
+void read_both_ways(const vc::ArgsBody& body, std::string_view key, Read&& read) {
+  const json& args = body.json;
   std::string thrown_value, thrown_text;
   bool threw = false;
   try {
-    vc::Args a{args, "fuzz_command"};
+    vc::Args a{args, "fuzz_command", body.unreadable};
     thrown_value = read(a, key);
   } catch (const vc::CommandFailure& f) {
     threw = true;
     thrown_text = f.text;
     if (f.text.rfind("invalid args `", 0) != 0) broken("reader failure without the reader's prefix", f.text);
   }
-  vc::Args kept{args, "fuzz_command"};
+  vc::Args kept{args, "fuzz_command", body.unreadable};
   kept.deferring = true;
   std::string kept_value = read(kept, key);
   if (threw != kept.failed()) broken("kept and thrown failures disagree", thrown_text);
@@ -200,22 +203,22 @@ void read_both_ways(const json& args, std::string_view key, Read&& read) {
   if (!threw && kept_value != thrown_value) broken("kept read gives another value", kept_value);
 }
 
-void read_every_kind(const json& args, std::string_view key) {
+void read_every_kind(const vc::ArgsBody& body, std::string_view key) {
   using vc::Args;
-  read_both_ways(args, key, [](Args& a, std::string_view k) { return vc::to_json(a.text(k)); });
-  read_both_ways(args, key, [](Args& a, std::string_view k) { return shown(a.optional_text(k)); });
-  read_both_ways(args, key, [](Args& a, std::string_view k) { return shown(a.nullable_text(k)); });
-  read_both_ways(args, key, [](Args& a, std::string_view k) { return vc::to_json(a.integer(k)); });
-  read_both_ways(args, key, [](Args& a, std::string_view k) { return shown(a.optional_integer(k)); });
-  read_both_ways(args, key, [](Args& a, std::string_view k) { return shown(a.nullable_integer(k)); });
-  read_both_ways(args, key, [](Args& a, std::string_view k) { return shown(a.optional_bool(k)); });
-  read_both_ways(args, key, [](Args& a, std::string_view k) { return vc::to_json(a.text_list(k)); });
-  read_both_ways(args, key, [](Args& a, std::string_view k) { return shown(a.optional_text_list(k)); });
-  read_both_ways(args, key, [](Args& a, std::string_view k) {
+  read_both_ways(body, key, [](Args& a, std::string_view k) { return vc::to_json(a.text(k)); });
+  read_both_ways(body, key, [](Args& a, std::string_view k) { return shown(a.optional_text(k)); });
+  read_both_ways(body, key, [](Args& a, std::string_view k) { return shown(a.nullable_text(k)); });
+  read_both_ways(body, key, [](Args& a, std::string_view k) { return vc::to_json(a.integer(k)); });
+  read_both_ways(body, key, [](Args& a, std::string_view k) { return shown(a.optional_integer(k)); });
+  read_both_ways(body, key, [](Args& a, std::string_view k) { return shown(a.nullable_integer(k)); });
+  read_both_ways(body, key, [](Args& a, std::string_view k) { return shown(a.optional_bool(k)); });
+  read_both_ways(body, key, [](Args& a, std::string_view k) { return vc::to_json(a.text_list(k)); });
+  read_both_ways(body, key, [](Args& a, std::string_view k) { return shown(a.optional_text_list(k)); });
+  read_both_ways(body, key, [](Args& a, std::string_view k) {
     auto v = a.json_value(k);
     return v ? v->dump() : "absent";
   });
-  read_both_ways(args, key, [](Args& a, std::string_view k) {
+  read_both_ways(body, key, [](Args& a, std::string_view k) {
     auto records = a.records<vc::FuzzInput>(k, "FuzzInput");
     // What was read writes back as JSON that parses.
     std::string out = vc::to_json(records);
@@ -228,16 +231,18 @@ void read_every_kind(const json& args, std::string_view key) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  json args = json::parse(bytes.begin(), bytes.end(), nullptr, false);
-  read_every_kind(args, "k");
+  vc::ArgsBody body = vc::parse_args_body(bytes);
+  if (!body.unreadable.empty() && !body.json.is_null()) broken("an unreadable body with a value", body.unreadable);
+  read_every_kind(body, "k");
+  const json& args = body.json;
   if (args.is_object()) {
     int keys = 0;
     for (const auto& [key, value] : args.items()) {
       if (++keys > 8) break;
-      read_every_kind(args, key);
+      read_every_kind(body, key);
     }
   }
-  if (!args.is_discarded()) {
+  if (body.unreadable.empty()) {
     std::string record_text;
     walk(args, record_text, 0);
   }

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build-fuzz
 mkdir -p "$out/corpus"
-sources=(fuzz/args_json_fuzz.cpp src/lib/args.cpp src/lib/json_out.cpp src/lib/record.cpp src/lib/count_words.cpp)
+sources=(fuzz/args_json_fuzz.cpp src/lib/args.cpp src/lib/args_body.cpp src/lib/json_out.cpp src/lib/record.cpp src/lib/count_words.cpp)
 binary="$out/args_json_fuzz"
 if [ ! -x "$binary" ] || [ -n "$(find "${sources[@]}" src/lib/*.h -newer "$binary" 2>/dev/null)" ]; then
   clang++ -std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined \

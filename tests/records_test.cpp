@@ -1,4 +1,5 @@
-// The JSON writer, the row reader, the word counter and the daily writing record.
+// The JSON writer, the row reader, the word counter, trimming and the daily
+// writing record.
 #include "lib/records.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,24 @@ TEST(CountWords, PiecesAtEveryOffset) {
     EXPECT_EQ(count_words(lead + "<" + std::string(k, 'y')), static_cast<int64_t>(before)) << k;
     EXPECT_EQ(count_words("<" + std::string(k, 'y') + ">" + lead), static_cast<int64_t>(before)) << k;
     EXPECT_EQ(count_words(lead + "<" + std::string(k, 'y') + ">z"), static_cast<int64_t>(before + 1)) << k;
+  }
+}
+
+// Trimming and the test for text look at the bytes one character at a time (no
+// blocks), so each space of several bytes is tried as the very last characters,
+// where its last byte is the text's last; a space cut short is no space.
+TEST(WhiteSpace, SpacesOfSeveralBytesAtTheEnd) {
+  const char* spaces[] = {"\u00a0", "\u1680", "\u2029", "\u205f", "\u3000"};
+  for (std::string sp : spaces) {
+    EXPECT_EQ(trim_white_space("a" + sp), "a") << sp;
+    EXPECT_EQ(trim_white_space(sp + "a b" + sp + sp), "a b") << sp;
+    EXPECT_EQ(trim_white_space(sp), "") << sp;
+    EXPECT_FALSE(has_non_white_space(sp)) << sp;
+    EXPECT_FALSE(has_non_white_space(" \n" + sp)) << sp;
+    EXPECT_TRUE(has_non_white_space(sp + "a")) << sp;
+    std::string cut = sp.substr(0, sp.size() - 1);
+    EXPECT_EQ(trim_white_space("a" + cut), "a" + cut) << sp;
+    EXPECT_TRUE(has_non_white_space(cut)) << sp;
   }
 }
 

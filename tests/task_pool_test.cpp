@@ -5,16 +5,23 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace vc {
 namespace {
+
+// How long a test waits for what should take milliseconds: a pool that loses a
+// wake fails here rather than hanging the run.
+constexpr auto kDeadline = std::chrono::seconds(10);
 
 // The process's mapped address space in bytes.
 rlim_t mapped_bytes() {
@@ -102,14 +109,91 @@ TEST(TaskPool, SendersWaitingForEachBatchAreAlwaysAnswered) {
 TEST(TaskPool, ATaskQueuedBehindABusyWorkerIsTakenByAnother) {
   TaskPool pool;
   start_workers(pool, 2);
+  int taken = 0;
   for (int round = 0; round < 200; ++round) {
-    std::promise<void> released, done;
-    spawn(pool, [&] {
-      spawn(pool, [&released] { released.set_value(); });
-      released.get_future().wait();
-      done.set_value();
+    auto released = std::make_shared<std::promise<void>>();
+    auto done = std::make_shared<std::promise<bool>>();
+    auto taken_in_time = done->get_future();
+    spawn(pool, [&pool, released, done] {
+      auto ran = released->get_future();
+      spawn(pool, [released] { released->set_value(); });
+      done->set_value(ran.wait_for(kDeadline) == std::future_status::ready);
     });
-    done.get_future().wait();
+    if (!taken_in_time.get()) break;
+    ++taken;
+  }
+  stop_workers(pool);
+  EXPECT_EQ(taken, 200) << "the task behind the busy worker was left waiting";
+}
+
+// Waits until every worker sleeps, listed as idle.
+bool all_idle(TaskPool& pool, size_t workers) {
+  auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  while (pool.idle_count.load() != workers) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A task that starts another from its worker: the spawn wakes a sleeper, but the
+// worker, done at once, takes the new task from its own queue first, so the
+// woken one mostly finds nothing.
+bool take_own_child(TaskPool& pool) {
+  auto done = std::make_shared<std::promise<void>>();
+  auto child_ran = done->get_future();
+  spawn(pool, [&pool, done] { spawn(pool, [done] { done->set_value(); }); });
+  return child_ran.wait_for(kDeadline) == std::future_status::ready;
+}
+
+// `size` tasks sent at once, each holding its worker until all of them run
+// together: true when they met before the deadline.
+bool burst_meets(TaskPool& pool, int size) {
+  struct Meeting {
+    std::mutex m;
+    std::condition_variable cv;
+    int arrived = 0, left = 0;
+    bool given_up = false;
+  };
+  auto meeting = std::make_shared<Meeting>();
+  for (int i = 0; i < size; ++i)
+    spawn(pool, [meeting, size] {
+      std::unique_lock lock(meeting->m);
+      ++meeting->arrived;
+      meeting->cv.notify_all();
+      meeting->cv.wait(lock, [&] { return meeting->arrived == size || meeting->given_up; });
+      ++meeting->left;
+      meeting->cv.notify_all();
+    });
+  std::unique_lock lock(meeting->m);
+  bool met = meeting->cv.wait_for(lock, kDeadline, [&] { return meeting->arrived == size; });
+  // Let the held tasks go, and those never started run once a worker is free.
+  meeting->given_up = true;
+  meeting->cv.notify_all();
+  meeting->cv.wait(lock, [&] { return meeting->left == size; });
+  return met;
+}
+
+// Bursts of two tasks up to one a worker, each sent while every worker sleeps
+// and right after a round in which a woken worker found its task taken: every
+// task of a burst runs at once, so each woken worker passes the wake on while
+// tasks are queued, and a spawn is not held back by a wake that ended. Once the
+// pool is idle again no wake is left counted: one counted for ever would keep
+// spawns from waking anyone.
+TEST(TaskPool, ABurstReachesEveryWorkerAndLeavesNoWakeCounted) {
+  constexpr int kWorkers = 4;
+  TaskPool pool;
+  start_workers(pool, kWorkers);
+  for (int round = 0; round < 20 && !::testing::Test::HasFailure(); ++round) {
+    for (int size = 2; size <= kWorkers && !::testing::Test::HasFailure(); ++size) {
+      EXPECT_TRUE(all_idle(pool, kWorkers));
+      EXPECT_TRUE(take_own_child(pool));
+      EXPECT_TRUE(all_idle(pool, kWorkers));
+      EXPECT_EQ(pool.waking.load(), 0u) << "after a woken worker found nothing, round " << round;
+      EXPECT_TRUE(burst_meets(pool, size)) << size << " tasks at once, round " << round;
+      EXPECT_TRUE(all_idle(pool, kWorkers));
+      EXPECT_EQ(pool.waking.load(), 0u) << "after " << size << " tasks at once, round " << round;
+    }
   }
   stop_workers(pool);
 }

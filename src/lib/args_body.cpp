@@ -64,7 +64,7 @@ std::string mend_lone_surrogates(std::string_view s) {
 
 // The parser's message without its exception prefix and without the text it had
 // read last, which can be a whole scene.
-std::string reason_of(const nlohmann::json::parse_error& e) {
+std::string reason_of(const nlohmann::json::exception& e) {
   std::string_view what = e.what();
   if (auto close = what.find("] "); close != std::string_view::npos) what.remove_prefix(close + 2);
   if (auto last = what.find("; last read:"); last != std::string_view::npos) what = what.substr(0, last);
@@ -78,10 +78,13 @@ ArgsBody parse_args_body(std::string_view body) {
     return {nlohmann::json::parse(body), {}};
   } catch (const nlohmann::json::parse_error&) {
     // Only a failed read pays for the second pass.
+  } catch (const nlohmann::json::exception& e) {
+    // A number beyond a double's range: no mending makes the body readable.
+    return {nlohmann::json(), reason_of(e)};
   }
   try {
     return {nlohmann::json::parse(mend_lone_surrogates(body)), {}};
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {
     return {nlohmann::json(), reason_of(e)};
   }
 }

@@ -7,27 +7,59 @@
 
 namespace vc {
 
-void run_command(App& app, const CommandEntry& entry, std::string_view args_json, const AnswerFn& answer) {
-  ArgsBody body = parse_args_body(args_json);
-  Args args{body.json, entry.name, body.unreadable};
-  args.deferring = entry.reach == Reach::database_only;
-  std::string text;
-  bool ok = true;
+namespace {
+
+// The text of an exception a command was not meant to throw (a fault of the
+// program, or no memory left). It is answered like any failure: let out, it would
+// end the worker's thread and with it the program and every save in flight.
+std::string unexpected_failure_text() {
   try {
-    text = entry.run(app, args);
-  } catch (const CommandFailure& f) {
-    ok = false;
-    text = f.text;
+    throw;
   } catch (const std::exception& e) {
-    ok = false;
-    text = e.what();
+    return e.what();
+  } catch (...) {
+    return "unknown failure";
   }
-  // A kept argument failure is the answer, whatever the command did after it.
-  if (args.failure) {
+}
+
+}  // namespace
+
+void run_command(App& app, const CommandEntry& entry, std::string_view args_json, const AnswerFn& answer) {
+  bool ok = true;
+  std::string text;
+  try {
+    ArgsBody body = parse_args_body(args_json);
+    Args args{body.json, entry.name, body.unreadable};
+    args.deferring = entry.reach == Reach::database_only;
+    try {
+      text = entry.run(app, args);
+    } catch (const CommandFailure& f) {
+      ok = false;
+      text = f.text;
+    } catch (...) {
+      ok = false;
+      text = unexpected_failure_text();
+    }
+    // A kept argument failure is the answer, whatever the command did after it.
+    if (args.failure) {
+      ok = false;
+      text = std::move(*args.failure);
+    }
+  } catch (...) {
     ok = false;
-    text = std::move(*args.failure);
+    text = unexpected_failure_text();
   }
   answer(ok, std::move(text));
+}
+
+void dispatch(App& app, const CommandEntry& entry, RequestText args_json, AnswerFn answer) {
+  auto task = [&app, &entry, args_json = std::move(args_json), answer = std::move(answer)] {
+    run_command(app, entry, args_json.view(), answer);
+  };
+  if (entry.own_thread)
+    spawn_own_thread(app.tasks, std::move(task));
+  else
+    spawn(app.tasks, std::move(task));
 }
 
 bool dispatch(App& app, std::string_view name, RequestText args_json, AnswerFn answer) {
@@ -37,13 +69,7 @@ bool dispatch(App& app, std::string_view name, RequestText args_json, AnswerFn a
     return false;
   }
   // The task holds the request itself; the entry (and its name) live in the table.
-  auto task = [&app, entry, args_json = std::move(args_json), answer = std::move(answer)] {
-    run_command(app, *entry, args_json.view(), answer);
-  };
-  if (entry->own_thread)
-    spawn_own_thread(app.tasks, std::move(task));
-  else
-    spawn(app.tasks, std::move(task));
+  dispatch(app, *entry, std::move(args_json), std::move(answer));
   return true;
 }
 

@@ -20,6 +20,7 @@ using AnswerFn = std::function<void(bool ok, std::string text)>;
 // text; fails by throwing CommandFailure (caught by the dispatcher), or, for an
 // argument it could not read while its reader defers, by returning early: the
 // dispatcher answers the reader's kept failure, whatever the command returned.
+// Anything else a command throws is answered with its text as well.
 using CommandFn = std::string (*)(App& app, Args& args);
 
 // What a command touches besides its answer, which decides how its argument
@@ -92,6 +93,10 @@ class RequestText {
   char short_text_[kShortCapacity];
   uint8_t short_size_ = kLong;
 };
+
+// Starts the command of `entry` on the task pool (or its own thread) and returns
+// at once. The entry must outlive the task, as the table's entries do.
+void dispatch(App& app, const CommandEntry& entry, RequestText args_json, AnswerFn answer);
 
 // Starts the named command on the task pool and returns at once. An unknown
 // name is answered "Command {} not found" straight away and returns false.
