@@ -1,9 +1,7 @@
 // A text colour mark written as <span style="color: …">, the one inline style the
 // canvas text boxes keep besides the editor's own marks.
 import { Mark } from '@tiptap/core';
-import { isCssColour } from '../shell/cssColour';
-
-const colourOrNull = (value: unknown): string | null => (isCssColour(value) ? value : null);
+import { isCssColour, readCssColour } from '../shell/cssColour';
 
 export const TextColor = Mark.create({
   name: 'textColor',
@@ -11,9 +9,9 @@ export const TextColor = Mark.create({
     return {
       color: {
         default: null,
-        parseHTML: (element: HTMLElement) => colourOrNull(element.style.color),
+        parseHTML: (element: HTMLElement) => readCssColour(element.style.color, null),
         renderHTML: (attributes: { color?: string | null }) => {
-          const color = colourOrNull(attributes.color);
+          const color = readCssColour(attributes.color, null);
           return color ? { style: `color: ${color}` } : {};
         },
       },

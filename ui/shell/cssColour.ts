@@ -42,6 +42,6 @@ export function isCssColour(value: unknown): value is string {
 }
 
 /** The value as given when it is a colour, else the fallback. */
-export function readCssColour(value: unknown, fallback: string): string {
+export function readCssColour<F extends string | null>(value: unknown, fallback: F): string | F {
   return isCssColour(value) ? value : fallback;
 }

@@ -4,7 +4,7 @@ import Highlight from '@tiptap/extension-highlight';
 import TextAlign from '@tiptap/extension-text-align';
 import { CharacterCount, Placeholder } from '@tiptap/extensions';
 import StarterKit from '@tiptap/starter-kit';
-import { isCssColour } from '../shell/cssColour';
+import { isCssColour, readCssColour } from '../shell/cssColour';
 import { CalloutBox, Footnote, PageBreak } from './sceneNodes';
 import { Typography } from './typography';
 
@@ -13,7 +13,6 @@ export const scenePlaceholder = 'Start writing your scene...';
 // A highlight's colour comes from stored or pasted text and is written into its
 // style, so only a colour is kept; anything else leaves a bare highlight. The
 // colour's own text is preferred over the platform's rgb() form of it.
-const colourOrNull = (...values: unknown[]): string | null => values.find(isCssColour) ?? null;
 
 export const SceneHighlight = Highlight.extend({
   addAttributes() {
@@ -21,13 +20,13 @@ export const SceneHighlight = Highlight.extend({
       color: {
         default: null,
         parseHTML: (element: HTMLElement) =>
-          colourOrNull(
+          [
             element.getAttribute('data-color'),
             getStyleProperty(element, 'background-color'),
             element.style.backgroundColor,
-          ),
+          ].find(isCssColour) ?? null,
         renderHTML: (attributes: { color?: string | null }) => {
-          const color = colourOrNull(attributes.color);
+          const color = readCssColour(attributes.color, null);
           return color
             ? { 'data-color': color, style: `background-color: ${color}; color: inherit` }
             : {};

@@ -2,10 +2,9 @@
 // footnote ids and the word and reading-time figures shown under the editor.
 import { readCssColour } from '../shell/cssColour';
 
-/** A stored colour attribute; absent, empty or not a colour falls back to the default. */
-export function readColour(value: string | null, fallback: string): string {
-  return readCssColour(value, fallback);
-}
+/** A callout's colours where its own are absent or not colours. */
+export const CALLOUT_BORDER = '#2D2A26';
+export const CALLOUT_BACKGROUND = 'transparent';
 
 /** A stored radius; absent, not a number, or 0 reads as 4. */
 export function readBorderRadius(value: string | null): number {
@@ -17,7 +16,7 @@ export function readBorderRadius(value: string | null): number {
 // The colours are checked again here, as the style is written from whatever the
 // node holds, however it got its attributes.
 export function calloutStyle(border: string, background: string, radius: number): string {
-  return `border: 1px solid ${readColour(border, '#2D2A26')}; background: ${readColour(background, 'transparent')}; border-radius: ${radius}px; padding: 12px;`;
+  return `border: 1px solid ${readCssColour(border, CALLOUT_BORDER)}; background: ${readCssColour(background, CALLOUT_BACKGROUND)}; border-radius: ${radius}px; padding: 12px;`;
 }
 
 /** "fn-", the time in ms, "-", and up to seven base-36 digits of the random number. */

@@ -3,7 +3,14 @@
 // names, attributes and their order below are part of the stored format.
 import { Node, mergeAttributes } from '@tiptap/core';
 import { TextSelection } from '@tiptap/pm/state';
-import { calloutStyle, newFootnoteId, readBorderRadius, readColour } from './sceneHtml';
+import { readCssColour } from '../shell/cssColour';
+import {
+  CALLOUT_BACKGROUND,
+  CALLOUT_BORDER,
+  calloutStyle,
+  newFootnoteId,
+  readBorderRadius,
+} from './sceneHtml';
 
 declare module '@tiptap/core' {
   interface Commands<ReturnType> {
@@ -108,13 +115,14 @@ export const CalloutBox = Node.create({
   addAttributes() {
     return {
       borderColor: {
-        default: '#2D2A26',
-        parseHTML: (el) => readColour(el.getAttribute('data-border-color'), '#2D2A26'),
+        default: CALLOUT_BORDER,
+        parseHTML: (el) => readCssColour(el.getAttribute('data-border-color'), CALLOUT_BORDER),
         renderHTML: (attrs) => ({ 'data-border-color': attrs.borderColor }),
       },
       backgroundColor: {
-        default: 'transparent',
-        parseHTML: (el) => readColour(el.getAttribute('data-background-color'), 'transparent'),
+        default: CALLOUT_BACKGROUND,
+        parseHTML: (el) =>
+          readCssColour(el.getAttribute('data-background-color'), CALLOUT_BACKGROUND),
         renderHTML: (attrs) => ({ 'data-background-color': attrs.backgroundColor }),
       },
       borderRadius: {
