@@ -27,23 +27,6 @@ export interface Measurer {
   dispose(): void;
 }
 
-/**
- * The box's scroll height beyond its client height, or its natural height beyond
- * H - T. The natural height is read from `open` when given: a box of the same
- * width at automatic height with visible overflow, holding the same content.
- */
-export function overflows(box: HTMLElement, h: number, t: number, open?: HTMLElement): boolean {
-  if (box.scrollHeight > box.clientHeight + 1) return true;
-  if (open) return open.getBoundingClientRect().height > h - t;
-  const { height, overflow } = box.style;
-  box.style.height = 'auto';
-  box.style.overflow = 'visible';
-  const rendered = box.getBoundingClientRect().height;
-  box.style.height = height;
-  box.style.overflow = overflow;
-  return rendered > h - t;
-}
-
 /** Where each word of an element's text ends: its text node and the offset after it. */
 export function wordEnds(el: Node): { node: Text; end: number }[] {
   const words: { node: Text; end: number }[] = [];

@@ -35,6 +35,22 @@ function blockWords(blockHtml: string) {
   return { words, cut, rest };
 }
 
+/** The largest count in 1..n for which `fits` holds (0 for none), by halving. */
+function lastFitting(n: number, fits: (count: number) => boolean): number {
+  let lo = 1;
+  let hi = n;
+  let best = 0;
+  while (lo <= hi) {
+    const mid = (lo + hi) >> 1;
+    if (!fits(mid)) hi = mid - 1;
+    else {
+      best = mid;
+      lo = mid + 1;
+    }
+  }
+  return best;
+}
+
 /**
  * A guess at the word count `splitBlockAtWord` will find, read from one layout of
  * the block's whole cut below the prefix: where each word ends on its line. Taken
@@ -53,18 +69,7 @@ export function guessWordCut(
   const heights = measurer.wordHeights(prefix + block.cut(count), count);
   if (!heights) return undefined;
   const limit = h - TOLERANCE;
-  let lo = 1;
-  let hi = count;
-  let guess = 0;
-  while (lo <= hi) {
-    const mid = (lo + hi) >> 1;
-    if (heights(mid) > limit) hi = mid - 1;
-    else {
-      guess = mid;
-      lo = mid + 1;
-    }
-  }
-  return guess;
+  return lastFitting(count, (k) => heights(k) <= limit);
 }
 
 /**
@@ -85,26 +90,12 @@ export function splitBlockAtWord(
   if (!block || block.words.length <= 1) return { first: blockHtml, rest: null };
   const { words, cut, rest } = block;
   const fits = (count: number) => !measurer.overflows(prefix + cut(count));
-  let best = 0;
   // One more word first, so the box is left holding the cut the page will show.
-  if (
+  const confirmed =
     guess !== undefined &&
     (guess === words.length || !fits(guess + 1)) &&
-    (guess === 0 || fits(guess))
-  ) {
-    best = guess;
-  } else {
-    let lo = 1;
-    let hi = words.length;
-    while (lo <= hi) {
-      const mid = (lo + hi) >> 1;
-      if (!fits(mid)) hi = mid - 1;
-      else {
-        best = mid;
-        lo = mid + 1;
-      }
-    }
-  }
+    (guess === 0 || fits(guess));
+  const best = confirmed ? guess : lastFitting(words.length, fits);
   if (best === 0) return { first: '', rest: blockHtml };
   return { first: cut(best), rest: rest(best) };
 }
