@@ -90,6 +90,23 @@ export function rect(
   return command(session, 'GET', `/element/${elementId(el)}/rect`);
 }
 
+/** Moves the mouse to `at` (viewport pixels), then does `then` with it. */
+function mouseActions(session: Session, at: { x: number; y: number }, then: object[]) {
+  return command(session, 'POST', '/actions', {
+    actions: [
+      {
+        type: 'pointer',
+        id: 'mouse',
+        parameters: { pointerType: 'mouse' },
+        actions: [
+          { type: 'pointerMove', duration: 0, origin: 'viewport', x: at.x, y: at.y },
+          ...then,
+        ],
+      },
+    ],
+  });
+}
+
 /** Presses the mouse on `from` (viewport pixels), moves it by (dx, dy) in steps and lets go. */
 export function dragBy(
   session: Session,
@@ -104,21 +121,11 @@ export function dragBy(
     x: Math.round(from.x + (dx * (i + 1)) / 10),
     y: Math.round(from.y + (dy * (i + 1)) / 10),
   }));
-  return command(session, 'POST', '/actions', {
-    actions: [
-      {
-        type: 'pointer',
-        id: 'mouse',
-        parameters: { pointerType: 'mouse' },
-        actions: [
-          { type: 'pointerMove', duration: 0, origin: 'viewport', x: from.x, y: from.y },
-          { type: 'pointerDown', button: 0 },
-          ...steps,
-          { type: 'pointerUp', button: 0 },
-        ],
-      },
-    ],
-  });
+  return mouseActions(session, from, [
+    { type: 'pointerDown', button: 0 },
+    ...steps,
+    { type: 'pointerUp', button: 0 },
+  ]);
 }
 
 /** Double-clicks at a point of the viewport. */
@@ -127,20 +134,7 @@ export function doubleClickAt(session: Session, at: { x: number; y: number }): P
     { type: 'pointerDown', button: 0 },
     { type: 'pointerUp', button: 0 },
   ];
-  return command(session, 'POST', '/actions', {
-    actions: [
-      {
-        type: 'pointer',
-        id: 'mouse',
-        parameters: { pointerType: 'mouse' },
-        actions: [
-          { type: 'pointerMove', duration: 0, origin: 'viewport', x: at.x, y: at.y },
-          ...press,
-          ...press,
-        ],
-      },
-    ],
-  });
+  return mouseActions(session, at, [...press, ...press]);
 }
 
 /** Presses keys (WebDriver key values, e.g. "\uE003" for Backspace) wherever the focus is. */

@@ -51,6 +51,44 @@ async function shown(w: OpenWindow, css: string) {
   return (await findAll(w.session, css))[0];
 }
 
+/**
+ * Waits until the element for the selector is laid out (the board puts a card in
+ * the page before it has measured it, and until then the driver refuses its
+ * place), and answers it with the middle of its box.
+ */
+async function placed(w: OpenWindow, css: string) {
+  const el = await shown(w, css);
+  let box = { x: 0, y: 0, width: 0, height: 0 };
+  await expect
+    .poll(
+      async () => {
+        box = await rect(w.session, el).catch(() => box);
+        return box.width;
+      },
+      { timeout: 20_000 },
+    )
+    .toBeGreaterThan(0);
+  return {
+    el,
+    centre: { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) },
+  };
+}
+
+/** Sends a command from the page, as its bridge does, and answers what it answers. */
+function ipcInPage<T>(w: OpenWindow, name: string, body: object): Promise<T> {
+  return w.run<T>(
+    `const r = await fetch('/ipc/' + args[0], {
+       method: 'POST',
+       headers: { 'Content-Type': 'application/json', 'X-Vesprel-Body': 'inline' },
+       body: JSON.stringify(args[1]),
+     });
+     if (!r.ok) throw await r.text();
+     return r.json();`,
+    name,
+    body,
+  );
+}
+
 async function button(w: OpenWindow, xpath: string) {
   await expect
     .poll(async () => (await findXPath(w.session, xpath)).length, { timeout: 20_000 })
@@ -157,15 +195,7 @@ test('an image picked for a character is stored and shown', async () => {
   const project = seedStory('Portraits');
   const picked = path.join(win.saveDir, 'Portrait.PNG');
   writeFileSync(picked, png);
-  await w.run(
-    `const r = await fetch('/ipc/create_character', {
-       method: 'POST',
-       headers: { 'Content-Type': 'application/json', 'X-Vesprel-Body': 'inline' },
-       body: JSON.stringify({ projectId: args[0], name: 'Mara' }),
-     });
-     if (!r.ok) throw await r.text();`,
-    project.id,
-  );
+  await ipcInPage(w, 'create_character', { projectId: project.id, name: 'Mara' });
   await w.show(`/projects/${project.id}`);
   await click(w.session, await shown(w, 'button[aria-label="Characters"]'));
   await click(
@@ -208,25 +238,8 @@ test('a card moved just before the window is closed keeps its new place', async 
   const project = seedStory('Lantern Bay');
   const [dawn] = project.sceneIds;
   await w.show(`/projects/${project.id}`);
-  const handle = await shown(w, `[data-testid="scene-card-${dawn}"] .scene-card__breadcrumb`);
-  // The board puts a card in the page before it has measured it, and shows it
-  // after; until then the driver refuses its place.
-  let box = { x: 0, y: 0, width: 0, height: 0 };
-  await expect
-    .poll(
-      async () => {
-        box = await rect(w.session, handle).catch(() => box);
-        return box.width;
-      },
-      { timeout: 20_000 },
-    )
-    .toBeGreaterThan(0);
-  await dragBy(
-    w.session,
-    { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) },
-    120,
-    260,
-  );
+  const handle = await placed(w, `[data-testid="scene-card-${dawn}"] .scene-card__breadcrumb`);
+  await dragBy(w.session, handle.centre, 120, 260);
   await w.closeLikeAUser();
   // The automatic layout put the card near the top; the drag moved it well below.
   expect(
@@ -241,44 +254,31 @@ test('keys pressed the moment a note or a summary begins editing reach its text,
   const w = await win.open();
   const project = seedStory('Quayside');
   const [dawn] = project.sceneIds;
-  const noteId = await w.run<string>(
-    `const call = async (name, body) => {
-       const r = await fetch('/ipc/' + name, {
-         method: 'POST',
-         headers: { 'Content-Type': 'application/json', 'X-Vesprel-Body': 'inline' },
-         body: JSON.stringify(body),
-       });
-       if (!r.ok) throw await r.text();
-       return r.json();
-     };
-     const note = await call('create_note', { projectId: args[0], title: '', content: '', color: 'sky', tags: [] });
-     await call('save_canvas_positions', { projectId: args[0], positions: [
-       { entity_type: 'note', entity_id: note.id, x: 0, y: 420, width: 200, height: 160, collapsed: false },
-     ] });
-     return note.id;`,
-    project.id,
-  );
+  const { id: noteId } = await ipcInPage<{ id: string }>(w, 'create_note', {
+    projectId: project.id,
+    title: '',
+    content: '',
+    color: 'sky',
+    tags: [],
+  });
+  await ipcInPage(w, 'save_canvas_positions', {
+    projectId: project.id,
+    positions: [
+      {
+        entity_type: 'note',
+        entity_id: noteId,
+        x: 0,
+        y: 420,
+        width: 200,
+        height: 160,
+        collapsed: false,
+      },
+    ],
+  });
   await w.show(`/projects/${project.id}`);
-  const measured = async (css: string) => {
-    const el = await shown(w, css);
-    let box = { x: 0, y: 0, width: 0, height: 0 };
-    await expect
-      .poll(
-        async () => {
-          box = await rect(w.session, el).catch(() => box);
-          return box.width;
-        },
-        { timeout: 20_000 },
-      )
-      .toBeGreaterThan(0);
-    return {
-      el,
-      centre: { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) },
-    };
-  };
 
   // One click on the note, then its words, End and Backspace.
-  await click(w.session, (await measured(`[data-testid="note-${noteId}"] .note-node__body`)).el);
+  await click(w.session, (await placed(w, `[data-testid="note-${noteId}"] .note-node__body`)).el);
   await pressKeys(w.session, 'Tide tables\uE010\uE003');
   await expect
     .poll(() => value(`SELECT content FROM notes WHERE id = ${sqlText(noteId)};`), {
@@ -287,7 +287,7 @@ test('keys pressed the moment a note or a summary begins editing reach its text,
     .toContain('>Tide table<');
 
   // A double-click on the summary, then at once Backspace and words.
-  const summary = await measured(`[data-testid="scene-card-${dawn}"] .scene-card__summary`);
+  const summary = await placed(w, `[data-testid="scene-card-${dawn}"] .scene-card__summary`);
   await doubleClickAt(w.session, summary.centre);
   await pressKeys(w.session, '\uE003Fog');
   await expect

@@ -73,7 +73,8 @@ test('pasted half of an emoji is stored as a replacement mark, and later typing 
   expect(stored(lamp)).toBe('<p>Gulls. Half \uFFFD here. After.</p>');
 });
 
-test('a restore waits until the words typed before it are stored', async () => {
+/** The first scene open in Write with its revision "Bare" listed, the text as seeded. */
+async function openWithRevision() {
   const project = seedStory();
   const [lamp] = project.sceneIds;
   await app.program.ipc('create_manual_revision', { sceneId: lamp, label: 'Bare' });
@@ -81,6 +82,11 @@ test('a restore waits until the words typed before it are stored', async () => {
   await expect.poll(() => text(page).textContent()).toBe('Gulls.');
   await page.getByRole('button', { name: /^Revisions/i }).click();
   await page.getByRole('button', { name: /^Bare/ }).waitFor();
+  return { lamp, page };
+}
+
+test('a restore waits until the words typed before it are stored', async () => {
+  const { lamp, page } = await openWithRevision();
 
   refuseSceneUpdates();
   await typeAtEnd(page, ' Only here.');
@@ -104,13 +110,7 @@ test('a restore waits until the words typed before it are stored', async () => {
 });
 
 test('after a failed save, a mode switch and a restore send the text again and wait for it', async () => {
-  const project = seedStory();
-  const [lamp] = project.sceneIds;
-  await app.program.ipc('create_manual_revision', { sceneId: lamp, label: 'Bare' });
-  const page = await app.open(`/projects/${project.id}?mode=write&scene=${lamp}`);
-  await expect.poll(() => text(page).textContent()).toBe('Gulls.');
-  await page.getByRole('button', { name: /^Revisions/i }).click();
-  await page.getByRole('button', { name: /^Bare/ }).waitFor();
+  const { lamp, page } = await openWithRevision();
   let sent = 0;
   page.on('request', (request) => {
     if (request.url().endsWith('/ipc/update_scene')) sent++;
