@@ -6,8 +6,11 @@ import { safeInlineStyle } from './inlineStyle';
 
 export const purifier = createPurifier(typeof window === 'undefined' ? undefined : window);
 
-purifier.addHook('uponSanitizeAttribute', (_node, event) => {
-  if (event.attrName !== 'style') return;
-  event.attrValue = safeInlineStyle(event.attrValue);
-  if (event.attrValue.trim() === '') event.keepAttr = false;
-});
+// Without a document (a module read in Node, as the benchmarks read the layout's
+// figures) the platform gives a stand-in that sanitises nothing and takes no hook.
+if (purifier.isSupported)
+  purifier.addHook('uponSanitizeAttribute', (_node, event) => {
+    if (event.attrName !== 'style') return;
+    event.attrValue = safeInlineStyle(event.attrValue);
+    if (event.attrValue.trim() === '') event.keepAttr = false;
+  });
