@@ -139,10 +139,28 @@ test("a link's delete button removes the link", async () => {
   expect(await edge.count()).toBe(0);
 });
 
-test('undoing a deleted scene stores its links again', async () => {
+test('undoing a deleted scene stores it again whole: text, summary, cast, position and links', async () => {
   const project = seedHarbour();
   const [harbour, inn, cliffs] = project.sceneIds;
   await link(project.id, harbour, inn);
+  // What the re-created scene must carry: every stored field the board holds.
+  const inner = (sceneId: string) => `
+    SELECT s.title, s.content, s.pov_character_id, s.mood, s.time_of_day, s.status, s.ai_summary, s.word_count,
+      (SELECT group_concat(character_id) FROM scene_characters WHERE scene_id = s.id),
+      (SELECT group_concat(place_id) FROM scene_places WHERE scene_id = s.id),
+      (SELECT CAST(x AS INTEGER) || ',' || CAST(y AS INTEGER) || ',' || CAST(width AS INTEGER) || ',' || CAST(height AS INTEGER) FROM canvas_positions WHERE entity_type = 'scene' AND entity_id = s.id)
+    FROM scenes s WHERE s.id = ${sqlText(sceneId)};`;
+  app.program.sql(`
+    INSERT INTO characters (id, project_id, name) VALUES ('mara', ${sqlText(project.id)}, 'Mara');
+    INSERT INTO scene_characters (scene_id, character_id) VALUES (${sqlText(inn)}, 'mara');
+    INSERT INTO places (id, project_id, name) VALUES ('inn-hall', ${sqlText(project.id)}, 'Inn hall');
+    INSERT INTO scene_places (scene_id, place_id) VALUES (${sqlText(inn)}, 'inn-hall');
+    UPDATE scenes SET content = '<p>The lamp <em>gutters</em> by the door.</p>', word_count = 6, pov_character_id = 'mara', mood = 'tense',
+      time_of_day = 'night', status = 'revision', ai_summary = 'Mara waits at the inn.' WHERE id = ${sqlText(inn)};
+    INSERT INTO canvas_positions (id, project_id, entity_type, entity_id, x, y, width, height)
+      VALUES ('inn-pos', ${sqlText(project.id)}, 'scene', ${sqlText(inn)}, 610, 330, 260, 180);`);
+  const before = rows(inner(inn));
+  expect(before[0]).toContain('Mara waits at the inn.|6|mara|inn-hall|610,330,260,180');
   const page = await app.open(`/projects/${project.id}`);
   await card(page, inn).waitFor();
   await page.locator('.react-flow__edge').waitFor({ state: 'attached' });
@@ -160,6 +178,7 @@ test('undoing a deleted scene stores its links again', async () => {
   await expect
     .poll(() => storedLinks(project.id), { timeout: 10_000 })
     .toEqual([`${harbour}>${newInn}`]);
+  await expect.poll(() => rows(inner(newInn)), { timeout: 10_000 }).toEqual(before);
   await page.reload();
   await card(page, cliffs).waitFor();
   await expect.poll(() => page.locator('.react-flow__edge').count()).toBe(1);

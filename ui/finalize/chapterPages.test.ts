@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import { defaultLayout } from '../export/layout';
-import { book, run, words } from './paginateStandIns';
+import { pageMetrics } from './pageMetrics';
+import { book, fakeMeasurer, run, words } from './paginateStandIns';
 
 describe('filling pages with text', () => {
   const noFront = {
@@ -61,6 +62,27 @@ describe('filling pages with text', () => {
     expect(page.sceneBreakIndices).toEqual([1]);
     expect(page.htmlContent).toContain('<p>a</p><div class="scene-separator"');
   });
+
+  // A scene that begins low on a page and runs on is cut below its separator: the
+  // page's text, the separator and the cut's first words together fit the text area.
+  test.each([60, 70, 80, 88])(
+    'without new pages a scene starting %i percent down its page keeps every page within the text area',
+    async (percent) => {
+      const layout = { ...noFront, chapterHeaderOwnPage: true, sceneStartsNewPage: false };
+      const { contentHeight, tolerance } = pageMetrics(layout);
+      const lines = Math.floor(((percent / 100) * contentHeight) / 22);
+      const { pages } = await run(
+        book([{ title: 'One', scenes: [`<p>${words(lines * 10)}</p>`, `<p>${words(900)}</p>`] }]),
+        layout,
+      );
+      const content = pages.filter((p) => p.type === 'content');
+      expect(content.length).toBeGreaterThan(2);
+      expect(content[0].sceneBreakIndices).toEqual([1]);
+      const measure = fakeMeasurer(layout);
+      for (const page of content)
+        expect(measure.height(page.htmlContent!)).toBeLessThanOrEqual(contentHeight - tolerance);
+    },
+  );
 
   test('a single word taller than a page is placed whole', async () => {
     const layout = { ...noFront, chapterHeaderOwnPage: true };

@@ -79,10 +79,16 @@ test.each([
   expect(justifyGaps(blocks, h, 2, rendered)).toEqual(shares);
 });
 
-test('padding merges into an existing style', () => {
-  expect(padBlock('<p>a</p>', 5)).toBe('<p style="padding-bottom:5px">a</p>');
-  expect(padBlock('<p style="color:red;">a</p>', 5)).toBe(
-    '<p style="color:red;padding-bottom:5px">a</p>',
-  );
-  expect(padBlock('<p>a</p>', 0)).toBe('<p>a</p>');
+test.each([
+  ['<p>a</p>', 5, '<p style="padding-bottom:5px">a</p>'],
+  ['<p style="color:red;">a</p>', 5, '<p style="color:red;padding-bottom:5px">a</p>'],
+  // A style without its closing ";" still keeps both rules apart.
+  [
+    '<p style="text-align: center">a</p>',
+    5,
+    '<p style="text-align: center;padding-bottom:5px">a</p>',
+  ],
+  ['<p>a</p>', 0, '<p>a</p>'],
+])('padding %s by %i merges into its own style', (html, px, padded) => {
+  expect(padBlock(html, px)).toBe(padded);
 });

@@ -78,6 +78,8 @@ describe('the page order of a book', () => {
       forewordText: '<p>Fore</p>',
       showAfterwordPage: true,
       afterwordText: 'After',
+      showAcknowledgmentsPage: true,
+      acknowledgmentsText: 'Thanks',
       matterOutputFlags: { toc: 'print-only' },
     };
     const { pages } = await run(book([{ title: 'One', scenes: ['<p>x</p>'] }]), layout);
@@ -85,7 +87,17 @@ describe('the page order of a book', () => {
     const foreword = pages.find((p) => p.type === 'foreword')!;
     expect(foreword.pageNumber % 2).toBe(1);
     expect(foreword.chapterTitle).toBe('Foreword');
-    expect(pages.at(-1)).toMatchObject({ type: 'afterword', matterText: 'After' });
+    // Each back-matter page starts a right-hand page, the second after a blank.
+    const afterword = pages.findIndex((p) => p.type === 'afterword');
+    expect(summary(pages.slice(afterword))).toEqual([
+      `${pages[afterword].pageNumber}:afterword`,
+      `${pages[afterword].pageNumber + 1}:blank`,
+      `${pages[afterword].pageNumber + 2}:acknowledgments`,
+    ]);
+    expect(pages[afterword].pageNumber % 2).toBe(1);
+    expect(pages.map((p) => p.pageNumber)).toEqual(pages.map((_, i) => i + 1));
+    expect(pages[afterword]).toMatchObject({ matterText: 'After', chapterTitle: 'Afterword' });
+    expect(pages.at(-1)).toMatchObject({ matterText: 'Thanks', chapterTitle: 'Acknowledgments' });
     expect(pages.find((p) => p.type === 'toc')?.outputFlag).toBe('print-only');
   });
 });
