@@ -49,6 +49,22 @@ describe('docxParagraphsFromHtml', () => {
     expect(quote.indentLeft).toBe(720);
   });
 
+  test('bold inside italics keeps its italics', () => {
+    const [p] = docxParagraphsFromHtml(
+      '<p><em>a <strong>b</strong></em> <i><b><u>c</u></b></i></p>',
+      'Lora',
+      22,
+      1.5,
+      'left',
+    );
+    expect(p.runs.map((r) => [r.text, !!r.bold, !!r.italics, !!r.underline])).toEqual([
+      ['a ', false, true, false],
+      ['b', true, true, false],
+      [' ', false, false, false],
+      ['c', true, true, true],
+    ]);
+  });
+
   test('alignment styles in the HTML are not read', () => {
     const [p] = docxParagraphsFromHtml(
       '<p style="text-align:center">x</p>',
@@ -159,6 +175,30 @@ describe('buildDocx', () => {
     const parsed = new DOMParser().parseFromString(document, 'application/xml');
     expect(parsed.getElementsByTagName('parsererror')).toHaveLength(0);
     expect(parsed.getElementsByTagName('w:sectPr').length).toBe(3);
+  });
+
+  test('with running heads and no page numbers the back matter shows no running head', async () => {
+    const layout = completeLayout({
+      showRunningHeaders: true,
+      showPageNumbers: false,
+      showAfterwordPage: true,
+      afterwordText: '<p>After.</p>',
+    });
+    const { document, zip } = await documentParts(await buildDocx(sampleBook(), layout));
+    const rels = await zip.file('word/_rels/document.xml.rels')!.async('string');
+    const target = (id: string) => new RegExp(`Id="${id}"[^>]*Target="([^"]+)"`).exec(rels)?.[1];
+    const parsed = new DOMParser().parseFromString(document, 'application/xml');
+    // Each section's own header text, or null when it has none and inherits the one before.
+    const heads = await Promise.all(
+      Array.from(parsed.getElementsByTagName('w:sectPr')).map(async (section) => {
+        const ref = section.getElementsByTagName('w:headerReference')[0];
+        if (!ref) return null;
+        const part = await zip.file(`word/${target(ref.getAttribute('r:id')!)}`)!.async('string');
+        return new DOMParser().parseFromString(part, 'application/xml').documentElement.textContent;
+      }),
+    );
+    expect(heads).toEqual([null, 'HARBOUR', 'INLAND <ROAD>', '']);
+    expect(document).not.toContain('w:footerReference');
   });
 
   test('characters XML does not allow are dropped from every part', async () => {

@@ -112,6 +112,7 @@ describe('buildEpub', () => {
       '<p onclick="steal()">Safe <b>text</b><script>alert(1)</script>&nbsp;here<br></p>' +
       '<div data-page-break="true" class="page-break-node"><span>Page Break</span></div>' +
       '<p><img src="data:image/png;base64,iVBORw0KGgo=" alt="x"><sup data-footnote-id="fn-1" class="footnote-marker"></sup></p>' +
+      '<div data-page-break="true" class="page-break-node"><span>Page Break</span></div>' +
       '<p xmlns="urn:elsewhere">Own namespace</p><svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2 2"><line x1="0" y1="1" x2="2" y2="1" stroke="currentColor"/></svg>';
     const bytes = await buildEpub(data, completeLayout({ authorName: '' }));
 
@@ -161,7 +162,7 @@ describe('buildEpub', () => {
     const chapter = await read('OEBPS/section-0005.xhtml');
     parse(chapter);
     expect(chapter).not.toMatch(/script|onclick|Page Break|data-footnote/);
-    expect(chapter).toContain('<div class="page-break"');
+    expect(chapter.match(/<div class="page-break"/g)).toHaveLength(2);
     expect(chapter).toContain('src="images/image-1.png"');
     expect(chapter).toContain('Safe <b>text</b>\u00a0here<br />');
     expect(chapter).toContain('<p>Own namespace</p>');

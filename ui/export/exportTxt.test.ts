@@ -109,7 +109,9 @@ test('matter texts, back matter order and blank rules', () => {
   ]);
 });
 
-test('an empty paragraph scene adds two empty lines; a page break writes no label', () => {
+test('an empty paragraph scene adds two empty lines; no page break writes its label', () => {
+  const pageBreak =
+    '<div data-page-break="true" class="page-break-node"><span>Page Break</span></div>';
   const data = sampleBook();
   data.chapters = [
     {
@@ -119,8 +121,7 @@ test('an empty paragraph scene adds two empty lines; a page break writes no labe
         {
           id: 'b',
           title: '',
-          content:
-            '<p>Before</p><div data-page-break="true" class="page-break-node"><span>Page Break</span></div><p>After</p>',
+          content: `<p>Before</p>${pageBreak}<p>Between</p>${pageBreak}<p>After</p>`,
           sequence: 1,
           word_count: 2,
         },
@@ -144,7 +145,7 @@ test('an empty paragraph scene adds two empty lines; a page break writes no labe
       '',
       '',
       '',
-      'Before\nAfter',
+      'Before\nBetween\nAfter',
       '',
     ].join('\n'),
   );
