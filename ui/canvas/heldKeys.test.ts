@@ -47,6 +47,12 @@ describe('keys held before the editor is there', () => {
     ],
     ['Backspace takes a whole emoji', '<p>Sea🌊</p>', [press('Backspace')], '<p>Sea</p>'],
     [
+      'Delete in front of an emoji takes it whole',
+      '<p>🌊Sea</p>',
+      [press('Home'), press('Delete')],
+      '<p>Sea</p>',
+    ],
+    [
       'arrows move the caret',
       '<p>Harbour</p>',
       [press('ArrowLeft'), press('ArrowLeft'), press('Backspace')],

@@ -92,6 +92,34 @@ describe('WritingActivityDashboard', () => {
     expect(screen.getByRole('button', { name: '+ Set a monthly writing goal' })).toBeTruthy();
   });
 
+  it("on a month's first day goals met exactly show as reached: ring, month bar and today's bar", async () => {
+    const answer = stats();
+    answer.server_date = '2026-11-01';
+    answer.daily = [
+      { date: '2026-10-31', words_added: 900, words_written: 900, save_count: 1 },
+      { date: '2026-11-01', words_added: 400, words_written: 800, save_count: 2 },
+    ];
+    answer.goals = {
+      daily: { word_count: 400, today_added: 600, today_removed: 200 },
+      monthly: { word_count: 400, month: '2026-11', month_added: 600, month_removed: 200 },
+    };
+    mocked.fetchWritingStats.mockResolvedValue(answer);
+    const { container } = render(<WritingActivityDashboard />);
+    await screen.findByText('Writing Activity');
+    expect(screen.getByTestId('daily-goal').textContent).toContain('✓');
+    expect(screen.getByTestId('monthly-goal').textContent).toContain('November 2026 Goal');
+    expect(screen.getByTestId('monthly-goal').textContent).toContain('(100%)');
+    expect(container.querySelector('.vc-monthly-goal__bar.vc-reached')).not.toBeNull();
+    const bars = Array.from(container.querySelectorAll('.vc-recent__added'));
+    expect(bars.map((b) => b.classList.contains('vc-reached'))).toEqual([
+      true,
+      true,
+      false,
+      false,
+      false,
+    ]);
+  });
+
   it('shows nothing when the statistics fail', async () => {
     mocked.fetchWritingStats.mockRejectedValue('no such table: writing_sessions');
     const { container } = render(<WritingActivityDashboard />);

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import {
   barPercent,
   barScale,
@@ -122,6 +122,8 @@ describe('goals and counts', () => {
   it.each([
     [600, 200, 500, { progress: 400, share: 80, reached: false }],
     [900, 200, 500, { progress: 700, share: 100, reached: true }],
+    [700, 200, 500, { progress: 500, share: 100, reached: true }],
+    [499, 0, 500, { progress: 499, share: 100, reached: false }],
     [100, 300, 500, { progress: 0, share: 0, reached: false }],
     [0, 0, 0, { progress: 0, share: 100, reached: true }],
   ])('added %i removed %i goal %i', (added, removed, goal, expected) => {
@@ -144,5 +146,60 @@ describe('goals and counts', () => {
     expect(shortCount(-12345)).toBe((-12345).toLocaleString());
     expect([0, 1, 2].map(daysText)).toEqual(['0 days', '1 day', '2 days']);
     expect(monthName('2025-03')).toBe('March 2025');
+  });
+});
+
+// Local days in zones whose clocks move: a day of 23 or 25 hours must neither
+// repeat a date nor skip one, and a month's first day belongs to that month.
+describe.each(['America/New_York', 'Europe/Berlin'])('in %s', (zone) => {
+  const zoneBefore = process.env.TZ;
+  beforeAll(() => {
+    process.env.TZ = zone;
+  });
+  afterAll(() => {
+    process.env.TZ = zoneBefore;
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  // The calendar days from `from` to `to`, counted without the local clock.
+  const calendar = (from: string, to: string) => {
+    const out: string[] = [];
+    for (let t = Date.parse(`${from}T00:00Z`); t <= Date.parse(`${to}T00:00Z`); t += 86_400_000)
+      out.push(new Date(t).toISOString().slice(0, 10));
+    return out;
+  };
+
+  it.each([
+    ['2025-03-05', '2024-03-03'], // spans both of each zone's changes
+    ['2025-11-01', '2024-10-27'], // a month's first day, just before the autumn change
+    ['2026-11-01', '2025-11-02'], // the day the clocks go back in New York
+    ['2026-03-29', '2025-03-30'], // the day the clocks go forward in Berlin
+  ])('the heatmap ending %s holds each day from %s once, in order', (today, first) => {
+    expect(new Date(2025, 6, 1).getTimezoneOffset()).not.toBe(
+      new Date(2025, 0, 1).getTimezoneOffset(),
+    );
+    const map = buildHeatmap([day(today, 40, 40)], todayOf(today));
+    const days = calendar(first, today);
+    expect(map.cells.map((c) => dateKey(c.date))).toEqual(days);
+    expect(map.cells.every((c, i) => c.column === Math.floor(i / 7) && c.row === i % 7)).toBe(true);
+    expect(map.cells.at(-1)).toMatchObject({ value: 40, level: 1 });
+  });
+
+  it("on a month's first day, just after midnight, today and the days before are the calendar's", () => {
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(new Date(2026, 10, 1, 0, 30)); // 1 November 2026, the clocks go back at 2:00
+    const today = todayOf(undefined);
+    expect(dateKey(today)).toBe('2026-11-01');
+    const days = recentDays([day('2026-11-01', 5, 5), day('2026-10-31', 7, 9)], today);
+    expect(days.map((d) => [dateKey(d.date), d.label, d.added, d.removed])).toEqual([
+      ['2026-11-01', 'Today', 5, 0],
+      ['2026-10-31', 'Yest.', 8, 1],
+      ['2026-10-30', 'Oct 30', 0, 0],
+      ['2026-10-29', 'Oct 29', 0, 0],
+      ['2026-10-28', 'Oct 28', 0, 0],
+    ]);
+    expect(monthName('2026-11')).toBe('November 2026');
   });
 });
