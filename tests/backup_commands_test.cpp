@@ -145,6 +145,33 @@ TEST_F(BackupCommands, RoundTripRestoresTheDataAndKeepsThePreviousFile) {
   EXPECT_EQ(requests_to("/files/").size(), 2u);
 }
 
+TEST_F(BackupCommands, ARestoreRefusesCommandsOfPagesThatReadTheFileBefore) {
+  set_title("Before");
+  const std::string id = create();
+  uint64_t before = t.app.pool->generation.load();
+  ASSERT_TRUE(restore(id).ok);
+  uint64_t after = t.app.pool->generation.load();
+  EXPECT_EQ(after, before + 1);
+
+  auto run = [&](std::optional<uint64_t> generation, const std::string& args) {
+    Reply r;
+    run_command(
+        t.app, *find_command_entry("update_project"), args,
+        [&](bool ok, std::string text) {
+          r = {ok, std::move(text)};
+        },
+        generation);
+    return r;
+  };
+  Reply stale = run(before, R"({"id": "p1", "title": "Stale"})");
+  EXPECT_FALSE(stale.ok);
+  EXPECT_EQ(stale.text, kStaleDatabase);
+  EXPECT_EQ(title(), "Before");
+  EXPECT_TRUE(run(after, R"({"id": "p1", "title": "Fresh"})").ok);
+  EXPECT_TRUE(run(std::nullopt, R"({"id": "p1", "title": "Untold"})").ok);
+  EXPECT_EQ(title(), "Untold");
+}
+
 TEST_F(BackupCommands, RestoreWithoutADatabaseFileMakesNoCopy) {
   set_title("Only");
   const std::string id = create();

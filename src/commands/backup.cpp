@@ -234,6 +234,8 @@ void install_database(Pool& pool, const fs::path& path, const std::string& conte
   // untouched, after it the new one is complete on disk.
   if (::rename(temp.path.c_str(), path.c_str()) != 0) write_failed(os_error(errno));
   temp.kept = true;
+  // Still paused: the first connection handed out on the new file already sees it.
+  pool.generation.fetch_add(1);
   sync_folder(path.parent_path());
   // A journal left beside the old file would be played back into the new one.
   std::error_code ignored;

@@ -5,6 +5,7 @@
 #include "db/query.h"
 #include "lib/clock.h"
 #include "lib/count_words.h"
+#include "lib/failure.h"
 #include "lib/records.h"
 
 namespace vc {
@@ -153,12 +154,12 @@ std::string save_scene_content(App& app, Args& args) {
   with_transaction(c, [&] {
     if (auto stored = query_scalar<int64_t>(c, "SELECT word_count FROM scenes WHERE id = ?", scene_id))
       add_word_change(c, *stored, words);
-    if (title)
-      exec(c, "UPDATE scenes SET content = ?, word_count = ?, title = ?, updated_at = ? WHERE id = ?", content, words,
-           *title, now, scene_id);
-    else
-      exec(c, "UPDATE scenes SET content = ?, word_count = ?, updated_at = ? WHERE id = ?", content, words, now,
-           scene_id);
+    int64_t changed =
+        title ? exec(c, "UPDATE scenes SET content = ?, word_count = ?, title = ?, updated_at = ? WHERE id = ?",
+                     content, words, *title, now, scene_id)
+              : exec(c, "UPDATE scenes SET content = ?, word_count = ?, updated_at = ? WHERE id = ?", content, words,
+                     now, scene_id);
+    if (changed == 0) fail(std::string(kSceneNotFound));
   });
   return "null";
 }

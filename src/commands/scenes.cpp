@@ -163,13 +163,14 @@ std::string update_scene(App& app, Args& args) {
 
   Connection c = acquire(app, args);
   // The day's writing record and the text are saved together: a save that fails
-  // counts no words, and one that succeeds is counted once.
+  // counts no words, and one that succeeds is counted once. A scene that is gone
+  // (deleted or merged away) is an error, so no editor reports words stored nowhere.
   with_transaction(c, [&] {
     if (content) {
       if (auto stored = query_scalar<int64_t>(c, "SELECT word_count FROM scenes WHERE id = ?", id))
         add_word_change(c, *stored, words);
     }
-    exec(c, u.sql(), u.values, id);
+    if (exec(c, u.sql(), u.values, id) == 0) fail(std::string(kSceneNotFound));
   });
   return "null";
 }

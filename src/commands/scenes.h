@@ -25,6 +25,10 @@ struct SplitSceneOriginal {
 // callers add their own condition.
 extern const char* const kSceneSelect;
 
+// What a change of a scene that does not exist answers; the Write workspace shows
+// the same words when its scene is gone.
+inline constexpr std::string_view kSceneNotFound = "Scene not found";
+
 // One scene as SceneWithTitles; fails with the no-rows text when it does not exist
 // (or its chapter or book row is missing).
 SceneWithTitles fetch_scene_by_id(Connection& c, const std::string& scene_id);

@@ -80,6 +80,10 @@ struct Pool {
   std::set<uint64_t> abandoned;  // tickets of waiters that timed out before their turn
   WriteGate writers;
   bool paused = false;  // no connection is handed out (a restore replaces the file)
+  // Grows by one each time a restore puts another file in place. A page tells which
+  // file it read its records from, so what it prepared from the earlier file is
+  // never written into the restored one.
+  std::atomic<uint64_t> generation{0};
 };
 
 // A connection taken from the pool for the duration of one command's work; given

@@ -13,7 +13,13 @@ namespace vc {
 Connection acquire(App& app, Args& args) {
   if (args.failure) fail(*args.failure);
   args.deferring = false;
-  return acquire(*app.pool);
+  Connection c = acquire(*app.pool);
+  // Checked once the connection is held: a restore waits for held connections and
+  // bumps the generation before handing out the next, so no command of a page that
+  // read the earlier file runs on the restored one.
+  if (args.database_generation && *args.database_generation != app.pool->generation.load())
+    fail(std::string(kStaleDatabase));
+  return c;
 }
 
 std::filesystem::path app_data_dir() {

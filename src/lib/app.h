@@ -38,6 +38,10 @@ struct App {
   BackupSettings backup;
 };
 
+// What a command from a page that read its records before the last restore answers.
+inline constexpr std::string_view kStaleDatabase =
+    "The database was restored from a backup. Reload the page to work on the restored data.";
+
 // The one way a command takes a database connection. A failure that the
 // command's argument reader kept is thrown here, so no statement ever runs on the
 // empty values the reader gave after it; and from here on the reader throws at

@@ -40,6 +40,9 @@ struct Args {
   // (acquire(app, args)) turns it off, so nothing runs on the empty values.
   bool deferring = false;
   std::optional<std::string> failure = std::nullopt;  // the first failure's text, while deferring
+  // The database generation the sending page read its records from, when it said;
+  // acquire(app, args) refuses a connection to any other.
+  std::optional<uint64_t> database_generation = std::nullopt;
 
   bool failed() const { return failure.has_value(); }
 

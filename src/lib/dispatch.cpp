@@ -24,13 +24,15 @@ std::string unexpected_failure_text() {
 
 }  // namespace
 
-void run_command(App& app, const CommandEntry& entry, std::string_view args_json, const AnswerFn& answer) {
+void run_command(App& app, const CommandEntry& entry, std::string_view args_json, const AnswerFn& answer,
+                 std::optional<uint64_t> generation) {
   bool ok = true;
   std::string text;
   try {
     ArgsBody body = parse_args_body(args_json);
     Args args{body.json, entry.name, body.unreadable};
     args.deferring = entry.reach == Reach::database_only;
+    args.database_generation = generation;
     try {
       text = entry.run(app, args);
     } catch (const CommandFailure& f) {
@@ -52,9 +54,10 @@ void run_command(App& app, const CommandEntry& entry, std::string_view args_json
   answer(ok, std::move(text));
 }
 
-void dispatch(App& app, const CommandEntry& entry, RequestText args_json, AnswerFn answer) {
-  auto task = [&app, &entry, args_json = std::move(args_json), answer = std::move(answer)] {
-    run_command(app, entry, args_json.view(), answer);
+void dispatch(App& app, const CommandEntry& entry, RequestText args_json, AnswerFn answer,
+              std::optional<uint64_t> generation) {
+  auto task = [&app, &entry, args_json = std::move(args_json), answer = std::move(answer), generation] {
+    run_command(app, entry, args_json.view(), answer, generation);
   };
   if (entry.own_thread)
     spawn_own_thread(app.tasks, std::move(task));
@@ -62,14 +65,15 @@ void dispatch(App& app, const CommandEntry& entry, RequestText args_json, Answer
     spawn(app.tasks, std::move(task));
 }
 
-bool dispatch(App& app, std::string_view name, RequestText args_json, AnswerFn answer) {
+bool dispatch(App& app, std::string_view name, RequestText args_json, AnswerFn answer,
+              std::optional<uint64_t> generation) {
   const CommandEntry* entry = find_command_entry(name);
   if (!entry) {
     answer(false, "Command " + std::string(name) + " not found");
     return false;
   }
   // The task holds the request itself; the entry (and its name) live in the table.
-  dispatch(app, *entry, std::move(args_json), std::move(answer));
+  dispatch(app, *entry, std::move(args_json), std::move(answer), generation);
   return true;
 }
 

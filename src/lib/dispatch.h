@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,7 +53,9 @@ std::span<const CommandEntry> command_table();
 
 // Runs a command where it is called: reads its arguments, runs it and answers
 // its result or its failure's text (what a command's task does on its worker).
-void run_command(App& app, const CommandEntry& entry, std::string_view args_json, const AnswerFn& answer);
+// `generation`: the database generation the sender read its records from, if known.
+void run_command(App& app, const CommandEntry& entry, std::string_view args_json, const AnswerFn& answer,
+                 std::optional<uint64_t> generation = std::nullopt);
 
 // A request's argument text as its task holds it. Most requests are short: those
 // are copied into the task itself, so starting one allocates nothing and no
@@ -96,10 +99,12 @@ class RequestText {
 
 // Starts the command of `entry` on the task pool (or its own thread) and returns
 // at once. The entry must outlive the task, as the table's entries do.
-void dispatch(App& app, const CommandEntry& entry, RequestText args_json, AnswerFn answer);
+void dispatch(App& app, const CommandEntry& entry, RequestText args_json, AnswerFn answer,
+              std::optional<uint64_t> generation = std::nullopt);
 
 // Starts the named command on the task pool and returns at once. An unknown
 // name is answered "Command {} not found" straight away and returns false.
-bool dispatch(App& app, std::string_view name, RequestText args_json, AnswerFn answer);
+bool dispatch(App& app, std::string_view name, RequestText args_json, AnswerFn answer,
+              std::optional<uint64_t> generation = std::nullopt);
 
 }  // namespace vc

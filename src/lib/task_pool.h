@@ -22,7 +22,9 @@ namespace vc {
 // (a command's task is started for every request).
 class Task {
  public:
-  static constexpr size_t kCapacity = 128;
+  // A command's task: the app, its entry, the request text, the answer and the
+  // database generation its page sent.
+  static constexpr size_t kCapacity = 144;
 
   Task() = default;
   template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Task>>>

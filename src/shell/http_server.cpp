@@ -320,7 +320,8 @@ void serve_connection(HttpServer& server, Shell& shell, int fd) {
         }
         std::promise<Response> done;
         auto answer = done.get_future();
-        Request r{req.method == "HEAD" ? "GET" : req.method, path, query, std::move(req.body), "main", true};
+        Request r{req.method == "HEAD" ? "GET" : req.method, path, query, std::move(req.body), "main", true, {}};
+        if (auto it = req.headers.find("x-vesprel-database"); it != req.headers.end()) r.database = it->second;
         auto slot = std::make_shared<std::promise<Response>>(std::move(done));
         handle_request(shell, std::move(r), [slot](Response resp) { slot->set_value(std::move(resp)); });
         response = answer.get();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -245,6 +246,15 @@ void serve_page(Shell& shell, const Request& req, Respond& respond) {
   respond(std::move(r));
 }
 
+// The generation a page sends in its header; none when absent or not a number
+// (such a request, from a test or a tool, is not held to any file).
+std::optional<uint64_t> sent_generation(std::string_view value) {
+  uint64_t n = 0;
+  auto [end, err] = std::from_chars(value.data(), value.data() + value.size(), n);
+  if (value.empty() || err != std::errc() || end != value.data() + value.size()) return std::nullopt;
+  return n;
+}
+
 }  // namespace
 
 Response error_response(std::string_view text) { return {400, "application/json", json_text(text), {}}; }
@@ -261,9 +271,18 @@ void handle_request(Shell& shell, Request req, Respond respond) {
     if (req.method != "POST") return respond(text_response(405, "method not allowed"));
     std::string name = percent_decode(path.substr(5), false);
     std::string body = req.body.empty() ? std::string("{}") : std::move(req.body);
-    dispatch(shell.app, name, std::move(body), [respond](bool ok, std::string text) {
-      respond(ok ? json_response(std::move(text)) : error_response(text));
-    });
+    // The page learns the generation from its answers and sends it back with each
+    // command (see database_generation). It is read before the command runs: an
+    // answer that races a restore names the older file, so that page is refused.
+    std::string generation = std::to_string(shell.app.pool->generation.load());
+    dispatch(
+        shell.app, name, std::move(body),
+        [respond, generation](bool ok, std::string text) {
+          Response r = ok ? json_response(std::move(text)) : error_response(text);
+          r.headers.emplace_back(kGenerationHeader, generation);
+          respond(std::move(r));
+        },
+        sent_generation(req.database));
   } else if (path.rfind("/shell/", 0) == 0) {
     serve_shell(shell, percent_decode(path.substr(7), false), req, respond);
   } else if (path.rfind("/asset/", 0) == 0) {

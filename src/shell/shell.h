@@ -31,7 +31,11 @@ struct Request {
   std::string body;
   std::string window_label = "main";  // the window the page runs in
   bool local = true;                  // the sender passed the transport's own-page checks
+  std::string database;               // the header X-Vesprel-Database: the generation the page read
 };
+
+// The header of a command's request and answer that names the database generation.
+inline constexpr const char* kGenerationHeader = "X-Vesprel-Database";
 
 struct Response {
   int status = 200;

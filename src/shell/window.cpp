@@ -137,6 +137,8 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   if (webkit_uri_scheme_request_get_web_view(request) != w->view || !shown || !starts_with(shown, kPageOrigin))
     req.local = false;
   req.window_label = w->shell->context.config.window.label;
+  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request))
+    if (const char* value = soup_message_headers_get_one(headers, kGenerationHeader)) req.database = value;
 
   g_object_ref(request);
   w->in_flight++;

@@ -54,6 +54,7 @@ import { FrameNode } from './FrameNode';
 import { StoryboardEdge } from './StoryboardEdge';
 import { BOARD_ID } from './CardBands';
 import { preloadTextBox } from './LazyTextBox';
+import { currentNodeId } from './recordRenames';
 
 const nodeTypes = {
   scene: SceneCardNode,
@@ -110,8 +111,11 @@ function keepBoardState(
   next: CanvasNode[],
   previous: CanvasNode[],
 ): CanvasNode[] {
-  return keepUnchanged(previous, next, current, (n, shown) =>
-    shown
+  // A node renamed since (its create answered) keeps what the board showed for it.
+  const shownBefore = (id: string) => current.find((c) => currentNodeId(c.id) === id);
+  return keepUnchanged(previous, next, current, (n, found) => {
+    const shown = found ?? shownBefore(n.id);
+    return shown
       ? {
           ...n,
           position: shown.position,
@@ -121,8 +125,8 @@ function keepBoardState(
           selected: shown.selected,
           dragging: shown.dragging,
         }
-      : n,
-  );
+      : n;
+  });
 }
 
 export function CanvasFlow(props: CanvasFlowProps) {

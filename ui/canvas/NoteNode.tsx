@@ -9,6 +9,7 @@ import { NOTE_COLORS, NOTE_PALETTE, notePalette } from './nodeStyles';
 import { LazyTextBox } from './LazyTextBox';
 import { SummaryView } from './SummaryView';
 import { useEditStart } from './useEditStart';
+import { reopenedBox } from './recordRenames';
 
 export const NOTE_UPDATE_EVENT = 'vesprel:note-update';
 
@@ -21,7 +22,8 @@ export function NoteNode({ data, selected }: NodeProps<CanvasNode>) {
   const palette = notePalette(note.color);
   const { zoom } = useViewport();
   const actions = useCanvasNodeActions();
-  const [editing, setEditing] = useState(false);
+  // Open from the start when the note was being edited under its temporary id.
+  const [editing, setEditing] = useState(() => reopenedBox(`note:${note.id}`) !== null);
   const edit = useEditStart(editing);
   const scale = 1 / (zoom || 1);
 
@@ -111,6 +113,7 @@ export function NoteNode({ data, selected }: NodeProps<CanvasNode>) {
             kind="note"
             value={note.content}
             onSend={(content) => announce({ noteId: note.id, content })}
+            boxKey={`note:${note.id}`}
             defaultColor={palette.text}
             fallback={noteView}
             start={edit.start}

@@ -21,6 +21,7 @@ import { CardBands } from './CardBands';
 import { InlineField } from './InlineField';
 import { LazyTextBox } from './LazyTextBox';
 import { SummaryView } from './SummaryView';
+import { reopenedBox } from './recordRenames';
 import { ChapterPicker } from './ChapterPicker';
 import { CharacterAssignMenu } from './CharacterAssignMenu';
 import { PlaceAssignMenu } from './PlaceAssignMenu';
@@ -96,7 +97,10 @@ export const SceneCardNode = memo(function SceneCardNode({
   const [size, setSize] = useState({ width: 240, height: 200 });
   const [field, setField] = useState<Field | null>(null);
   const [menu, setMenu] = useState<Menu | null>(null);
-  const [summaryEditing, setSummaryEditing] = useState(false);
+  // Open from the start when the summary was being edited under the card's temporary id.
+  const [summaryEditing, setSummaryEditing] = useState(
+    () => reopenedBox(`summary:${scene.id}`) !== null,
+  );
   const summaryEdit = useEditStart(summaryEditing);
   const [hover, setHover] = useState<{ direction: Direction; neighbor: Neighbor | null } | null>(
     null,
@@ -443,6 +447,7 @@ export const SceneCardNode = memo(function SceneCardNode({
             value={scene.ai_summary}
             onEditEnd={() => setSummaryEditing(false)}
             onSend={(value) => actions.onSummaryEdit(scene.id, value)}
+            boxKey={`summary:${scene.id}`}
             defaultColor="#8B7355"
             className="scene-card__summary-box"
             fallback={summaryView}

@@ -21,6 +21,7 @@ import { ensureRichEditorStyles } from './richEditorStyles';
 import { TextBoxToolbar } from './TextBoxToolbar';
 import { placeCaret, replayKeys } from './heldKeys';
 import type { EditStart } from './useEditStart';
+import { registerOpenBox, reopenedBox } from './recordRenames';
 
 export interface TextBoxProps {
   kind: 'summary' | 'note';
@@ -33,6 +34,8 @@ export interface TextBoxProps {
   className?: string;
   /** The gesture that began editing, with the keys its box held since. */
   start?: EditStart | null;
+  /** "<kind>:<record id>": the box stays open when its record is renamed. */
+  boxKey?: string;
 }
 
 const SEND_DELAY_MS = 600;
@@ -52,6 +55,7 @@ export function TextBox({
   defaultColor,
   className = '',
   start = null,
+  boxKey,
 }: TextBoxProps) {
   const { zoom } = useViewport();
   // What is stored while the box is open (the author's own sends) is not read
@@ -156,6 +160,8 @@ export function TextBox({
   // before its frame leaves it to the next one.
   const startRef = useRef(start);
   const endRef = useRef<() => void>(() => {});
+  // A box drawn anew for its renamed record takes up where the old one was.
+  const [reopened] = useState(() => (boxKey ? reopenedBox(boxKey) : null));
   useEffect(() => {
     if (!usable(editor)) return;
     const frame = requestAnimationFrame(() => {
@@ -163,12 +169,14 @@ export function TextBox({
       const { keys, focused } = startRef.current?.release() ?? { keys: [], focused: true };
       const { view } = editor;
       placeCaret(view, startRef.current?.point ?? null);
+      const at = reopened?.selection;
+      if (at && at.to <= view.state.doc.content.size) editor.commands.setTextSelection(at);
       const escaped = replayKeys(view, keys);
       if (focused && !escaped) view.focus();
       if ((escaped || !focused) && kind === 'summary') endRef.current();
     });
     return () => cancelAnimationFrame(frame);
-  }, [editor, kind]);
+  }, [editor, kind, reopened]);
 
   // A box that goes away with a change still waiting (edit mode ended, or its
   // card scrolled out of the drawn part of the board) sends it first.
@@ -182,6 +190,18 @@ export function TextBox({
     },
     [],
   );
+
+  // Open on a record whose id may change: see recordRenames.
+  useEffect(() => {
+    if (!boxKey || !usable(editor)) return;
+    return registerOpenBox(boxKey, {
+      flush: () => flushRef.current(),
+      selection: () =>
+        usable(editor)
+          ? { from: editor.state.selection.from, to: editor.state.selection.to }
+          : null,
+    });
+  }, [boxKey, editor]);
 
   useLayoutEffect(() => {
     refit();

@@ -4,10 +4,12 @@ import {
   makeClipboard,
   pasteBase,
   pushEntry,
+  renameInEntries,
   snapshotState,
+  withoutRecordsGoneSince,
   type UndoEntry,
 } from './undoStack';
-import { emptyData, note, position } from './testData';
+import { book, chapter, emptyData, note, position, scene } from './testData';
 import type { CanvasNode } from './canvasModel';
 
 describe('undo stack', () => {
@@ -67,5 +69,50 @@ describe('clipboard', () => {
       false,
       false,
     ]);
+  });
+});
+
+describe('undo entries follow the records as they are now', () => {
+  function boardWith(sceneIds: string[]) {
+    const data = emptyData();
+    data.books = [book('b', 0)];
+    data.chapters = [chapter('c', 'b', 0)];
+    data.scenes = sceneIds.map((id, i) => scene(id, 'c', 'b', i));
+    data.positions = sceneIds.map((id, i) => position('scene', id, i * 300, 0));
+    data.notes = [note('n')];
+    return data;
+  }
+
+  test('a renamed record comes back under its new id, with its position and its delete', () => {
+    const entry: UndoEntry = {
+      snapshot: boardWith(['a', 'b']),
+      action: 'delete',
+      pasteRecords: [],
+      deletedNodeIds: ['scene:b'],
+    };
+    const [renamed] = renameInEntries([entry], 'scene', 'b', 'b2');
+    expect(renamed.snapshot.scenes.map((s) => s.id)).toEqual(['a', 'b2']);
+    expect(renamed.snapshot.positions.find((p) => p.entity_id === 'b2')).toMatchObject({ x: 300 });
+    expect(renamed.deletedNodeIds).toEqual(['scene:b2']);
+    expect(renamed.pasteRecords).toBe(entry.pasteRecords);
+  });
+
+  test('a record deleted since the entry was taken stays away, unless the entry re-creates it', () => {
+    const taken = boardWith(['a', 'b']);
+    const now = boardWith(['a']);
+    now.notes = [];
+    const restored = withoutRecordsGoneSince(taken, now, []);
+    expect(restored.scenes.map((s) => s.id)).toEqual(['a']);
+    expect(restored.positions.map((p) => p.entity_id)).toEqual(['a']);
+    expect(restored.notes).toEqual([]);
+    const recreating = withoutRecordsGoneSince(taken, now, ['scene:b', 'note:n']);
+    expect(recreating.scenes.map((s) => s.id)).toEqual(['a', 'b']);
+    expect(recreating.notes?.map((n) => n.id)).toEqual(['n']);
+  });
+
+  test('a deleted chapter takes its scenes with it', () => {
+    const now = boardWith([]);
+    now.chapters = [];
+    expect(withoutRecordsGoneSince(boardWith(['a']), now, []).scenes).toEqual([]);
   });
 });

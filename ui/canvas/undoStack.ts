@@ -1,7 +1,17 @@
 // The undo stack and clipboard arithmetic of the canvas, kept apart from React so
 // that the limits and the paste geometry can be checked on their own.
 import type { CanvasData } from '../shell/records';
-import { applyNodePositions } from './canvasState';
+import {
+  applyNodePositions,
+  removeBook,
+  removeChapter,
+  removeFrame,
+  removeNote,
+  removeScene,
+  replaceFrameId,
+  replaceNoteId,
+  replaceSceneId,
+} from './canvasState';
 import { toPositionInputs, type CanvasNode } from './canvasModel';
 
 export type UndoAction = 'delete' | 'paste' | 'move';
@@ -27,6 +37,54 @@ export const UNDO_LIMIT = 30;
 /** A deep copy of the state whose positions hold what the board shows now. */
 export function snapshotState(data: CanvasData, liveNodes: CanvasNode[]): CanvasData {
   return structuredClone(applyNodePositions(data, toPositionInputs(liveNodes)));
+}
+
+const renameIn = {
+  scene: replaceSceneId,
+  note: replaceNoteId,
+  frame: replaceFrameId,
+};
+
+/** The stack with a record renamed in every entry (its create answered, or an undo made it again). */
+export function renameInEntries(
+  stack: UndoEntry[],
+  kind: 'scene' | 'note' | 'frame',
+  oldId: string,
+  newId: string,
+): UndoEntry[] {
+  const oldNode = `${kind}:${oldId}`;
+  return stack.map((entry) => ({
+    ...entry,
+    snapshot: renameIn[kind](entry.snapshot, oldId, newId),
+    deletedNodeIds: entry.deletedNodeIds.map((n) => (n === oldNode ? `${kind}:${newId}` : n)),
+  }));
+}
+
+/**
+ * A snapshot to restore, without the records that are no longer stored: those
+ * deleted or merged away since it was taken (not in the state as it is now), but
+ * for the ones the entry itself re-creates.
+ */
+export function withoutRecordsGoneSince(
+  snapshot: CanvasData,
+  now: CanvasData,
+  recreated: string[],
+): CanvasData {
+  const keep = new Set(recreated);
+  const gone = (kind: string, list: { id: string }[] | undefined, id: string) =>
+    !keep.has(`${kind}:${id}`) && !(list ?? []).some((r) => r.id === id);
+  let data = snapshot;
+  for (const book of snapshot.books)
+    if (gone('book', now.books, book.id)) data = removeBook(data, book.id);
+  for (const chapter of data.chapters)
+    if (gone('chapter', now.chapters, chapter.id)) data = removeChapter(data, chapter.id);
+  for (const scene of data.scenes)
+    if (gone('scene', now.scenes, scene.id)) data = removeScene(data, scene.id);
+  for (const note of data.notes ?? [])
+    if (gone('note', now.notes, note.id)) data = removeNote(data, note.id);
+  for (const frame of data.frames ?? [])
+    if (gone('frame', now.frames, frame.id)) data = removeFrame(data, frame.id);
+  return data;
 }
 
 export function pushEntry(stack: UndoEntry[], entry: UndoEntry): UndoEntry[] {

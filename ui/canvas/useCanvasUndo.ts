@@ -25,16 +25,8 @@ import {
 } from '../shell/commands';
 import type { CanvasData, Frame, Note, PositionInput, SceneWithTitles } from '../shell/records';
 import { splitNodeId, toPositionInputs, type CanvasNode } from './canvasModel';
-import {
-  addFrame,
-  addNote,
-  addPastedScene,
-  applyNodePositions,
-  replaceFrameId,
-  replaceNoteId,
-  replaceSceneId,
-  tempId,
-} from './canvasState';
+import { addFrame, addNote, addPastedScene, applyNodePositions, tempId } from './canvasState';
+import { onRecordRenamed, recordNotCreated, renameRecord } from './recordRenames';
 import { cancelPendingSave, type CanvasSlots } from './canvasSlots';
 import { storePositions } from './positionSaving';
 import { connectionsToInputs } from './links';
@@ -43,7 +35,9 @@ import {
   makeClipboard,
   pasteBase,
   pushEntry,
+  renameInEntries,
   snapshotState,
+  withoutRecordsGoneSince,
   type ClipboardItem,
   type PasteRecord,
   type UndoAction,
@@ -98,6 +92,16 @@ export function useCanvasUndo({
 
   const live = useCallback(() => toPositionInputs(slots.current.liveNodes), [slots]);
 
+  // An entry restores records as they are now: one renamed since it was taken
+  // comes back under its new id, never under one that names nothing stored.
+  useEffect(
+    () =>
+      onRecordRenamed((kind, oldId, newId) => {
+        stack.current = renameInEntries(stack.current, kind, oldId, newId);
+      }),
+    [],
+  );
+
   const pushUndo = useCallback(
     (action: UndoAction = 'delete', deletedNodeIds: string[] = []): UndoEntry => {
       const entry: UndoEntry = {
@@ -147,11 +151,11 @@ export function useCanvasUndo({
                   })
                 ).note?.id
               : (await createFrame(projectId, { title: old.title, color: old.color })).frame?.id;
-          if (!newId || generation.current !== gen) return undefined;
-          options.current.setData((d) =>
-            kind === 'note' ? replaceNoteId(d, id, newId) : replaceFrameId(d, id, newId),
-          );
-          return newId;
+          if (!newId) return undefined;
+          // Stored now: whatever shows or holds the old id takes the new one, even
+          // after a later undo.
+          renameRecord(options.current.setData, kind, id, newId);
+          return generation.current === gen ? newId : undefined;
         }
         if (kind !== 'scene') return id;
         const old = snapshot.scenes.find((s) => s.id === id);
@@ -166,8 +170,8 @@ export function useCanvasUndo({
           status: old.status || 'draft',
         });
         const newId = scene?.id;
-        if (!newId || generation.current !== gen) return undefined;
-        options.current.setData((d) => replaceSceneId(d, id, newId));
+        if (!newId) return undefined;
+        renameRecord(options.current.setData, 'scene', id, newId);
         await Promise.all([
           ...snapshot.scene_characters
             .filter((l) => l.scene_id === id)
@@ -181,7 +185,7 @@ export function useCanvasUndo({
             ai_summary: old.ai_summary,
           }).catch(() => {});
         }
-        return newId;
+        return generation.current === gen ? newId : undefined;
       };
 
       const renamed = new Map<string, string>();
@@ -246,7 +250,8 @@ export function useCanvasUndo({
     if (!entry) return;
     const gen = ++generation.current;
     cancelPendingSave(slots.current);
-    const snapshot = entry.snapshot;
+    const recreated = entry.action === 'delete' ? entry.deletedNodeIds : [];
+    const snapshot = withoutRecordsGoneSince(entry.snapshot, dataRef.current, recreated);
     options.current.setData(structuredClone(snapshot));
     options.current.onRestored();
     if (entry.action === 'paste') {
@@ -376,13 +381,7 @@ export function useCanvasUndo({
         record.realId = realId;
         if (generation.current !== gen) return;
         const newId = realId;
-        options.current.setData((d) =>
-          item.type === 'note'
-            ? replaceNoteId(d, temp, newId)
-            : item.type === 'frame'
-              ? replaceFrameId(d, temp, newId)
-              : replaceSceneId(d, temp, newId),
-        );
+        renameRecord(options.current.setData, item.type, temp, newId);
         if (item.type === 'scene') {
           const old = item.entity as SceneWithTitles;
           const snapshot = dataRef.current;
@@ -408,6 +407,7 @@ export function useCanvasUndo({
         ]);
       };
       run().catch(async (e) => {
+        recordNotCreated(temp);
         console.error(`Failed to paste ${item.type}:`, e);
         if (generation.current !== gen) return;
         try {

@@ -10,8 +10,6 @@ import {
   applyNodePositions,
   patchFrame,
   patchNote,
-  replaceFrameId,
-  replaceNoteId,
   tempId,
   type Rect,
 } from './canvasState';
@@ -20,6 +18,7 @@ import { NOTE_UPDATE_EVENT } from './NoteNode';
 import type { CanvasRecords } from './useCanvasRecords';
 import type { LayoutSaving } from './useLayoutSaving';
 import { log } from './failureLog';
+import { currentId, recordNotCreated, renameRecord, storedId } from './recordRenames';
 
 export interface NoteAndFrameActions {
   createNoteAt: (point: { x: number; y: number }, color: string, failure: string) => Promise<void>;
@@ -65,15 +64,17 @@ export function useNoteAndFrameActions(
       try {
         const { note } = await createNote(projectId, { title: '', content: '', color });
         if (!note?.id) {
+          recordNotCreated(id);
           revertAfterFailure();
           return;
         }
-        setData((d) => replaceNoteId(d, id, note.id));
+        renameRecord(setData, 'note', id, note.id);
         savePositionsWith(
           [{ entity_type: 'note', entity_id: note.id, ...rect, collapsed: false }],
           [id, note.id],
         ).catch(log('Failed to save canvas positions:'));
       } catch (e) {
+        recordNotCreated(id);
         console.error(failure, e);
         revertAfterFailure();
       }
@@ -98,15 +99,17 @@ export function useNoteAndFrameActions(
       try {
         const { frame } = await createFrame(projectId, { title: 'Untitled', color: 'teal' });
         if (!frame?.id) {
+          recordNotCreated(id);
           revertAfterFailure();
           return;
         }
-        setData((d) => replaceFrameId(d, id, frame.id));
+        renameRecord(setData, 'frame', id, frame.id);
         savePositionsWith(
           [{ entity_type: 'frame', entity_id: frame.id, ...rect, collapsed: false }],
           [id, frame.id],
         ).catch(log('Failed to save canvas positions:'));
       } catch (e) {
+        recordNotCreated(id);
         console.error('Failed to create frame:', e);
         revertAfterFailure();
       }
@@ -144,9 +147,13 @@ export function useNoteAndFrameActions(
       const fields: Partial<Note> = {};
       if (detail.content !== undefined) fields.content = detail.content;
       if (detail.color !== undefined) fields.color = detail.color;
-      const noteId = detail.noteId;
+      // A note still on its way to the store takes the edit at once and sends it
+      // under the stored id once its create has answered.
+      const noteId = currentId(detail.noteId);
       setData((d) => patchNote(d, noteId, fields));
-      updateNote(projectId, noteId, fields).catch(() => revertAfterFailure());
+      storedId(noteId)
+        .then((stored) => updateNote(projectId, stored, fields))
+        .catch(() => revertAfterFailure());
     };
     const onFrame = (e: Event) => {
       const detail = (e as CustomEvent).detail as {
@@ -158,9 +165,11 @@ export function useNoteAndFrameActions(
       const fields: Partial<Frame> = {};
       if (detail.title !== undefined) fields.title = detail.title;
       if (detail.color !== undefined) fields.color = detail.color;
-      const frameId = detail.frameId;
+      const frameId = currentId(detail.frameId);
       setData((d) => patchFrame(d, frameId, fields));
-      updateFrame(projectId, frameId, fields).catch(() => revertAfterFailure());
+      storedId(frameId)
+        .then((stored) => updateFrame(projectId, stored, fields))
+        .catch(() => revertAfterFailure());
     };
     window.addEventListener(NOTE_UPDATE_EVENT, onNote);
     window.addEventListener(FRAME_UPDATE_EVENT, onFrame);

@@ -5,6 +5,7 @@ import { reparentScene, updateScene, type SceneFields } from '../shell/commands'
 import type { SceneWithTitles } from '../shell/records';
 import { moveSceneToChapter, patchScene, placeSceneLast } from './canvasState';
 import type { CanvasRecords } from './useCanvasRecords';
+import { currentId, storedId } from './recordRenames';
 
 export interface SceneEditing {
   editScene: (sceneId: string, local: Partial<SceneWithTitles>, fields: SceneFields) => void;
@@ -27,14 +28,17 @@ export function useSceneEditing(records: CanvasRecords): SceneEditing {
   );
 
   const editScene = useCallback(
-    (sceneId: string, local: Partial<SceneWithTitles>, fields: SceneFields) => {
+    (editedId: string, local: Partial<SceneWithTitles>, fields: SceneFields) => {
+      // A card still on its way to the store takes the edit at once and sends it
+      // under the stored id once its create has answered.
+      const sceneId = currentId(editedId);
       const scene = dataRef.current.scenes.find((s) => s.id === sceneId);
       const bookId = sceneBook(scene);
       if (!scene || !bookId) return;
       setData((d) => patchScene(d, sceneId, local));
-      updateScene(projectId, bookId, scene.chapter_id, sceneId, fields).catch(() =>
-        revertAfterFailure(),
-      );
+      storedId(sceneId)
+        .then((stored) => updateScene(projectId, bookId, scene.chapter_id, stored, fields))
+        .catch(() => revertAfterFailure());
     },
     [dataRef, sceneBook, setData, projectId, revertAfterFailure],
   );

@@ -11,7 +11,8 @@ import {
 } from '../shell/commands';
 import type { SceneWithTitles } from '../shell/records';
 import { splitNodeId } from './canvasModel';
-import { addDuplicatedScene, applyNodePositions, replaceSceneId, tempId } from './canvasState';
+import { addDuplicatedScene, applyNodePositions, tempId } from './canvasState';
+import { recordNotCreated, renameRecord } from './recordRenames';
 import { connectionsToInputs, handleIdsForDirection } from './links';
 import { cancelPendingSave } from './canvasSlots';
 import type { Direction } from './geometry';
@@ -95,8 +96,9 @@ export function useSceneLinking(
         });
         if (!scene?.id) throw new Error('No scene ID returned');
         newId = scene.id;
-        setData((d) => replaceSceneId(d, id, newId));
+        renameRecord(setData, 'scene', id, newId);
       } catch (e) {
+        recordNotCreated(id);
         console.error('Failed to create scene:', e);
         revertAfterFailure();
         return;
@@ -207,8 +209,9 @@ export function useSceneLinking(
         });
         if (!scene?.id) throw new Error('No scene ID returned');
         newId = scene.id;
-        setData((d) => replaceSceneId(d, id, newId));
+        renameRecord(setData, 'scene', id, newId);
       } catch (e) {
+        recordNotCreated(id);
         console.error('Failed to create scene from edge drag:', e);
         revertAfterFailure();
         return;

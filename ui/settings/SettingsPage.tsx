@@ -2,6 +2,7 @@
 // database. Everything lives in this page's state and goes when the author leaves.
 import { useEffect, useState } from 'react';
 import { ChevronLeftIcon } from '../assets/icons';
+import { flushBeforeClose } from '../shell/beforeClose';
 import { invoke } from '../shell/bridge';
 import type { BackupEntry, BackupListResponse } from '../shell/records';
 import { useAppRouter } from '../shell/useAppRouter';
@@ -23,6 +24,20 @@ function requestList(
     .finally(() => setLoading(false));
 }
 
+const RESTORED_TEXT = 'Database restored! Restart the app to see changes.';
+// The restore's message outlives the reload that follows it (this tab only).
+const RESTORED_KEY = 'vesprel:restored';
+
+function takeRestoredMessage(): PageMessage | null {
+  try {
+    const text = sessionStorage.getItem(RESTORED_KEY);
+    sessionStorage.removeItem(RESTORED_KEY);
+    return text ? { kind: 'success', text } : null;
+  } catch {
+    return null;
+  }
+}
+
 export function SettingsPage() {
   const router = useAppRouter();
   const [backups, setBackups] = useState<BackupEntry[]>([]);
@@ -30,7 +45,7 @@ export function SettingsPage() {
   const [restorePassword, setRestorePassword] = useState('');
   const [creating, setCreating] = useState(false);
   const [restoring, setRestoring] = useState<string | null>(null);
-  const [message, setMessage] = useState<PageMessage | null>(null);
+  const [message, setMessage] = useState<PageMessage | null>(takeRestoredMessage);
 
   // Starts as loading: the list is asked for as soon as the page shows.
   const [loading, setLoading] = useState(true);
@@ -71,12 +86,21 @@ export function SettingsPage() {
     setRestoring(entry.id);
     setMessage(null);
     try {
+      // What still waits to be saved goes into the database first, so the copy
+      // the restore keeps beside it (vesprel.db.bak) holds it.
+      await flushBeforeClose();
       await invoke('restore_backup', { backupId: entry.id, password: restorePassword });
-      setMessage({
-        kind: 'success',
-        text: 'Database restored! Restart the app to see changes.',
-      });
+      setMessage({ kind: 'success', text: RESTORED_TEXT });
       setRestorePassword('');
+      // Everything this page read is of the replaced file, and the native side now
+      // refuses its commands: the page starts afresh on the restored data, as a
+      // restart would.
+      try {
+        sessionStorage.setItem(RESTORED_KEY, RESTORED_TEXT);
+      } catch {
+        // Without storage the reloaded page shows no message; the data is restored.
+      }
+      window.location.reload();
     } catch (error) {
       setMessage({ kind: 'error', text: failureText(error, 'Restore failed') });
     } finally {

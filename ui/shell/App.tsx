@@ -3,6 +3,7 @@
 import { lazy, Suspense } from 'react';
 import { HashRouter, Navigate, Route, Routes } from 'react-router-dom';
 import { AppErrorBoundary } from './AppErrorBoundary';
+import { DatabaseReplacedNotice } from './DatabaseReplacedNotice';
 import { ProjectPage } from './ProjectPage';
 import { ProjectsHome } from '../projects/ProjectsHome';
 import { SettingsPage } from '../settings/SettingsPage';
@@ -14,6 +15,7 @@ const ViewsHarnessRoute = lazy(() => import('../harness/ViewsHarnessRoute'));
 export function App() {
   return (
     <AppErrorBoundary>
+      <DatabaseReplacedNotice />
       <HashRouter>
         <Routes>
           <Route path="/" element={<ProjectsHome />} />

@@ -13,7 +13,7 @@ import { ProjectTopBar } from './ProjectTopBar';
 import type { CanvasData } from './records';
 import { useAppRouter } from './useAppRouter';
 import { useQueryParams } from './useQueryParams';
-import { hasWaitingSaves, saveWaiting } from './waitingSaves';
+import { abandonWaitingSaves } from './waitingSaves';
 
 // The export dialog is a chunk of its own, fetched when it is first opened.
 const ExportBookDialog = lazy(() =>
@@ -42,6 +42,8 @@ export function ProjectWorkspace({
   const [exportOpen, setExportOpen] = useState(false);
 
   const [shown, setShown] = useState({ mode: activeMode, count: 0 });
+  // Nothing of this project's screens is sent once the page has gone.
+  useEffect(() => abandonWaitingSaves, []);
 
   // Adjusting state while rendering: the newly shown mode joins the set before
   // anything is committed, and nothing ever leaves it.
@@ -69,12 +71,9 @@ export function ProjectWorkspace({
     (mode: string) => {
       const next = new URLSearchParams(query.toString());
       next.set('mode', mode);
-      const show = () => router.replace(`?${next.toString()}`);
       // Text typed in Write that waits for its autosave is stored before the next
-      // mode reads the book. While it cannot be stored the author stays where the
-      // words are shown, and the save keeps retrying.
-      if (hasWaitingSaves()) void saveWaiting().then((stored) => stored && show());
-      else show();
+      // mode reads the book (the router waits for it, as for any move).
+      router.replace(`?${next.toString()}`);
     },
     [query, router],
   );

@@ -1,5 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { convertFileSrc, invoke, joinPath, saveDialog, writeFile } from './bridge';
+import { resetGenerationForTests, STALE_DATABASE, useDatabaseReplaced } from './databaseGeneration';
+import { renderHook } from '@testing-library/react';
 
 function answering(status: number, body: string) {
   const fetchMock = vi.fn(async () => new Response(body, { status }));
@@ -105,5 +107,39 @@ describe('shell services', () => {
     expect(convertFileSrc('/data/uploads/p/a b.png')).toBe(
       '/asset/%2Fdata%2Fuploads%2Fp%2Fa%20b.png',
     );
+  });
+});
+
+describe('database generation', () => {
+  afterEach(() => resetGenerationForTests());
+
+  it('sends the generation of the first answer with every later command, and turns the notice on when refused', async () => {
+    const fetchMock = vi.fn(
+      async () => new Response('null', { status: 200, headers: { 'X-Vesprel-Database': '3' } }),
+    );
+    vi.stubGlobal('fetch', fetchMock);
+    const notice = renderHook(() => useDatabaseReplaced());
+    await invoke('list_projects');
+    fetchMock.mockImplementation(
+      async () => new Response('null', { status: 200, headers: { 'X-Vesprel-Database': '4' } }),
+    );
+    await invoke('list_projects');
+    await invoke('list_projects');
+    const sent = (i: number) =>
+      (
+        (fetchMock.mock.calls[i] as unknown as [string, RequestInit])[1].headers as Record<
+          string,
+          string
+        >
+      )['X-Vesprel-Database'];
+    expect([sent(0), sent(1), sent(2)]).toEqual([undefined, '3', '3']);
+    expect(notice.result.current).toBe(false);
+
+    fetchMock.mockImplementation(
+      async () => new Response(JSON.stringify(STALE_DATABASE), { status: 400 }),
+    );
+    await expect(invoke('update_scene')).rejects.toBe(STALE_DATABASE);
+    notice.rerender();
+    expect(notice.result.current).toBe(true);
   });
 });

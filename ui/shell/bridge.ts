@@ -4,6 +4,8 @@
 // the error text as a JSON string. Every failure rejects with one plain text, so
 // views can show what they caught without unpacking it.
 
+import { generationHeaders, noteAnswerHeaders, noteRefusal } from './databaseGeneration';
+
 export type CommandArgs = Record<string, unknown>;
 
 export interface SaveDialogFilter {
@@ -37,10 +39,11 @@ async function post(
   body: InlineBody,
   contentType: string,
   options: SendOptions = {},
+  extraHeaders: Record<string, string> = {},
 ): Promise<unknown> {
   const init: RequestInit = {
     method: 'POST',
-    headers: { 'Content-Type': contentType, [INLINE_BODY_HEADER]: 'inline' },
+    headers: { 'Content-Type': contentType, [INLINE_BODY_HEADER]: 'inline', ...extraHeaders },
     body,
   };
   if (
@@ -56,6 +59,7 @@ async function post(
   } catch (error) {
     throw `Request to ${address} failed: ${error instanceof Error ? error.message : String(error)}`;
   }
+  if (address.startsWith('/ipc/')) noteAnswerHeaders(response.headers);
   const text = await response.text();
   if (!response.ok) throw refusalText(response.status, text);
   if (text === '') return null;
@@ -97,13 +101,23 @@ function postJson(address: string, value: unknown, options: SendOptions = {}): P
   return post(address, wellFormedJson(value), 'application/json', options);
 }
 
+async function postCommand(address: string, args: CommandArgs, options: SendOptions) {
+  const headers = generationHeaders();
+  try {
+    return await post(address, wellFormedJson(args), 'application/json', options, headers);
+  } catch (error) {
+    if (typeof error === 'string') noteRefusal(error);
+    throw error;
+  }
+}
+
 /** Sends one named command with its arguments and resolves with its answer. */
 export function invoke<T = unknown>(
   command: string,
   args: CommandArgs = {},
   options: SendOptions = {},
 ): Promise<T> {
-  return postJson(`/ipc/${encodeURIComponent(command)}`, args, options) as Promise<T>;
+  return postCommand(`/ipc/${encodeURIComponent(command)}`, args, options) as Promise<T>;
 }
 
 /** The absolute path of the application-data folder. */

@@ -265,6 +265,14 @@ export async function getScene(
 }
 
 /** Never sends a null content: the scene's text is not cleared through this wrapper. */
+/** What a read or a save of a scene that no longer exists answers. */
+export const SCENE_NOT_FOUND = 'Scene not found';
+
+/** True for a command failure that says the scene is gone (deleted, merged away, not restored). */
+export function isSceneGone(error: unknown): boolean {
+  return error === SCENE_NOT_FOUND;
+}
+
 export function updateScene(
   _projectId: string,
   _bookId: string,

@@ -4,11 +4,13 @@ import { createRoot } from 'react-dom/client';
 import '../assets/styles.css';
 import { App } from './App';
 import { installBeforeCloseHook } from './beforeClose';
+import { installLeaveGuard } from './waitingSaves';
 
 // Only the web view's own menu is suppressed: the listener bubbles and does not
 // stop the event, so the page's own context menus (canvas nodes) still open.
 document.addEventListener('contextmenu', (event) => event.preventDefault());
 installBeforeCloseHook(window);
+installLeaveGuard(window);
 
 const root = document.getElementById('root');
 if (root) {

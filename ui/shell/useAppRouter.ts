@@ -3,6 +3,7 @@
 // switches modes without leaving the project).
 import { useMemo } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
+import { leaveWhenSaved } from './waitingSaves';
 
 export interface NavigateOptions {
   scroll?: boolean;
@@ -20,17 +21,19 @@ export function useAppRouter(): AppRouter {
   const navigate = useNavigate();
   const { pathname } = useLocation();
   return useMemo(() => {
-    const go = (path: string, replace: boolean) => {
-      if (path.startsWith('?')) {
-        navigate({ pathname, search: path }, { replace });
-      } else {
-        navigate(path, { replace });
-      }
-    };
+    // Every move, to another page or another mode, waits for the words typed here.
+    const go = (path: string, replace: boolean) =>
+      leaveWhenSaved(() => {
+        if (path.startsWith('?')) {
+          navigate({ pathname, search: path }, { replace });
+        } else {
+          navigate(path, { replace });
+        }
+      });
     return {
       push: (path) => go(path, false),
       replace: (path) => go(path, true),
-      back: () => navigate(-1),
+      back: () => leaveWhenSaved(() => navigate(-1)),
       // The route lives in the address fragment, so a reload comes back to it.
       refresh: () => window.location.reload(),
       prefetch: () => {},

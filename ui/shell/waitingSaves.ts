@@ -1,12 +1,18 @@
 // Saves that wait for a timer while another view may read what they hold: the
-// write mode's open scene registers its autosave here, and a mode switch or a
-// revision restore sends it first, so the next reader finds the last words typed.
+// write mode's open scene registers its autosave here (and a scene left with a
+// failed save keeps its own until it is stored), and a mode switch, a revision
+// restore or leaving the project page sends them first, so the next reader finds
+// the last words typed. While they cannot be stored the author stays where the
+// words are shown (the save badge says why); once the page has gone, nothing of
+// it is sent any more.
 
 export interface WaitingSave {
   /** True while a change is not known to be stored. */
   isWaiting: () => boolean;
   /** Sends the change at once; resolves true once it is stored. */
   save: () => Promise<boolean>;
+  /** Stops every later send; given by saves that outlive their screen (a left scene's). */
+  abandon?: () => void;
 }
 
 const saves = new Set<WaitingSave>();
@@ -27,4 +33,53 @@ export async function saveWaiting(): Promise<boolean> {
     [...saves].map((save) => (save.isWaiting() ? save.save().catch(() => false) : true)),
   );
   return results.every(Boolean);
+}
+
+/** Runs `go` once every waiting change is stored; does nothing when one cannot be. */
+export function leaveWhenSaved(go: () => void): void {
+  if (hasWaitingSaves()) void saveWaiting().then((stored) => stored && go());
+  else go();
+}
+
+/**
+ * The screens that registered these saves have all gone (the project page
+ * closed): no retry of theirs is sent later. Left to the end of the current
+ * task, so the screens' own last sends on going away are made first.
+ */
+export function abandonWaitingSaves(): void {
+  queueMicrotask(() => {
+    for (const save of [...saves]) save.abandon?.();
+  });
+}
+
+/**
+ * The browser's back and forward buttons leave a page like any link: while a
+ * change waits, the move is held until it is stored, and undone (the author
+ * stays) when it cannot be. Installed before the router, whose own listener then
+ * hears only the moves let through.
+ */
+export function installLeaveGuard(target: Window): void {
+  let returning = false;
+  let passing = false;
+  target.addEventListener('popstate', (event) => {
+    if (passing) return;
+    if (returning) {
+      returning = false;
+      event.stopImmediatePropagation();
+      return;
+    }
+    if (!hasWaitingSaves()) return;
+    event.stopImmediatePropagation();
+    void saveWaiting().then((stored) => {
+      if (stored) {
+        passing = true;
+        target.dispatchEvent(new PopStateEvent('popstate', { state: target.history.state }));
+        passing = false;
+      } else {
+        // Back to the address of what is shown (the back button is the usual way out).
+        returning = true;
+        target.history.go(1);
+      }
+    });
+  });
 }

@@ -44,6 +44,10 @@ export interface SceneEditorScreenProps {
   restore?: ScreenRestore | null;
   /** Grows each time Write is shown after another mode; `scene` is then read again. */
   shown?: number;
+  /** The scene no longer exists: the text stays shown, read-only, and nothing is saved. */
+  gone?: boolean;
+  /** A save was answered that the scene no longer exists. */
+  onGone?: () => void;
 }
 
 const contentNotifyMs = 1000;
@@ -64,6 +68,8 @@ export function SceneEditorScreen({
   onEditorRef,
   restore,
   shown = 0,
+  gone = false,
+  onGone,
 }: SceneEditorScreenProps) {
   const mobile = useIsMobile();
   const [mode, setMode] = useState<ScreenMode>('editing');
@@ -85,6 +91,16 @@ export function SceneEditorScreen({
     carried,
   });
   const { debouncedSave, isWaiting } = autosave;
+  const onGoneRef = useRef(onGone);
+  useEffect(() => {
+    onGoneRef.current = onGone;
+  });
+  useEffect(() => {
+    if (autosave.gone) onGoneRef.current?.();
+  }, [autosave.gone]);
+  useEffect(() => {
+    if (editor && !editor.isDestroyed) editor.setEditable(!gone);
+  }, [editor, gone]);
   // Edits made on this screen, so a scene read again is taken only while none came since.
   const edits = useRef(0);
 
@@ -166,7 +182,7 @@ export function SceneEditorScreen({
   }, [shown, isWaiting]);
   useEffect(() => {
     const read = readAgain.current;
-    if (!read || read.edits !== edits.current || isWaiting()) return;
+    if (gone || !read || read.edits !== edits.current || isWaiting()) return;
     const storedTitle = scene.title ?? '';
     if (storedTitle !== titleRef.current.trim()) {
       titleRef.current = storedTitle;
@@ -178,7 +194,7 @@ export function SceneEditorScreen({
       setText(storedText);
       onContentChangeRef.current?.(storedText);
     }
-  }, [scene, isWaiting]);
+  }, [scene, isWaiting, gone]);
 
   const index = chapterScenes.findIndex((s) => s.id === scene.id);
   const previous = index > 0 ? chapterScenes[index - 1] : null;
@@ -274,6 +290,7 @@ export function SceneEditorScreen({
               <input
                 className="scene-bar__title"
                 value={title}
+                readOnly={gone}
                 placeholder="Scene title…"
                 aria-label="Scene title"
                 onChange={(event) => handleTitle(event.target.value)}
@@ -282,7 +299,7 @@ export function SceneEditorScreen({
           )}
         </div>
         <div className="scene-bar__middle">
-          <SaveStatusBadge status={autosave.status} />
+          {!gone && <SaveStatusBadge status={autosave.status} />}
         </div>
         <div className="scene-bar__right">
           {!mobile && session > 0 && (

@@ -2,6 +2,7 @@
 // loads it with what surrounds it, and lays the side panel beside the scene
 // editor screen (in a drawer on narrow windows).
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { SCENE_NOT_FOUND } from '../shell/commands';
 import { useMode, useModeShown } from '../shell/ModeContext';
 import { useBodyScrollLock } from '../shell/useBodyScrollLock';
 import { useIsMobile } from '../shell/useIsMobile';
@@ -191,6 +192,10 @@ function OpenScene({
 }: OpenSceneProps) {
   const load = useSceneLoader(projectId, sceneId, shown);
   const { scene, setScene, bookId, chapterScenes, loading } = load;
+  // The scene went while its screen was open (deleted or merged in Plan, or not in a
+  // restored database): the screen stays, read-only, so its words can be copied.
+  const [saveGone, setSaveGone] = useState(false);
+  const gone = load.gone || saveGone;
 
   const details = useMemo<WriteSceneDetails | null>(
     () =>
@@ -236,17 +241,16 @@ function OpenScene({
   }
   // A failed refetch keeps the open screen and what it holds; only a scene that
   // never loaded shows the error.
-  if (!scene) {
-    return (
-      <div className="write-error">
-        <p className="write-error__text">{load.error || 'Scene not found'}</p>
-        <button type="button" className="write-button" onClick={onBackToPlan}>
-          Back to Plan
-        </button>
-      </div>
-    );
-  }
-  return (
+  const errorView = (
+    <div className="write-error">
+      <p className="write-error__text">{load.error || SCENE_NOT_FOUND}</p>
+      <button type="button" className="write-button" onClick={onBackToPlan}>
+        Back to Plan
+      </button>
+    </div>
+  );
+  if (!scene) return errorView;
+  const screen = (
     <SceneEditorScreen
       projectId={projectId}
       bookId={bookId}
@@ -257,6 +261,15 @@ function OpenScene({
       onContentChange={onContentChange}
       restore={restore}
       shown={shown}
+      gone={gone}
+      onGone={() => setSaveGone(true)}
     />
+  );
+  if (!gone) return screen;
+  return (
+    <div className="write-gone">
+      {errorView}
+      {screen}
+    </div>
   );
 }

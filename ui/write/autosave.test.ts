@@ -202,4 +202,29 @@ describe('autosave', () => {
     expect(u.send).not.toHaveBeenCalled();
     expect(u.autosave.getStatus()).toBe('unsaved');
   });
+
+  it('stops at an answer that the scene is gone: no retry, nothing waiting, the words kept', async () => {
+    const send = vi.fn(() => Promise.reject('Scene not found'));
+    const gone = vi.fn();
+    const pendings: (ScenePair | null)[] = [];
+    const autosave = new AutosaveController({
+      send,
+      canSave: true,
+      isGone: (e) => e === 'Scene not found',
+      onGone: gone,
+      onPending: (p) => pendings.push(p),
+    });
+    autosave.change('T', '<p>typed</p>');
+    await vi.advanceTimersByTimeAsync(2500);
+    expect(send).toHaveBeenCalledTimes(1);
+    expect(gone).toHaveBeenCalledTimes(1);
+    expect(autosave.isGone()).toBe(true);
+    expect(autosave.isWaiting()).toBe(false);
+    expect(autosave.isDirty()).toBe(true);
+    expect(pendings.at(-1)).toBeNull();
+    autosave.change('T', '<p>typed more</p>');
+    await vi.advanceTimersByTimeAsync(20000);
+    expect(send).toHaveBeenCalledTimes(1);
+    expect(await autosave.flush()).toBe(true);
+  });
 });

@@ -24,6 +24,10 @@ export interface AutosaveOptions {
   onPending?: (pair: ScenePair | null) => void;
   /** Called after each save that left nothing waiting. */
   onStored?: () => void;
+  /** True for a failure that says the scene itself is gone: retrying cannot store it. */
+  isGone?: (error: unknown) => boolean;
+  /** The scene is gone: nothing more is sent, and what is typed stays with the screen. */
+  onGone?: () => void;
 }
 
 const same = (a: ScenePair | null, b: ScenePair | null) =>
@@ -38,6 +42,7 @@ export class AutosaveController {
   /** The screen has gone: no more status reports, no new changes. */
   private left = false;
   private abandoned = false;
+  private gone = false;
   private readonly debounceMs: number;
 
   constructor(private readonly options: AutosaveOptions) {
@@ -53,6 +58,16 @@ export class AutosaveController {
     return this.pending !== null && !same(this.pending, this.lastSaved);
   }
 
+  /** True while a save of the newest change can still be sent and stored. */
+  isWaiting(): boolean {
+    return !this.abandoned && !this.gone && this.isDirty();
+  }
+
+  /** True once a save was answered that the scene no longer exists. */
+  isGone(): boolean {
+    return this.gone;
+  }
+
   /** The newest change while it is not known to be stored, else null. */
   unsavedChange(): ScenePair | null {
     return !this.abandoned && this.isDirty() ? this.pending : null;
@@ -60,7 +75,7 @@ export class AutosaveController {
 
   /** Records a change and (re)starts the debounce timer. */
   change(title: string, content: string): void {
-    if (this.left) return;
+    if (this.left || this.gone) return;
     this.pending = { title, content };
     this.setStatus('unsaved');
     this.reportPending();
@@ -69,7 +84,7 @@ export class AutosaveController {
 
   /** Saves at once; resolves with the answer, or undefined when nothing was sent or it failed. */
   saveNow(title: string, content: string): Promise<unknown> {
-    if (this.left) return Promise.resolve(undefined);
+    if (this.left || this.gone) return Promise.resolve(undefined);
     this.pending = { title, content };
     this.clearTimer();
     return this.save();
@@ -77,11 +92,11 @@ export class AutosaveController {
 
   /** Sends the waiting change at once; resolves true once everything typed is stored. */
   async flush(): Promise<boolean> {
-    if (this.isDirty()) {
+    if (this.isWaiting()) {
       this.clearTimer();
       await this.save();
     }
-    return !this.isDirty();
+    return !this.isWaiting();
   }
 
   /**
@@ -108,7 +123,7 @@ export class AutosaveController {
     // sends whatever is newest by then.
     while (this.inFlight) await this.inFlight.catch(() => undefined);
     const pair = this.pending;
-    if (pair === null || this.abandoned) return undefined;
+    if (pair === null || this.abandoned || this.gone) return undefined;
     if (same(pair, this.lastSaved)) {
       this.setStatus('saved');
       this.reportPending();
@@ -129,8 +144,17 @@ export class AutosaveController {
         this.options.onStored?.();
       }
       return answer;
-    } catch {
+    } catch (error) {
       if (this.abandoned) return undefined;
+      if (this.options.isGone?.(error)) {
+        // No retry can store words for a scene that is no longer there; the
+        // close hook must not send them either.
+        this.gone = true;
+        this.clearTimer();
+        if (!this.left) this.options.onPending?.(null);
+        if (!this.left) this.options.onGone?.();
+        return undefined;
+      }
       this.setStatus('error');
       this.startTimer(retryMs);
       return undefined;

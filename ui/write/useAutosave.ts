@@ -2,13 +2,29 @@
 // as state, the waiting change registered for the window's close hook.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { setPendingSceneSave } from '../shell/beforeClose';
-import { updateScene } from '../shell/commands';
+import { isSceneGone, updateScene } from '../shell/commands';
 import { addWaitingSave } from '../shell/waitingSaves';
 import { AutosaveController, defaultDebounceMs, type SaveStatus, type ScenePair } from './autosave';
 
 // A scene left with a change that failed to save keeps retrying in the background;
 // once a later session of the same scene stores its own text it stops.
 const leftBehind = new Map<string, AutosaveController>();
+
+// A left scene's change stays among the waiting saves until it is stored, so
+// leaving Write waits for it too, and goes with the project page.
+function leaveBehind(sceneId: string, autosave: AutosaveController): void {
+  leftBehind.get(sceneId)?.abandon();
+  leftBehind.set(sceneId, autosave);
+  const remove = addWaitingSave({
+    isWaiting: () => autosave.isWaiting(),
+    save: () => autosave.flush(),
+    abandon: () => {
+      autosave.abandon();
+      if (leftBehind.get(sceneId) === autosave) leftBehind.delete(sceneId);
+      remove();
+    },
+  });
+}
 
 /**
  * The change of a scene left earlier that is still not stored. A screen that
@@ -30,6 +46,8 @@ export interface AutosaveArgs {
 
 export interface Autosave {
   status: SaveStatus;
+  /** A save was answered that the scene no longer exists. */
+  gone: boolean;
   /** True while a change is not known to be stored (also while its save is on its way). */
   isWaiting: () => boolean;
   debouncedSave: (title: string, content: string) => void;
@@ -46,6 +64,7 @@ export function useAutosave({
 }: AutosaveArgs): Autosave {
   const carriedRef = useRef(carried);
   const [status, setStatus] = useState<SaveStatus>('saved');
+  const [gone, setGone] = useState(false);
   const controller = useRef<AutosaveController | null>(null);
 
   useEffect(() => {
@@ -59,6 +78,8 @@ export function useAutosave({
           content: pair.content,
         }),
       onStatus: setStatus,
+      isGone: isSceneGone,
+      onGone: () => setGone(true),
       onPending: (pair) => setPendingSceneSave(pair ? { sceneId, ...pair } : null),
       onStored: () => {
         if (earlier && leftBehind.get(sceneId) === earlier) {
@@ -69,7 +90,7 @@ export function useAutosave({
     });
     controller.current = autosave;
     const removeWaiting = addWaitingSave({
-      isWaiting: () => autosave.isDirty(),
+      isWaiting: () => autosave.isWaiting(),
       save: () => autosave.flush(),
     });
     const start = carriedRef.current;
@@ -82,15 +103,14 @@ export function useAutosave({
     }
     return () => {
       removeWaiting();
-      const waiting = autosave.isDirty();
+      const waiting = autosave.isWaiting();
       autosave.leave();
       if (controller.current === autosave) controller.current = null;
       if (waiting) {
         // The waiting change is on its way; the close hook must not send it again
         // under the next scene's name, and the next screen registers its own.
         setPendingSceneSave(null);
-        leftBehind.get(sceneId)?.abandon();
-        leftBehind.set(sceneId, autosave);
+        leaveBehind(sceneId, autosave);
       }
     };
   }, [projectId, bookId, chapterId, sceneId, debounceMs]);
@@ -103,6 +123,6 @@ export function useAutosave({
       controller.current?.saveNow(title, content) ?? Promise.resolve(undefined),
     [],
   );
-  const isWaiting = useCallback(() => controller.current?.isDirty() ?? false, []);
-  return { status, isWaiting, debouncedSave, forceSave };
+  const isWaiting = useCallback(() => controller.current?.isWaiting() ?? false, []);
+  return { status, gone, isWaiting, debouncedSave, forceSave };
 }

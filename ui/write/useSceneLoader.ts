@@ -8,6 +8,7 @@ import {
   listCharacters,
   listPlaces,
   listProjectScenes,
+  SCENE_NOT_FOUND,
 } from '../shell/commands';
 import type { Character, Place, SceneDetail, SceneWithTitles } from '../shell/records';
 
@@ -24,6 +25,8 @@ export interface SceneLoad {
   scenePlaces: Place[];
   loading: boolean;
   error: string;
+  /** The last read found no such scene in the project (deleted or merged away since). */
+  gone: boolean;
   refetch: () => void;
 }
 
@@ -47,7 +50,7 @@ async function loadScene(projectId: string, sceneId: string): Promise<Loaded> {
   try {
     const listed = await listProjectScenes(projectId);
     const entry = listed.data.find((s) => s.id === sceneId);
-    if (!entry) return { error: 'Scene not found' };
+    if (!entry) return { error: SCENE_NOT_FOUND };
     const bookId = entry.book_id;
     const [detail, characters, places, siblings] = await Promise.all([
       getScene(projectId, bookId ?? '', entry.chapter_id, sceneId),
@@ -75,6 +78,7 @@ export function useSceneLoader(projectId: string, sceneId: string, readAgain = 0
   const [chapterScenes, setChapterScenes] = useState<SceneWithTitles[]>([]);
   const [loading, setLoading] = useState(true);
   const [error, setError] = useState('');
+  const [gone, setGone] = useState(false);
   const run = useRef(0);
 
   const load = useCallback(() => {
@@ -84,7 +88,9 @@ export function useSceneLoader(projectId: string, sceneId: string, readAgain = 0
       if (!current()) return;
       if ('error' in result) {
         setError(result.error);
+        setGone(result.error === SCENE_NOT_FOUND);
       } else {
+        setGone(false);
         setScene(result.scene);
         setBookId(result.bookId);
         setAllCharacters(result.characters);
@@ -126,6 +132,7 @@ export function useSceneLoader(projectId: string, sceneId: string, readAgain = 0
     scenePlaces,
     loading,
     error,
+    gone,
     refetch,
   };
 }

@@ -1,0 +1,64 @@
+import { describe, expect, test, vi } from 'vitest';
+import type { CanvasData } from '../shell/records';
+import { tempId } from './canvasState';
+import {
+  currentId,
+  currentNodeId,
+  onRecordRenamed,
+  recordNotCreated,
+  registerOpenBox,
+  renameRecord,
+  reopenedBox,
+  storedId,
+} from './recordRenames';
+import { emptyData, note } from './testData';
+
+function state(noteId: string) {
+  let data: CanvasData = { ...emptyData(), notes: [note(noteId)] };
+  const setData = (update: CanvasData | ((d: CanvasData) => CanvasData)) => {
+    data = typeof update === 'function' ? update(data) : update;
+  };
+  return { setData, get: () => data };
+}
+
+describe('record renames', () => {
+  test('an edit made before the create answers is sent under the stored id', async () => {
+    const temp = tempId();
+    const board = state(temp);
+    const sent = storedId(temp);
+    const heard = vi.fn();
+    const stop = onRecordRenamed(heard);
+    renameRecord(board.setData, 'note', temp, 'n1');
+    stop();
+    await expect(sent).resolves.toBe('n1');
+    await expect(storedId(temp)).resolves.toBe('n1');
+    expect(currentId(temp)).toBe('n1');
+    expect(currentNodeId(`note:${temp}`)).toBe('note:n1');
+    expect(board.get().notes?.map((n) => n.id)).toEqual(['n1']);
+    expect(heard).toHaveBeenCalledWith('note', temp, 'n1');
+  });
+
+  test('a stored id is answered at once; a failed create drops the edits waiting for it', async () => {
+    await expect(storedId('stored')).resolves.toBe('stored');
+    const temp = tempId();
+    const sent = storedId(temp);
+    recordNotCreated(temp);
+    await expect(sent).rejects.toBe(temp);
+  });
+
+  test('an open box sends what it holds before the renaming and opens again under the new id', () => {
+    const temp = tempId();
+    const board = state(temp);
+    const order: string[] = [];
+    registerOpenBox(`note:${temp}`, {
+      flush: () => order.push(`flush while ${board.get().notes?.[0].id}`),
+      selection: () => ({ from: 3, to: 3 }),
+    });
+    renameRecord(board.setData, 'note', temp, 'n2');
+    expect(order).toEqual([`flush while ${temp}`]);
+    expect(reopenedBox('note:n2')).toEqual({ selection: { from: 3, to: 3 } });
+    // The box drawn anew takes the mark when it opens.
+    registerOpenBox('note:n2', { flush: () => {}, selection: () => null })();
+    expect(reopenedBox('note:n2')).toBeNull();
+  });
+});
