@@ -133,3 +133,54 @@ describe('own commands', () => {
     expect(editor.getHTML()).toBe('<ul><li><p>item</p></li></ul><p></p>');
   });
 });
+
+describe('pasted blocks keep their words apart', () => {
+  const em = '\u2003';
+  it.each([
+    [
+      'a table of plain cells, a paragraph per row',
+      '<table><tr><td>Tide</td><td>Hour</td><td>Height</td></tr><tr><td>Low</td><td>2:15</td><td>0.4 m</td></tr><tr><td>High</td><td>8:30</td><td>4.1 m</td></tr></table>',
+      `<p>Tide${em}Hour${em}Height</p><p>Low${em}2:15${em}0.4 m</p><p>High${em}8:30${em}4.1 m</p>`,
+    ],
+    [
+      "a word processor's table: caption, head, paragraphs and marks in cells, an empty cell",
+      '<table>\n<caption>Tides</caption>\n<thead><tr><th><p><b>Tide</b></p></th><th><p>Hour</p></th></tr></thead>\n<tbody><tr>\n<td>\n<p>Low</p><p>water</p>\n</td><td></td><td><p>2:15<br>pm</p></td></tr></tbody></table>',
+      `<p>Tides</p><p><strong>Tide</strong>${em}Hour</p><p>Low water${em}2:15 pm</p>`,
+    ],
+    [
+      'a table inside a cell',
+      '<table><tr><td>Port</td><td><table><tr><td>Dawn</td><td>Dusk</td></tr></table></td></tr></table>',
+      `<p>Port${em}Dawn${em}Dusk</p>`,
+    ],
+    [
+      'a definition list',
+      '<dl><dt>Ebb</dt><dd>Falling tide</dd><dt>Flood</dt><dd>Rising tide</dd></dl>',
+      '<p>Ebb</p><p>Falling tide</p><p>Flood</p><p>Rising tide</p>',
+    ],
+    [
+      "a web page's check list",
+      '<ul class="contains-task-list"><li class="task-list-item"><input type="checkbox" checked>Buy rope</li><li><input type="checkbox">Mend sail</li></ul>',
+      '<ul><li><p>Buy rope</p></li><li><p>Mend sail</p></li></ul><p></p>',
+    ],
+    [
+      "an editor's check list",
+      '<ul data-type="taskList"><li data-type="taskItem" data-checked="true"><label><input type="checkbox"><span></span></label><div><p>Buy rope</p></div></li><li data-type="taskItem"><label><input type="checkbox"><span></span></label><div><p>Mend sail</p></div></li></ul>',
+      '<ul><li><p>Buy rope</p></li><li><p>Mend sail</p></li></ul><p></p>',
+    ],
+    [
+      "a word processor's check list",
+      '<p class="MsoListParagraph"><span style="font-family:Wingdings">\u2610</span><span>&nbsp;</span>Buy rope</p><p class="MsoListParagraph"><span>\u2611</span><span>&nbsp;</span>Mend sail</p>',
+      '<p>\u2610\u00a0Buy rope</p><p>\u2611\u00a0Mend sail</p>',
+    ],
+    [
+      'a summary, a legend and a centred line',
+      '<details><summary>Log</summary>Entry one</details><fieldset><legend>Crew</legend>Mara</fieldset><center>Fin</center>',
+      '<p>Log</p><p>Entry one</p><p>Crew</p><p>Mara</p><p>Fin</p>',
+    ],
+  ])('%s', (_, pasted, written) => {
+    const editor = open('<p></p>');
+    // The test page has no clipboard event; the editor reads only the HTML.
+    editor.view.pasteHTML(pasted, new Event('paste') as ClipboardEvent);
+    expect(editor.getHTML().replaceAll('&nbsp;', '\u00a0')).toBe(written);
+  });
+});

@@ -5,6 +5,7 @@ import TextAlign from '@tiptap/extension-text-align';
 import { CharacterCount, Placeholder } from '@tiptap/extensions';
 import StarterKit from '@tiptap/starter-kit';
 import { isCssColour, readCssColour } from '../shell/cssColour';
+import { PastedBlocks } from './pastedBlocks';
 import { CalloutBox, Footnote, PageBreak } from './sceneNodes';
 import { Typography } from './typography';
 
@@ -47,5 +48,6 @@ export function sceneExtensions(): AnyExtension[] {
     PageBreak,
     Footnote,
     CalloutBox,
+    PastedBlocks,
   ];
 }
