@@ -1,15 +1,23 @@
 // The plan canvas at a real book's size, against a floor the same browser draws:
-// a static page with the same number of absolutely positioned boxes holding the
-// same card texts at the same places.
+// a static page holding the cards that lie in the view (their boxes, titles, book
+// line and summary) at the same places, pan and zoom.
+//
+// Each scene holds a paragraph of about 360 words, a summary, a mood, a time of
+// day and one character in its cast; every scene is placed (one row of cards per
+// chapter, 270 px apart, rows 320 px apart), the characters too, and each scene is
+// linked to the next.
 //
 // - First full draw: from opening the project until every card in the view is
 //   drawn with its texts and the page has settled (no change for a while).
+// - The longest main-thread block while the board opens (the page's long tasks).
 // - Dragging a card on the largest canvas: the median time between frames while
 //   the mouse moves, against dragging a box on the static page.
+import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, test } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { launchBrowser, startProgram, type RunningProgram } from '../../ui/e2e/harness';
-import { interleaved, printRatio } from './measure';
+import { seedProject, sqlText, type SeedBook } from '../../ui/e2e/seed';
+import { interleaved, median, pageFromBuild, printRatio, profiled } from './measure';
 
 interface Box {
   x: number;
@@ -23,19 +31,35 @@ interface Box {
 
 interface Seeded {
   projectId: string;
-  boxes: Box[];
+  /** Every card by its node id. */
+  boxes: Map<string, Box>;
 }
 
-const CARD = { width: 240, height: 200 };
-const COLUMNS = 20;
+/** The board as our page drew it: where it lies in the window, its pan and zoom. */
+interface View {
+  left: number;
+  top: number;
+  width: number;
+  height: number;
+  x: number;
+  y: number;
+  zoom: number;
+}
+
+const CARD = { width: 240, height: 280 };
+const STEP = { x: 270, y: 320 };
+const CHARACTER = { width: 200, height: 100 };
 const QUIET_MS = 800;
 // A page that has not settled by then counts as this long (the floor never comes near).
 const GIVE_UP_MS = 180_000;
+const BLOCK_GOAL_MS = 200;
 // Seven rounds: the floor swings with the machine's load, and a median of five
 // still moved the ratio by a whole point between runs.
 const ROUNDS = Number(process.env.CANVAS_BENCH_ROUNDS ?? 7);
 // Runs only the case of this many scenes (e.g. 200), for a quicker look at one size.
 const ONLY_SCENES = process.env.CANVAS_BENCH_SCENES;
+// Set to 0 to leave out the drag on the largest board.
+const WITH_DRAG = process.env.CANVAS_BENCH_DRAG !== '0';
 
 let program: RunningProgram;
 let browser: Browser;
@@ -55,121 +79,130 @@ function summaryOf(i: number): string {
   );
 }
 
-/** Seeds a project over the bridge, as the page's own commands would build it. */
-async function seed(scenes: number, characters: number, links: number): Promise<Seeded> {
-  const ipc = program.ipc.bind(program);
-  const project = await ipc<{ id: string }>('create_project', {
-    title: `Saga ${scenes}`,
-    genres: [],
-  });
+const WORDS =
+  'the keeper climbed the stairs again before dawn to wind the great clock while gulls turned above the nets and ropes of the quiet harbour'.split(
+    ' ',
+  );
+
+/** One paragraph of about 360 words. */
+function paragraphOf(i: number): string {
+  const words = Array.from({ length: 360 }, (_, w) => WORDS[(i + w) % WORDS.length]);
+  return `<p>${words.join(' ')}.</p>`;
+}
+
+const MOODS = ['tense', 'calm', 'eerie', 'joyful'];
+const TIMES = ['dawn', 'midday', 'dusk', 'night'];
+
+/** Seeds the project straight into the database: bridge commands one by one take minutes. */
+function seed(
+  bookCount: number,
+  chaptersPerBook: number,
+  scenesPerChapter: number,
+  characters: number,
+): Seeded {
+  const books: SeedBook[] = Array.from({ length: bookCount }, (_b, b) => ({
+    title: `Book ${b + 1}`,
+    chapters: Array.from({ length: chaptersPerBook }, (_c, c) => ({
+      title: `Chapter ${b * chaptersPerBook + c + 1}`,
+      scenes: Array.from({ length: scenesPerChapter }, (_s, s) => {
+        const i = (b * chaptersPerBook + c) * scenesPerChapter + s;
+        return { title: `Scene ${i + 1}`, content: paragraphOf(i) };
+      }),
+    })),
+  }));
+  const project = seedProject(program, `Saga ${scenesIn(books)}`, books);
   const projectId = project.id;
-  const books = Math.max(1, Math.round(scenes / 200));
-  const chaptersPerBook = 10;
-  const perChapter = Math.ceil(scenes / (books * chaptersPerBook));
-  const sceneIds: string[] = [];
-  const boxes: Box[] = [];
-  const positions: Record<string, unknown>[] = [];
-  for (let b = 0; b < books && sceneIds.length < scenes; b++) {
-    const book = await ipc<{ id: string; title: string }>('create_book', {
-      projectId,
-      title: `Book ${b + 1}`,
-    });
-    for (let c = 0; c < chaptersPerBook && sceneIds.length < scenes; c++) {
-      const chapterTitle = `Chapter ${b * chaptersPerBook + c + 1}`;
-      const chapter = await ipc<{ id: string }>('create_chapter', {
-        bookId: book.id,
-        title: chapterTitle,
-      });
-      for (let s = 0; s < perChapter && sceneIds.length < scenes; s++) {
-        const i = sceneIds.length;
-        const title = `Scene ${i + 1}`;
-        const scene = await ipc<{ id: string }>('create_scene', {
-          chapterId: chapter.id,
-          title,
-        });
-        const summary = summaryOf(i);
-        await ipc('update_scene', {
-          id: scene.id,
-          aiSummary: JSON.stringify({
-            html: `<p>${summary}</p>`,
-            fontSize: null,
-            vAlign: 'top',
-          }),
-        });
-        sceneIds.push(scene.id);
-        const x = 300 + (i % COLUMNS) * (CARD.width + 40);
-        const y = Math.floor(i / COLUMNS) * (CARD.height + 40);
-        positions.push({
-          entity_type: 'scene',
-          entity_id: scene.id,
-          x,
-          y,
-          width: CARD.width,
-          height: CARD.height,
-          collapsed: false,
-        });
-        boxes.push({
-          x,
-          y,
-          ...CARD,
-          title,
-          crumb: `${book.title} › ${chapterTitle}`,
-          summary,
-        });
-      }
-    }
-  }
-  for (let i = 0; i < characters; i++) {
+  const boxes = new Map<string, Box>();
+  const sql: string[] = [];
+  const place = (type: string, id: string, x: number, y: number, w: number, h: number) =>
+    sql.push(
+      `INSERT INTO canvas_positions (id, project_id, entity_type, entity_id, x, y, width, height) VALUES ('${randomUUID()}', '${projectId}', '${type}', '${id}', ${x}, ${y}, ${w}, ${h});`,
+    );
+  const characterIds = Array.from({ length: characters }, () => randomUUID());
+  characterIds.forEach((id, i) => {
     const name = `Character ${i + 1}`;
-    const character = await ipc<{ id: string }>('create_character', {
-      projectId,
-      name,
-    });
+    sql.push(
+      `INSERT INTO characters (id, project_id, name) VALUES ('${id}', '${projectId}', ${sqlText(name)});`,
+    );
     const x = 0;
-    const y = i * 120;
-    positions.push({
-      entity_type: 'character',
-      entity_id: character.id,
+    const y = i * (CHARACTER.height + 20);
+    place('character', id, x, y, CHARACTER.width, CHARACTER.height);
+    boxes.set(`character:${id}`, {
       x,
       y,
-      width: 220,
-      height: 100,
-      collapsed: false,
-    });
-    boxes.push({
-      x,
-      y,
-      width: 220,
-      height: 100,
+      ...CHARACTER,
       title: name,
       crumb: 'Supporting',
       summary: '',
     });
-    await ipc('assign_character_to_scene', {
-      sceneId: sceneIds[(i * 7) % sceneIds.length],
-      characterId: character.id,
-    });
-  }
-  await ipc('save_canvas_positions', { projectId, positions });
-  const connections = [];
-  for (let i = 0; i < links && i + 1 < sceneIds.length; i++)
-    connections.push({
-      from_type: 'scene',
-      from_id: sceneIds[i],
-      to_type: 'scene',
-      to_id: sceneIds[i + 1],
-      connection_type: 'scene_to_scene',
-    });
-  await ipc('save_canvas_connections', { projectId, connections });
+  });
+  let row = 0;
+  let i = 0;
+  project.books.forEach((book, b) =>
+    book.chapters.forEach((chapter, c) => {
+      chapter.scenes.forEach((scene, s) => {
+        const summary = summaryOf(i);
+        const aiSummary = JSON.stringify({
+          html: `<p>${summary}</p>`,
+          fontSize: null,
+          vAlign: 'top',
+        });
+        sql.push(
+          `UPDATE scenes SET ai_summary = ${sqlText(aiSummary)}, mood = '${MOODS[i % 4]}', time_of_day = '${TIMES[i % 4]}', word_count = 360 WHERE id = '${scene.id}';`,
+          `INSERT INTO scene_characters (scene_id, character_id) VALUES ('${scene.id}', '${characterIds[i % characters]}');`,
+        );
+        const x = 300 + s * STEP.x;
+        const y = row * STEP.y;
+        place('scene', scene.id, x, y, CARD.width, CARD.height);
+        boxes.set(`scene:${scene.id}`, {
+          x,
+          y,
+          ...CARD,
+          title: `Scene ${i + 1}`,
+          crumb: `${books[b].title} › ${books[b].chapters![c].title}`,
+          summary,
+        });
+        i++;
+      });
+      row++;
+    }),
+  );
+  project.sceneIds
+    .slice(1)
+    .forEach((to, k) =>
+      sql.push(
+        `INSERT INTO canvas_connections (id, project_id, from_type, from_id, to_type, to_id, connection_type) VALUES ('${randomUUID()}', '${projectId}', 'scene', '${project.sceneIds[k]}', 'scene', '${to}', 'scene_to_scene');`,
+      ),
+    );
+  program.sql(`BEGIN;\n${sql.join('\n')}\nCOMMIT;\n`);
   return { projectId, boxes };
+}
+
+function scenesIn(books: SeedBook[]): number {
+  return books.flatMap((b) => b.chapters ?? []).flatMap((c) => c.scenes ?? []).length;
 }
 
 function escapeHtml(text: string): string {
   return text.replaceAll('&', '&amp;').replaceAll('<', '&lt;').replaceAll('>', '&gt;');
 }
 
-/** The floor: the same boxes and texts, absolutely positioned, with a box that can be dragged. */
-function floorPage(boxes: Box[]): string {
+/** The cards of our board that lie in its view (edges touching count). */
+function inView(boxes: Map<string, Box>, view: View): Box[] {
+  const left = -view.x / view.zoom;
+  const top = -view.y / view.zoom;
+  const right = left + view.width / view.zoom;
+  const bottom = top + view.height / view.zoom;
+  return [...boxes.values()].filter(
+    (b) => b.x + b.width >= left && b.x <= right && b.y + b.height >= top && b.y <= bottom,
+  );
+}
+
+/**
+ * The floor: the cards that lie in the view (boxes, titles, book line and
+ * summary), absolutely positioned at the board's pan and zoom, one of which can
+ * be dragged.
+ */
+function floorPage(boxes: Box[], view: View): string {
   const cards = boxes
     .map(
       (b, i) =>
@@ -180,21 +213,23 @@ function floorPage(boxes: Box[]): string {
     .join('');
   return `<!doctype html><html><head><meta charset="utf-8"><style>
 body{margin:0;font-family:sans-serif;overflow:hidden}
-#board{position:absolute;left:0;top:0;transform-origin:0 0}
+#view{position:absolute;left:${view.left}px;top:${view.top}px;width:${view.width}px;height:${view.height}px;overflow:hidden}
+#board{position:absolute;left:0;top:0;transform-origin:0 0;transform:translate(${view.x}px,${view.y}px) scale(${view.zoom})}
 .c{position:absolute;box-sizing:border-box;border:1px solid #ccc;border-radius:8px;background:#fff;overflow:hidden}
 .h{background:#7b5ea7;color:#fff;font-size:12px;padding:8px 12px}
 .b{font-size:8px;padding:4px 12px;white-space:nowrap;overflow:hidden;text-overflow:ellipsis}
 .s{font-size:11px;padding:6px 12px}
-</style></head><body><div id="board">${cards}</div><script>
+</style></head><body><div id="view"><div id="board">${cards}</div></div><script>
 let dragged = null, start = null;
 addEventListener('mousedown', (e) => {
   dragged = e.target.closest('.c');
-  if (dragged) start = { x: e.clientX - dragged.offsetLeft, y: e.clientY - dragged.offsetTop };
+  if (dragged) start = { x: e.clientX, y: e.clientY, left: dragged.offsetLeft, top: dragged.offsetTop };
 });
 addEventListener('mousemove', (e) => {
   if (!dragged) return;
-  dragged.style.left = (e.clientX - start.x) + 'px';
-  dragged.style.top = (e.clientY - start.y) + 'px';
+  const zoom = ${view.zoom};
+  dragged.style.left = (start.left + (e.clientX - start.x) / zoom) + 'px';
+  dragged.style.top = (start.top + (e.clientY - start.y) / zoom) + 'px';
 });
 addEventListener('mouseup', () => { dragged = null; });
 </script></body></html>`;
@@ -214,6 +249,14 @@ const SETTLE_WATCH = `(() => {
   });
 })();`;
 
+// The page's long tasks (over 50 ms), kept from its very start.
+const LONG_TASKS = `(() => {
+  window.__longest = 0;
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) window.__longest = Math.max(window.__longest, e.duration);
+  }).observe({ type: 'longtask', buffered: true });
+})();`;
+
 async function freshPage(viewport = { width: 1280, height: 800 }): Promise<{
   context: BrowserContext;
   page: Page;
@@ -229,6 +272,8 @@ async function freshPage(viewport = { width: 1280, height: 800 }): Promise<{
     } catch {}
   })();`);
   await context.addInitScript(SETTLE_WATCH);
+  await context.addInitScript(LONG_TASKS);
+  await pageFromBuild(context, program.baseUrl);
   return { context, page: await context.newPage() };
 }
 
@@ -251,41 +296,89 @@ async function settledAt(page: Page, ready: string): Promise<number> {
   return page.evaluate(() => (window as unknown as { __lastFrame: number }).__lastFrame);
 }
 
-async function firstDrawOurs(seeded: Seeded): Promise<number> {
+interface Open {
+  ms: number;
+  longestBlockMs: number;
+  view: View;
+}
+
+/** Opens the project's board, checks that every card in its view is drawn, and times it. */
+async function openOurs(seeded: Seeded, page: Page): Promise<Open> {
+  await page.goto(`${program.baseUrl}#/projects/${seeded.projectId}`);
+  const ms = await settledAt(page, '.scene-card .scene-card__summary');
+  const drawn = await page.evaluate(() => {
+    const board = document.querySelector('.react-flow')!.getBoundingClientRect();
+    const transform = document.querySelector<HTMLElement>('.react-flow__viewport')!.style.transform;
+    const [x, y, zoom] = (
+      /translate\(([-\d.e]+)px, ?([-\d.e]+)px\) scale\(([-\d.e]+)\)/.exec(transform) ?? []
+    )
+      .slice(1)
+      .map(Number);
+    const cards: Record<string, { title: string; summary: string }> = {};
+    for (const el of document.querySelectorAll('.react-flow__node')) {
+      cards[el.getAttribute('data-id')!] = {
+        title:
+          el.querySelector('.scene-card__title, .entity-node__name, h3, strong')?.textContent ??
+          el.textContent ??
+          '',
+        summary: el.querySelector('.scene-card__summary')?.textContent ?? '',
+      };
+    }
+    return {
+      view: {
+        left: board.left,
+        top: board.top,
+        width: board.width,
+        height: board.height,
+        x,
+        y,
+        zoom,
+      },
+      cards,
+      longest: (window as unknown as { __longest: number }).__longest,
+    };
+  });
+  // Every card that lies in the view is drawn with its title and summary.
+  const wanting = [...seeded.boxes]
+    .filter(([, box]) => inView(new Map([['', box]]), drawn.view).length > 0)
+    .filter(([id, box]) => {
+      const card = drawn.cards[id];
+      return !card || !card.title.includes(box.title) || !card.summary.includes(box.summary);
+    });
+  if (wanting.length > 0)
+    throw new Error(`${wanting.length} cards in the view are not drawn with their texts`);
+  return { ms, longestBlockMs: drawn.longest, view: drawn.view };
+}
+
+async function firstDrawOurs(seeded: Seeded, blocks: number[]): Promise<number> {
   const { context, page } = await freshPage();
   try {
-    await page.goto(`${program.baseUrl}#/projects/${seeded.projectId}`);
-    const ms = await settledAt(page, '.scene-card .scene-card__summary');
-    // Every card that lies in the view is drawn with its title and summary.
-    const missing = await page.evaluate(() => {
-      const board = document.querySelector('.react-flow')!.getBoundingClientRect();
-      let count = 0;
-      for (const el of document.querySelectorAll('.scene-card')) {
-        const r = el.getBoundingClientRect();
-        const inView =
-          r.right > board.left &&
-          r.left < board.right &&
-          r.bottom > board.top &&
-          r.top < board.bottom;
-        if (inView && !el.querySelector('.scene-card__title')?.textContent) count++;
-      }
-      return count;
-    });
-    if (missing > 0) throw new Error(`${missing} cards in the view are drawn without their title`);
-    return ms;
+    const open = await openOurs(seeded, page);
+    blocks.push(open.longestBlockMs);
+    return open.ms;
   } finally {
     await context.close();
   }
 }
 
-async function firstDrawFloor(seeded: Seeded, html: string): Promise<number> {
+/** One open outside the rounds: the view the floor draws, and a profile when asked for. */
+async function warmUp(seeded: Seeded, name: string): Promise<View> {
+  const { context, page } = await freshPage();
+  try {
+    return (await profiled(page, name, () => openOurs(seeded, page))).view;
+  } finally {
+    await context.close();
+  }
+}
+
+async function firstDrawFloor(html: string, count: number): Promise<number> {
   const { context, page } = await freshPage();
   try {
     await page.route('**/floor.html', (route) =>
       route.fulfill({ body: html, contentType: 'text/html' }),
     );
     await page.goto(`${program.baseUrl}floor.html`);
-    return await settledAt(page, `#c${seeded.boxes.length - 1}`);
+    return await settledAt(page, `#c${count - 1}`);
   } finally {
     await context.close();
   }
@@ -315,8 +408,27 @@ async function dragFrames(page: Page, from: { x: number; y: number }): Promise<n
     w.__framing = false;
     return w.__frames.slice(1);
   });
-  const sorted = [...frames].sort((a, b) => a - b);
-  return sorted[sorted.length >> 1] ?? GIVE_UP_MS;
+  return median(frames);
+}
+
+/** The point nearest the view's middle of the card (or box) nearest it. */
+function middleCard(page: Page, selector: string): Promise<{ x: number; y: number }> {
+  return page.evaluate((sel) => {
+    const view = document.querySelector('.react-flow, #view')!.getBoundingClientRect();
+    const mid = { x: view.x + view.width / 2, y: view.y + view.height / 2 };
+    let best: DOMRect | null = null;
+    let distance = Infinity;
+    for (const card of document.querySelectorAll(sel)) {
+      const r = card.getBoundingClientRect();
+      const d = Math.hypot(r.x + r.width / 2 - mid.x, r.y + r.height / 2 - mid.y);
+      if (d < distance) [best, distance] = [r, d];
+    }
+    // The card's upper part: its header and book line start a drag at any zoom.
+    return {
+      x: best!.x + best!.width / 2,
+      y: best!.y + Math.min(best!.height / 4, 10),
+    };
+  }, selector);
 }
 
 async function dragOurs(seeded: Seeded): Promise<number> {
@@ -324,22 +436,8 @@ async function dragOurs(seeded: Seeded): Promise<number> {
   try {
     await page.goto(`${program.baseUrl}#/projects/${seeded.projectId}`);
     await settledAt(page, '.scene-card .scene-card__summary');
-    // The card nearest the middle of the view, as the floor's box lies wholly in
-    // its page: a card cut by the view's edge would pan the board all the drag.
-    const from = await page.evaluate(() => {
-      const view = document.querySelector('.react-flow')!.getBoundingClientRect();
-      const mid = { x: view.x + view.width / 2, y: view.y + view.height / 2 };
-      let best: Element | null = null;
-      let distance = Infinity;
-      for (const card of document.querySelectorAll('.scene-card')) {
-        const r = card.getBoundingClientRect();
-        const d = Math.hypot(r.x + r.width / 2 - mid.x, r.y + r.height / 2 - mid.y);
-        if (d < distance) [best, distance] = [card, d];
-      }
-      const crumb = best!.querySelector('.scene-card__breadcrumb')!.getBoundingClientRect();
-      return { x: crumb.x + crumb.width / 2, y: crumb.y + crumb.height / 2 };
-    });
-    return await dragFrames(page, from);
+    // A card cut by the view's edge would pan the board all the drag.
+    return await dragFrames(page, await middleCard(page, '.scene-card'));
   } finally {
     await context.close();
   }
@@ -353,37 +451,44 @@ async function dragFloor(html: string): Promise<number> {
     );
     await page.goto(`${program.baseUrl}floor.html`);
     await settledAt(page, '#c0');
-    const box = (await page.locator('#c45 .b').boundingBox())!;
-    return await dragFrames(page, {
-      x: box.x + box.width / 2,
-      y: box.y + box.height / 2,
-    });
+    return await dragFrames(page, await middleCard(page, '.c'));
   } finally {
     await context.close();
   }
 }
 
-for (const [scenes, characters, links, withDrag] of [
-  [200, 40, 199, false],
-  [2000, 200, 1999, true],
+for (const [books, chapters, scenes, characters, goal, withDrag] of [
+  [4, 5, 10, 40, 5, false],
+  [10, 10, 20, 200, 8, WITH_DRAG],
 ] as const) {
-  if (ONLY_SCENES && Number(ONLY_SCENES) !== scenes) continue;
-  test(`plan canvas with ${scenes} scenes`, async () => {
-    const seeded = await seed(scenes, characters, links);
-    const html = floorPage(seeded.boxes);
+  const total = books * chapters * scenes;
+  if (ONLY_SCENES && Number(ONLY_SCENES) !== total) continue;
+  test(`plan canvas with ${total} scenes`, async () => {
+    const seeded = seed(books, chapters, scenes, characters);
+    const view = await warmUp(seeded, `canvas-${total}`);
+    const shown = inView(seeded.boxes, view);
+    const html = floorPage(shown, view);
+    const blocks: number[] = [];
     printRatio(
       await interleaved(
-        `first full draw, ${scenes} scenes / ${characters} characters / ${links} links`,
-        10,
+        `first full draw, ${total} scenes / ${characters} characters / ${total - 1} links ` +
+          `(${shown.length} cards in view)`,
+        goal,
         ROUNDS,
-        () => firstDrawOurs(seeded),
-        () => firstDrawFloor(seeded, html),
+        () => firstDrawOurs(seeded, blocks),
+        () => firstDrawFloor(html, shown.length),
       ),
+    );
+    const longest = Math.max(...blocks);
+    console.log(
+      `plan canvas ${total} scenes: longest main-thread block while opening ` +
+        `median ${median(blocks).toFixed(0)} ms, max ${longest.toFixed(0)} ms ` +
+        `(goal <= ${BLOCK_GOAL_MS} ms, ${longest <= BLOCK_GOAL_MS ? 'within goal' : 'OFF GOAL'})`,
     );
     if (withDrag)
       printRatio(
         await interleaved(
-          `drag a card, ${scenes} scenes (median frame)`,
+          `drag a card, ${total} scenes (median frame)`,
           3,
           ROUNDS,
           () => dragOurs(seeded),

@@ -61,3 +61,72 @@ export function printRatio(ratio: Ratio): void {
       `floor median ${median(ratio.floorMs).toFixed(1)} ms, ${ratio.oursMs.length} rounds`,
   );
 }
+
+/**
+ * With BENCH_PROFILE_DIR set, records the browser's own CPU profile of the page
+ * while `run` runs and writes it there as `<name>.cpuprofile` (open it in the
+ * browser's developer tools, or summarise it with profile-summary.mjs); without
+ * it, just runs. The profiler slows the page, so a profiled run is never a round.
+ */
+export async function profiled<T>(
+  page: import('playwright-core').Page,
+  name: string,
+  run: () => Promise<T>,
+): Promise<T> {
+  const dir = process.env.BENCH_PROFILE_DIR;
+  if (!dir) return run();
+  const { mkdirSync, writeFileSync } = await import('node:fs');
+  const path = await import('node:path');
+  const session = await page.context().newCDPSession(page);
+  await session.send('Profiler.enable');
+  await session.send('Profiler.setSamplingInterval', { interval: 200 });
+  await session.send('Profiler.start');
+  const result = await run();
+  const { profile } = await session.send('Profiler.stop');
+  mkdirSync(dir, { recursive: true });
+  writeFileSync(path.join(dir, `${name}.cpuprofile`), JSON.stringify(profile));
+  await session.detach();
+  return result;
+}
+
+const PAGE_TYPES: Record<string, string> = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.svg': 'image/svg+xml',
+  '.woff2': 'font/woff2',
+  '.png': 'image/png',
+  '.json': 'application/json',
+};
+
+/**
+ * With BENCH_PAGE_DIR set (a page build, e.g. `vite build --minify false`), the
+ * context takes the page's files from there instead of the program, so a profile
+ * names the page's own functions and a page change is measured without building
+ * the program again; the commands still go to the program.
+ */
+export async function pageFromBuild(
+  context: import('playwright-core').BrowserContext,
+  baseUrl: string,
+): Promise<void> {
+  const dir = process.env.BENCH_PAGE_DIR;
+  if (!dir) return;
+  const { readFile } = await import('node:fs/promises');
+  const path = await import('node:path');
+  await context.route(
+    (url) => url.href.startsWith(baseUrl) && !url.pathname.startsWith('/ipc/'),
+    async (route) => {
+      const { pathname } = new URL(route.request().url());
+      const file = path.join(dir, pathname === '/' ? 'index.html' : pathname);
+      try {
+        const body = await readFile(file);
+        await route.fulfill({
+          body,
+          contentType: PAGE_TYPES[path.extname(file)] ?? 'application/octet-stream',
+        });
+      } catch {
+        await route.continue();
+      }
+    },
+  );
+}

@@ -7,12 +7,13 @@ import type { Page } from 'playwright-core';
 import { test } from 'vitest';
 import { getFontCSS } from '../../ui/export/fonts';
 import { defaultLayout } from '../../ui/export/layout';
-import { pageMetrics } from '../../ui/finalize/paginate';
+import { contentTypographyCss, pageMetrics } from '../../ui/finalize/paginate';
 import { setupApp } from '../../ui/e2e/harness';
 import { seedProject, type SeedChapter } from '../../ui/e2e/seed';
 import { interleaved, printRatio } from './measure';
 
 const ROUNDS = 3;
+const GOAL = 3;
 const PAGINATE_MEASURE = 'vesprel:paginate';
 const VISIBLE_MEASURE = 'vesprel:paginate-visible';
 
@@ -141,13 +142,27 @@ async function editAndPaginate(page: Page, size: number): Promise<Round> {
   );
 }
 
-/** The floor: the whole book's HTML laid out once in one column of the text block. */
+/**
+ * The floor: the whole book's HTML laid out once in one column of the text block,
+ * in the preview's own measuring style (its typography sheet, font, size, line
+ * height and alignment).
+ */
 async function layoutOnce(page: Page, html: string, size: number): Promise<number> {
-  const layout = defaultLayout();
+  const layout = { ...defaultLayout(), fontSize: size };
   const { contentWidth } = pageMetrics(layout);
+  const sheet = `${contentTypographyCss('.bench-floor', size, {
+    showDropCap: layout.showDropCap,
+    dropCapLines: layout.dropCapLines,
+    firstLineSmallCaps: layout.firstLineSmallCaps,
+    lineHeight: layout.lineHeight,
+  })}\n.bench-floor { word-wrap: break-word; overflow-wrap: break-word; }`;
   return page.evaluate(
-    ({ html, width, family, size, lineHeight }) => {
+    ({ html, sheet, width, family, size, lineHeight, align }) => {
+      const style = document.createElement('style');
+      style.textContent = sheet;
+      document.head.appendChild(style);
       const box = document.createElement('div');
+      box.className = 'bench-floor';
       Object.assign(box.style, {
         position: 'absolute',
         left: '-9999px',
@@ -156,6 +171,8 @@ async function layoutOnce(page: Page, html: string, size: number): Promise<numbe
         fontFamily: family,
         fontSize: `${size}pt`,
         lineHeight: String(lineHeight),
+        textAlign: align,
+        boxSizing: 'border-box',
       });
       document.body.appendChild(box);
       const start = performance.now();
@@ -163,14 +180,17 @@ async function layoutOnce(page: Page, html: string, size: number): Promise<numbe
       void box.getBoundingClientRect().height;
       const ms = performance.now() - start;
       box.remove();
+      style.remove();
       return ms;
     },
     {
       html,
+      sheet,
       width: contentWidth,
       family: getFontCSS(layout.fontFamily),
       size,
       lineHeight: layout.lineHeight,
+      align: layout.textAlign,
     },
   );
 }
@@ -181,7 +201,7 @@ async function benchBook(name: string, chapters: number, scenes: number): Promis
   const sizes = [12, 11];
   const ratio = await interleaved(
     `paginate ${name}`,
-    20,
+    GOAL,
     ROUNDS,
     async (round) => {
       const r = await editAndPaginate(page, sizes[round % 2]);
@@ -196,7 +216,7 @@ async function benchBook(name: string, chapters: number, scenes: number): Promis
   const mid = (values: number[]) => [...values].sort((a, b) => a - b)[values.length >> 1];
   printRatio({
     name: `paginate ${name}, visible spread after an edit`,
-    goal: 20,
+    goal: GOAL,
     min: Math.min(...visibleMs.map((ms, i) => ms / ratio.floorMs[i])),
     median: mid(visibleMs) / mid(ratio.floorMs),
     oursMs: visibleMs,

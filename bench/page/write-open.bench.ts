@@ -10,7 +10,7 @@ import { seedProject } from '../../ui/e2e/seed';
 import { interleaved, printRatio } from './measure';
 
 const ROUNDS = 12;
-const GOAL = 10;
+const GOAL = 6;
 const LAST_WORDS = 'and the lamp went out';
 
 /** About 5,000 words in 250 paragraphs, ending with LAST_WORDS. */

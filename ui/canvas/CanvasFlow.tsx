@@ -52,7 +52,7 @@ import { AnchorNode } from './AnchorNode';
 import { NoteNode } from './NoteNode';
 import { FrameNode } from './FrameNode';
 import { StoryboardEdge } from './StoryboardEdge';
-import { BOARD_ID } from './CardBands';
+import { BOARD_ID, bandBounds } from './CardBands';
 import { preloadTextBox } from './LazyTextBox';
 import { currentNodeId } from './recordRenames';
 
@@ -104,6 +104,24 @@ export interface CanvasFlowProps {
   onUndoCapture?: () => void;
 }
 
+// The board draws only the cards in its view, but it draws every card it has not
+// measured yet, to learn where its link bands are. A scene card of a set size is
+// drawn at that size with its bands along its sides, so it comes with its size
+// and bands already known: a large board draws the cards in its view and no
+// others. Once the board measures a card itself (it was resized) its own
+// measure holds.
+function withKnownBounds(node: CanvasNode): CanvasNode {
+  if (node.type !== 'scene' || node.measured) return node;
+  const { width, height } = node.style ?? {};
+  if (typeof width !== 'number' || typeof height !== 'number') return node;
+  const handles = bandBounds(width, height);
+  return handles ? { ...node, measured: { width, height }, handles } : node;
+}
+
+function boardNodes(nodes: CanvasNode[]): CanvasNode[] {
+  return nodes.map(withKnownBounds);
+}
+
 // A node the controller describes anew takes the place, size and selection the
 // board shows for it; one whose description did not change stays the same object.
 function keepBoardState(
@@ -122,17 +140,25 @@ function keepBoardState(
           width: shown.width,
           height: shown.height,
           measured: shown.measured,
+          handles: shown.handles,
           selected: shown.selected,
           dragging: shown.dragging,
         }
-      : n;
+      : withKnownBounds(n);
   });
+}
+
+/** Nodes the board has measured anew lose the bands they came with. */
+function dropKnownBounds(changes: NodeChange<CanvasNode>[], nodes: CanvasNode[]): CanvasNode[] {
+  const measured = new Set(changes.filter((c) => c.type === 'dimensions').map((c) => c.id));
+  if (measured.size === 0) return nodes;
+  return nodes.map((n) => (n.handles && measured.has(n.id) ? { ...n, handles: undefined } : n));
 }
 
 export function CanvasFlow(props: CanvasFlowProps) {
   const { slots: slotsRef, onNodesChanged, onEdgesChanged, onDeleteNodes, onUndoCapture } = props;
   const flow = useReactFlow<CanvasNode, CanvasEdge>();
-  const [nodes, setNodes] = useState<CanvasNode[]>(props.nodes);
+  const [nodes, setNodes] = useState<CanvasNode[]>(() => boardNodes(props.nodes));
   const [edges, setEdges] = useState<CanvasEdge[]>(props.edges);
   const [given, setGiven] = useState({
     nodes: props.nodes,
@@ -185,7 +211,7 @@ export function CanvasFlow(props: CanvasFlowProps) {
   if (given.nodes !== props.nodes || given.reset !== props.resetToken) {
     const reset = given.reset !== props.resetToken;
     setGiven({ nodes: props.nodes, edges: props.edges, reset: props.resetToken });
-    setNodes(reset ? props.nodes : keepBoardState(nodes, props.nodes, given.nodes));
+    setNodes(reset ? boardNodes(props.nodes) : keepBoardState(nodes, props.nodes, given.nodes));
   }
   if (given.edges !== props.edges) {
     setGiven((g) => ({ ...g, edges: props.edges }));
@@ -248,7 +274,7 @@ export function CanvasFlow(props: CanvasFlowProps) {
         onDeleteNodes(removed);
         const rest = changes.filter((c) => c.type !== 'remove');
         if (rest.length > 0) {
-          setNodes((ns) => applyNodeChanges(rest, ns));
+          setNodes((ns) => dropKnownBounds(rest, applyNodeChanges(rest, ns)));
           scheduleSave();
         }
         return;
@@ -285,7 +311,7 @@ export function CanvasFlow(props: CanvasFlowProps) {
         }
       }
       setNodes((ns) => {
-        const next = applyNodeChanges(extended, ns);
+        const next = dropKnownBounds(extended, applyNodeChanges(extended, ns));
         nodesRef.current = next;
         return next;
       });

@@ -5,7 +5,7 @@
 // platform handle's classes and data, which is all the board needs to measure
 // them and to aim a link at them; the platform's handles take their place for
 // good as the pointer arrives, before it can press.
-import { Handle, Position } from '@xyflow/react';
+import { Handle, Position, type NodeHandle } from '@xyflow/react';
 
 /** The board's id, which the platform writes into every handle's data. */
 export const BOARD_ID = 'plan-board';
@@ -45,6 +45,32 @@ const BANDS: Band[] = [
     className: 'band-handle--bottom',
   },
 ];
+
+// A band's thickness; it lies half outside the card (canvas.css draws them so).
+const BAND = 14;
+// Below this height the card's own minimum height sets where its bands lie.
+const CARD_MIN_HEIGHT = 120;
+
+/**
+ * Where a card of this size has its bands, as the board would measure them in the
+ * drawn card; null when the card's look, not its size, would decide.
+ */
+export function bandBounds(width: number, height: number): NodeHandle[] | null {
+  if (!(width > 0) || !(height >= CARD_MIN_HEIGHT)) return null;
+  const half = BAND / 2;
+  const place: Record<Position, Pick<NodeHandle, 'x' | 'y' | 'width' | 'height'>> = {
+    [Position.Left]: { x: -half, y: 0, width: BAND, height },
+    [Position.Right]: { x: width - half, y: 0, width: BAND, height },
+    [Position.Top]: { x: 0, y: -half, width, height: BAND },
+    [Position.Bottom]: { x: 0, y: height - half, width, height: BAND },
+  };
+  return BANDS.map((b) => ({
+    id: b.id ?? null,
+    type: b.type,
+    position: b.position,
+    ...place[b.position],
+  }));
+}
 
 export function CardBands({ nodeId, live }: { nodeId: string; live: boolean }) {
   if (live)

@@ -29,6 +29,7 @@ import { NeighborLinkPreview } from './NeighborLinkPreview';
 import { SceneCardPreview } from './SceneCardPreview';
 import { usePopupClose } from './usePopupClose';
 import { useEditStart } from './useEditStart';
+import { useDrawTurn } from './drawTurns';
 import { Moon, OpenIcon, Sun } from './cardIcons';
 
 export const SCENE_STATUSES = ['draft', 'outline', 'revision', 'final'];
@@ -86,6 +87,8 @@ export const SceneCardNode = memo(function SceneCardNode({
   id,
   data: raw,
   selected,
+  width,
+  height,
 }: NodeProps<CanvasNode>) {
   const data = raw as unknown as SceneData;
   const scene = data.entity;
@@ -94,7 +97,9 @@ export const SceneCardNode = memo(function SceneCardNode({
   const { fontScale } = useDisplayScale();
   const flow = useBoard();
   const cardRef = useRef<HTMLDivElement>(null);
-  const [size, setSize] = useState({ width: 240, height: 200 });
+  // The size the board gives, so a card of a set size draws once, not again when
+  // its own size is first reported.
+  const [size, setSize] = useState(() => ({ width: width || 240, height: height || 200 }));
   const [field, setField] = useState<Field | null>(null);
   const [menu, setMenu] = useState<Menu | null>(null);
   // Open from the start when the summary was being edited under the card's temporary id.
@@ -140,6 +145,7 @@ export const SceneCardNode = memo(function SceneCardNode({
   const S = (fontScale * size.width) / 240;
   const u = (n: number) => n * S;
   const closeMenu = useCallback(() => setMenu(null), []);
+  const drawn = useDrawTurn();
 
   useEffect(() => {
     const el = cardRef.current;
@@ -189,6 +195,19 @@ export const SceneCardNode = memo(function SceneCardNode({
         height: size.height,
       });
   };
+
+  // Its turn to draw in full is still to come: the card's frame and link bands.
+  if (!drawn)
+    return (
+      <div
+        ref={cardRef}
+        className={`scene-card${selected ? ' is-selected' : ''}`}
+        data-testid={`scene-card-${scene.id}`}
+        onPointerEnter={pointerArrives}
+      >
+        <CardBands nodeId={id} live={bandsLive} />
+      </div>
+    );
 
   const summaryView = (
     <SummaryView
