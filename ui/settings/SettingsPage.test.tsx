@@ -60,10 +60,11 @@ describe('SettingsPage', () => {
     expect(backupDate).not.toHaveBeenCalled();
     expect(restoreA.disabled).toBe(false);
 
-    invoke.mockResolvedValueOnce(null);
+    invoke.mockRejectedValueOnce('Decryption failed — wrong password');
     await act(async () => {
       fireEvent.click(restoreA);
     });
+    expect(screen.getByRole('alert').textContent).toBe('Decryption failed — wrong password');
     expect(invoke).toHaveBeenLastCalledWith('restore_backup', {
       backupId: 'a',
       password: 'secret',
