@@ -5,6 +5,7 @@ import { expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import type { CanvasData, SceneWithTitles } from '../shell/records';
 import { setupApp } from './harness';
+import { dragBy } from './pointer';
 import { seedProject, sqlText } from './seed';
 
 const app = setupApp();
@@ -113,6 +114,58 @@ test.each(scriptTimings)(
     expect(await storedNote(project.id, empty)).toContain('>Tide table<');
   },
 );
+
+test('Ctrl+Z and Ctrl+V pressed as a note begins editing, before its editor is there, leave the board alone', async () => {
+  const { project, harbour, empty } = await seedBoard();
+  // The editor's script is held back until the keys are in: the drag below
+  // would otherwise fetch it ahead of the edit.
+  let letEditorIn!: () => void;
+  const editorHeld = new Promise<void>((done) => (letEditorIn = done));
+  const page = await app.blank();
+  await page.route('**/assets/TextBox-*.js', async (route) => {
+    await editorHeld;
+    await route.continue();
+  });
+  await page.goto(app.url(`/projects/${project.id}`));
+  const breadcrumb = `[data-testid=scene-card-${harbour}] .scene-card__breadcrumb`;
+  await page.locator(breadcrumb).waitFor();
+  const storedX = async () => {
+    const data = await app.program.ipc<CanvasData>('fetch_canvas_data', { projectId: project.id });
+    const at = data.positions.find((p) => p.entity_type === 'scene' && p.entity_id === harbour);
+    return at ? Math.round(at.x) : null;
+  };
+  // The board stores its first layout, then the drag.
+  await expect.poll(storedX, { timeout: 10_000 }).not.toBeNull();
+  const laidOut = (await storedX())!;
+  const start = (await page.locator(breadcrumb).boundingBox())!;
+  await dragBy(page, breadcrumb, 400, 0);
+  await expect
+    .poll(async () => (await storedX())! - laidOut, { timeout: 10_000 })
+    .toBeGreaterThan(100);
+  const dragged = await storedX();
+  await page.keyboard.press('Control+c'); // the dragged card, to paste
+
+  const note = page.getByTestId(`note-${empty}`);
+  await note.locator('.note-node__body').click();
+  await page.keyboard.press('Control+z');
+  await page.keyboard.press('Control+v');
+  await page.keyboard.type('Ebb');
+  expect(await note.locator('.ProseMirror').count()).toBe(0);
+  // Two frames on, the board shows whatever the keys did to it.
+  await page.evaluate(
+    () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))),
+  );
+  expect((await page.locator(breadcrumb).boundingBox())!.x).toBeGreaterThan(start.x + 300);
+  letEditorIn();
+  await expect.poll(() => storedNote(project.id, empty), { timeout: 10_000 }).toContain('>Ebb<');
+
+  // The card stays where it was dragged, on the board and stored, and nothing was pasted.
+  expect((await page.locator(breadcrumb).boundingBox())!.x).toBeGreaterThan(start.x + 300);
+  expect(await storedX()).toBe(dragged);
+  expect(await page.locator('.scene-card').count()).toBe(1);
+  const data = await app.program.ipc<CanvasData>('fetch_canvas_data', { projectId: project.id });
+  expect(data.scenes.map((s) => s.title)).toEqual(['Harbour']);
+});
 
 test.each(scriptTimings)(
   'keys pressed at once after a double-click on a summary edit the summary, not the board, %s',

@@ -1,7 +1,8 @@
 // The "Available Backups" card: the service's list, one restore password for
 // whichever backup is restored, and a Restore and a Delete per row.
 import type { BackupEntry } from '../shell/records';
-import { backupDate, backupSize, backupsHeading } from './backupView';
+import { BackupList } from './BackupList';
+import { backupsHeading } from './backupView';
 
 export interface AvailableBackupsCardProps {
   backups: BackupEntry[];
@@ -9,6 +10,7 @@ export interface AvailableBackupsCardProps {
   password: string;
   onPasswordChange(password: string): void;
   restoring: string | null;
+  /** Stable across renders (see BackupList). */
   onRestore(entry: BackupEntry): void;
   onDelete(entry: BackupEntry): void;
 }
@@ -42,33 +44,13 @@ export function AvailableBackupsCard({
             value={password}
             onChange={(e) => onPasswordChange(e.target.value)}
           />
-          <ul className="vc-settings__list">
-            {backups.map((entry, index) => (
-              <li className="vc-settings__backup" key={`${entry.id}-${index}`}>
-                <div className="vc-settings__backup-info">
-                  <span className="vc-settings__backup-date">{backupDate(entry.created_at)}</span>
-                  <span className="vc-settings__backup-size">{backupSize(entry)}</span>
-                </div>
-                <div className="vc-settings__backup-actions">
-                  <button
-                    type="button"
-                    className="vc-settings__button"
-                    disabled={restoring !== null || password === ''}
-                    onClick={() => onRestore(entry)}
-                  >
-                    {restoring === entry.id ? 'Restoring...' : 'Restore'}
-                  </button>
-                  <button
-                    type="button"
-                    className="vc-settings__button vc-settings__button--danger"
-                    onClick={() => onDelete(entry)}
-                  >
-                    Delete
-                  </button>
-                </div>
-              </li>
-            ))}
-          </ul>
+          <BackupList
+            backups={backups}
+            restoreDisabled={restoring !== null || password === ''}
+            restoring={restoring}
+            onRestore={onRestore}
+            onDelete={onDelete}
+          />
         </>
       )}
     </section>

@@ -4,9 +4,16 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as bridge from '../shell/bridge';
 import type { BackupEntry } from '../shell/records';
 import { SettingsPage } from './SettingsPage';
+import * as view from './backupView';
 
 vi.mock('../shell/bridge', () => ({ invoke: vi.fn() }));
 const invoke = vi.mocked(bridge.invoke);
+// Counted, to see how often the rows are made.
+vi.mock('./backupView', async (original) => {
+  const actual = await original<typeof view>();
+  return { ...actual, backupDate: vi.fn(actual.backupDate) };
+});
+const backupDate = vi.mocked(view.backupDate);
 
 const entry = (id: string): BackupEntry => ({
   id,
@@ -41,6 +48,30 @@ beforeEach(() => invoke.mockReset());
 afterEach(cleanup);
 
 describe('SettingsPage', () => {
+  it('typing a password makes no row again; a restore reads the newest password', async () => {
+    invoke.mockResolvedValueOnce({ backups: [entry('a'), entry('b'), entry('c')], count: 3 });
+    renderPage();
+    await screen.findByRole('heading', { name: 'Available Backups (3)' });
+    const [restoreA] = screen.getAllByRole('button', { name: 'Restore' }) as HTMLButtonElement[];
+    backupDate.mockClear();
+    for (const typed of ['s', 'se', 'sec', 'secr', 'secre', 'secret'])
+      fireEvent.change(restoreField(), { target: { value: typed } });
+    fireEvent.change(createField(), { target: { value: 'other one' } });
+    expect(backupDate).not.toHaveBeenCalled();
+    expect(restoreA.disabled).toBe(false);
+
+    invoke.mockRejectedValueOnce('Decryption failed — wrong password');
+    await act(async () => {
+      fireEvent.click(restoreA);
+    });
+    expect(screen.getByRole('alert').textContent).toBe('Decryption failed — wrong password');
+    expect(invoke).toHaveBeenLastCalledWith('restore_backup', {
+      backupId: 'a',
+      password: 'secret',
+    });
+    expect(backupDate).not.toHaveBeenCalled();
+  });
+
   it('lists the backups, counts the rows shown and refuses short passwords locally', async () => {
     invoke.mockResolvedValueOnce({ backups: [entry('a'), entry('b')], count: 9 });
     renderPage();

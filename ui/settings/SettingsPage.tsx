@@ -1,6 +1,6 @@
 // The settings page: making, listing, restoring and deleting backups of the whole
 // database. Everything lives in this page's state and goes when the author leaves.
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { ChevronLeftIcon } from '../assets/icons';
 import { flushBeforeClose } from '../shell/beforeClose';
 import { invoke } from '../shell/bridge';
@@ -108,14 +108,23 @@ export function SettingsPage() {
     }
   };
 
-  const remove = async (entry: BackupEntry) => {
+  const remove = useCallback(async (entry: BackupEntry) => {
     try {
       await invoke('delete_backup', { backupId: entry.id });
       setBackups((list) => list.filter((b) => b.id !== entry.id));
     } catch {
       setMessage({ kind: 'error', text: 'Failed to delete backup' });
     }
-  };
+  }, []);
+
+  // The list's handlers keep their identity while the password is typed, so the
+  // list is not drawn again on every key; a Restore still reads the newest password.
+  const latestRestore = useRef(restore);
+  useLayoutEffect(() => {
+    latestRestore.current = restore;
+  });
+  const onRestore = useCallback((entry: BackupEntry) => void latestRestore.current(entry), []);
+  const onDelete = useCallback((entry: BackupEntry) => void remove(entry), [remove]);
 
   return (
     <div className="vc-settings">
@@ -145,8 +154,8 @@ export function SettingsPage() {
           password={restorePassword}
           onPasswordChange={setRestorePassword}
           restoring={restoring}
-          onRestore={(entry) => void restore(entry)}
-          onDelete={(entry) => void remove(entry)}
+          onRestore={onRestore}
+          onDelete={onDelete}
         />
       </main>
     </div>
