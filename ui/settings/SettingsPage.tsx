@@ -2,7 +2,7 @@
 // database. Everything lives in this page's state and goes when the author leaves.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { ChevronLeftIcon } from '../assets/icons';
-import { flushBeforeClose } from '../shell/beforeClose';
+import { flushBeforeClose, hasSavesBeforeClose } from '../shell/beforeClose';
 import { invoke } from '../shell/bridge';
 import type { BackupEntry, BackupListResponse } from '../shell/records';
 import { useAppRouter } from '../shell/useAppRouter';
@@ -88,7 +88,7 @@ export function SettingsPage() {
     try {
       // What still waits to be saved goes into the database first, so the copy
       // the restore keeps beside it (vesprel.db.bak) holds it.
-      await flushBeforeClose();
+      if (hasSavesBeforeClose()) await flushBeforeClose();
       await invoke('restore_backup', { backupId: entry.id, password: restorePassword });
       setMessage({ kind: 'success', text: RESTORED_TEXT });
       setRestorePassword('');

@@ -28,6 +28,11 @@ export function onBeforeClose(flush: () => Promise<void>): () => void {
   return () => closeFlushers.delete(flush);
 }
 
+/** True while anything would be sent by flushBeforeClose. */
+export function hasSavesBeforeClose(): boolean {
+  return waiting !== null || closeFlushers.size > 0;
+}
+
 /** Sends the waiting changes, if any, and resolves when their answers (or failures) are in. */
 export function flushBeforeClose(options: SendOptions = {}): Promise<void> {
   const record = waiting;

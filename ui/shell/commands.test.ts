@@ -672,7 +672,7 @@ describe('command client', () => {
   });
 
   it('covers every wrapper the client exports', () => {
-    const own = new Set(['uploadFile', 'uploadExtension', 'flushPendingSceneSave']);
+    const own = new Set(['uploadFile', 'uploadExtension', 'flushPendingSceneSave', 'isSceneGone']);
     const wrappers = Object.entries(client)
       .filter(([name, value]) => typeof value === 'function' && !own.has(name))
       .map(([name]) => name);

@@ -99,7 +99,9 @@ export function SceneEditorScreen({
     if (autosave.gone) onGoneRef.current?.();
   }, [autosave.gone]);
   useEffect(() => {
-    if (editor && !editor.isDestroyed) editor.setEditable(!gone);
+    // Without an update event: making the text read-only is no edit of it.
+    if (editor && !editor.isDestroyed && editor.isEditable === gone)
+      editor.setEditable(!gone, false);
   }, [editor, gone]);
   // Edits made on this screen, so a scene read again is taken only while none came since.
   const edits = useRef(0);
