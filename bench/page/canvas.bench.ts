@@ -53,6 +53,8 @@ const QUIET_MS = 800;
 // A page that has not settled by then counts as this long (the floor never comes near).
 const GIVE_UP_MS = 180_000;
 const BLOCK_GOAL_MS = 200;
+// A card still to draw its texts: a long frame could otherwise pass for quiet.
+const CARD_PENDING = '.scene-card:not(:has(.scene-card__summary))';
 // Seven rounds: the floor swings with the machine's load, and a median of five
 // still moved the ratio by a whole point between runs.
 const ROUNDS = Number(process.env.CANVAS_BENCH_ROUNDS ?? 7);
@@ -277,17 +279,22 @@ async function freshPage(viewport = { width: 1280, height: 800 }): Promise<{
   return { context, page: await context.newPage() };
 }
 
-/** Milliseconds from navigation start until the frame after the last change, once quiet. */
-async function settledAt(page: Page, ready: string): Promise<number> {
+/**
+ * Milliseconds from navigation start until the frame after the last change, once
+ * the ready element is there, no pending one is left and the page is quiet.
+ */
+async function settledAt(page: Page, ready: string, pending = ''): Promise<number> {
   try {
     await page.waitForFunction(
-      ({ ready: selector, quiet }) => {
+      ({ ready: selector, pending: waiting, quiet }) => {
         const w = window as unknown as { __lastChange: number };
         return (
-          document.querySelector(selector) !== null && performance.now() - w.__lastChange > quiet
+          document.querySelector(selector) !== null &&
+          (waiting === '' || document.querySelector(waiting) === null) &&
+          performance.now() - w.__lastChange > quiet
         );
       },
-      { ready, quiet: QUIET_MS },
+      { ready, pending, quiet: QUIET_MS },
       { timeout: GIVE_UP_MS, polling: 100 },
     );
   } catch {
@@ -305,7 +312,7 @@ interface Open {
 /** Opens the project's board, checks that every card in its view is drawn, and times it. */
 async function openOurs(seeded: Seeded, page: Page): Promise<Open> {
   await page.goto(`${program.baseUrl}#/projects/${seeded.projectId}`);
-  const ms = await settledAt(page, '.scene-card .scene-card__summary');
+  const ms = await settledAt(page, '.scene-card .scene-card__summary', CARD_PENDING);
   const drawn = await page.evaluate(() => {
     const board = document.querySelector('.react-flow')!.getBoundingClientRect();
     const transform = document.querySelector<HTMLElement>('.react-flow__viewport')!.style.transform;
@@ -435,7 +442,7 @@ async function dragOurs(seeded: Seeded): Promise<number> {
   const { context, page } = await freshPage();
   try {
     await page.goto(`${program.baseUrl}#/projects/${seeded.projectId}`);
-    await settledAt(page, '.scene-card .scene-card__summary');
+    await settledAt(page, '.scene-card .scene-card__summary', CARD_PENDING);
     // A card cut by the view's edge would pan the board all the drag.
     return await dragFrames(page, await middleCard(page, '.scene-card'));
   } finally {
