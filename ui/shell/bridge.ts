@@ -97,13 +97,26 @@ function postJson(address: string, value: unknown, options: SendOptions = {}): P
   return post(address, wellFormedJson(value), 'application/json', options);
 }
 
+// Commands sent and not yet answered. The window's close waits for them
+// (beforeClose.ts): a request still on its way when the view goes is dropped.
+const unanswered = new Set<Promise<unknown>>();
+
 /** Sends one named command with its arguments and resolves with its answer. */
 export function invoke<T = unknown>(
   command: string,
   args: CommandArgs = {},
   options: SendOptions = {},
 ): Promise<T> {
-  return postJson(`/ipc/${encodeURIComponent(command)}`, args, options) as Promise<T>;
+  const sent = postJson(`/ipc/${encodeURIComponent(command)}`, args, options);
+  unanswered.add(sent);
+  const answered = () => unanswered.delete(sent);
+  sent.then(answered, answered);
+  return sent as Promise<T>;
+}
+
+/** Resolves once every command sent so far has answered or failed. */
+export async function commandsAnswered(): Promise<void> {
+  await Promise.all([...unanswered].map((sent) => sent.catch(() => undefined)));
 }
 
 /** The absolute path of the application-data folder. */
