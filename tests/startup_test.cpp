@@ -133,6 +133,31 @@ TEST(Startup, RemovesWhatAKilledRestoreLeftBehind) {
   fs::remove_all(base);
 }
 
+// Two programs on one database would store their own copies over each other's words.
+TEST(Startup, ASecondHttpStartOnAFolderInUseIsRefused) {
+  fs::path base = make_temp_dir();
+  auto env = base_env();
+  env.push_back("XDG_DATA_HOME=" + base.string());
+  Child first = spawn_child({VESPREL_PROGRAM, "--http", "0"}, env);
+  ASSERT_TRUE(read_until(first, "Listening on http://127.0.0.1:", 20000)) << first.err;
+  for (const char* mode : {"--http", "--serve"}) {
+    Child second = spawn_child({VESPREL_PROGRAM, mode, "0"}, env);
+    EXPECT_EQ(wait_child(second, 20000), 1) << mode << ": " << second.err;
+    EXPECT_NE(second.err.find("Vesprel Corvane is already running on " + (base / "com.vesprel.corvane").string()),
+              std::string::npos)
+        << mode << ": " << second.err;
+    EXPECT_EQ(second.out, "") << mode;
+  }
+  HttpReply r = http(served_port(first, "Listening on http://127.0.0.1:"), "POST", "/ipc/list_projects", "{}",
+                     {"X-Vesprel-Token: start-test"});
+  EXPECT_EQ(r.status, 200) << r.body;
+  ::kill(first.pid, SIGTERM);
+  EXPECT_EQ(wait_child(first, 20000), 0);
+  // The folder is free again once the first has ended.
+  EXPECT_EQ(serve_and_stop(env).status, 0);
+  fs::remove_all(base);
+}
+
 TEST(Startup, WithoutADisplayPointsToTheBrowserMode) {
   fs::path base = make_temp_dir();
   Child c = spawn_child({VESPREL_PROGRAM}, {"PATH=/usr/bin:/bin", "HOME=" + base.string(),

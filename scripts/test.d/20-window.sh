@@ -3,7 +3,9 @@
 # minimum size, shows the page through its own scheme (with the placeholder page,
 # a bridge round trip turns a corner gold, and on the second start local storage
 # kept from the first turns its neighbour teal), and a user's close lets the page's
-# close hook finish its requests, then ends the program with status 0. The program
+# close hook finish its requests, then ends the program with status 0; so does a
+# stop signal (the third start: SIGHUP, and SIGINT for the placeholder page, whose
+# close hook shows it ran; SIGTERM is in the WebDriver test). The program
 # runs with its own page; the same program built with the placeholder page runs
 # too, since only that page reports the bridge, the storage and the close hook.
 set -uo pipefail
@@ -23,7 +25,7 @@ for run in "${runs[@]}"; do
 export PROGRAM=${run%:*} PLACEHOLDER=${run##*:}
 export WORK=$work/$(basename "$PROGRAM")
 mkdir -p "$WORK"
-for start in 1 2; do
+for start in 1 2 3; do
 export START=$start
 xvfb-run -a -s "-screen 0 1600x1000x24" bash -s <<'INNER' || exit 1
 set -uo pipefail
@@ -74,12 +76,15 @@ if command -v wmctrl >/dev/null 2>&1; then
   width=$(echo "$info" | awk '/Width:/ {print $2}')
   height=$(echo "$info" | awk '/Height:/ {print $2}')
   [ "$width" -ge 900 ] && [ "$height" -ge 600 ] || fail "shrunk below the minimum: ${width}x${height}"
-  wmctrl -c "Vesprel Corvane"
+  how="closing the window"
+  signal=HUP
+  [ "$PLACEHOLDER" = 1 ] && signal=INT
+  if [ "$START" = 3 ]; then how="SIG$signal"; kill -$signal $pid; else wmctrl -c "Vesprel Corvane"; fi
   for _ in $(seq 1 150); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-  kill -0 $pid 2>/dev/null && { kill $pid; fail "closing the window did not end the program"; }
+  kill -0 $pid 2>/dev/null && { kill -KILL $pid; fail "$how did not end the program"; }
   wait $pid
   status=$?
-  [ $status = 0 ] || fail "exit status $status after closing"
+  [ $status = 0 ] || fail "exit status $status after $how"
   if [ "$PLACEHOLDER" = 1 ]; then
     [ "$(cat "$WORK/data/com.vesprel.corvane/placeholder-closed.txt" 2>/dev/null)" = closed ] ||
       fail "the page's close hook did not finish its write before the end"

@@ -23,6 +23,7 @@
 #include "lib/failure.h"
 #include "lib/heap_release.h"
 #include "lib/json_out.h"
+#include "shell/folder_claim.h"
 #include "shell/http_server.h"
 #include "shell/shell.h"
 #include "shell/user_documents.h"
@@ -238,10 +239,33 @@ int run_http(Shell& shell, const Options& opt) {
   std::_Exit(0);
 }
 
+// One program per data folder (shell/folder_claim.h): a later start of the
+// window brings the running one to the front and ends; one in an HTTP mode is
+// refused. Answers the window's knocking socket, or -1.
+int claim_data_folder_or_end(const Options& opt) {
+  fs::path folder;
+  try {
+    folder = app_data_dir();
+  } catch (const std::exception&) {
+    return -1;  // the setup step stops with the reason
+  }
+  FolderClaim claim = claim_data_folder(folder, opt.mode == Options::kWindow);
+  if (!claim.held_elsewhere) return claim.raise_fd;
+  std::string in_use = "Vesprel Corvane is already running on " + folder.string();
+  if (opt.mode != Options::kWindow)
+    stop(in_use + ": stop it first, or give this start a data folder of its own (XDG_DATA_HOME)", 1);
+  if (knock_on_running_window(folder, env("DESKTOP_STARTUP_ID"))) {
+    std::cerr << in_use << ": its window was brought to the front" << std::endl;
+    std::_Exit(0);
+  }
+  stop(in_use + " without a window (--http or --serve): stop it first", 1);
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
   Options opt = parse_options(argc, argv);
+  [[maybe_unused]] int raise_fd = claim_data_folder_or_end(opt);
   if (opt.mode != Options::kWindow) {
     // Every thread started from here on inherits the mask, so only sigwait sees them.
     sigset_t signals;
@@ -265,7 +289,7 @@ int run(int argc, char** argv) {
   Shell shell{app, context, {}, opt.automation ? http_stand_in_host(opt.export_dir) : ShellHost{}};
   std::string error;
   int status = run_window(
-      shell, [&shell] { setup_database_hook(shell); }, opt.automation, error);
+      shell, [&shell] { setup_database_hook(shell); }, opt.automation, raise_fd, error);
   if (!error.empty()) stop("error while running Vesprel Corvane: " + error + kServeHint, kStopStatus);
   std::cout.flush();
   std::_Exit(status);

@@ -1,12 +1,15 @@
 #include "shell/window.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 #include <webkit2/webkit2.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <string>
 
+#include "shell/folder_claim.h"
 #include "shell/save_dialog_folder.h"
 #include "shell/user_documents.h"
 
@@ -308,6 +311,35 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;
 }
 
+// A desktop session ends its programs with SIGTERM (logout, shutdown), a terminal
+// with SIGINT or SIGHUP: each closes the window as its close button does, so the
+// page sends what is still waiting, and the program then ends with status 0.
+gboolean on_stop_signal(gpointer data) {
+  auto* w = static_cast<Window*>(data);
+  if (!w->window) {
+    gtk_main_quit();  // no page yet, so nothing typed to keep
+  } else if (!w->gone) {
+    gtk_window_close(GTK_WINDOW(w->window));
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+// ---- A later start on the same data folder ---------------------------------------
+
+// It knocks instead of opening a second window on the same database; this one
+// comes to the front in its place, with the desktop's start notice when it sent one.
+gboolean on_knock(gint fd, GIOCondition, gpointer data) {
+  auto* w = static_cast<Window*>(data);
+  std::string notice = take_knock(fd);
+  if (w->window && !w->gone) {
+    if (notice.empty())
+      gtk_window_present(GTK_WINDOW(w->window));
+    else
+      gtk_window_set_startup_id(GTK_WINDOW(w->window), notice.c_str());
+  }
+  return G_SOURCE_CONTINUE;
+}
+
 // ---- Tooltips -------------------------------------------------------------------
 
 // A press hides the tooltip of a page element's title, as browsers do. GTK alone
@@ -409,7 +441,7 @@ gboolean on_loop_ready(gpointer data) {
 
 }  // namespace
 
-int run_window(Shell& shell, const std::function<void()>& setup, bool automation, std::string& error) {
+int run_window(Shell& shell, const std::function<void()>& setup, bool automation, int raise_fd, std::string& error) {
   if (!gtk_init_check(nullptr, nullptr)) {
     error = "cannot open the display";
     return 1;
@@ -427,6 +459,8 @@ int run_window(Shell& shell, const std::function<void()>& setup, bool automation
   shell.host.open_url = [w](const std::string& url) {
     if (!w->gone) open_in_browser(w, url);
   };
+  for (int stop : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(stop, on_stop_signal, w);
+  if (raise_fd >= 0) g_unix_fd_add(raise_fd, G_IO_IN, on_knock, w);
   g_idle_add(on_loop_ready, w);
   gtk_main();
   return 0;

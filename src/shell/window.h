@@ -19,7 +19,10 @@ inline constexpr const char* kCloseHookName = "__vesprelBeforeClose";
 // request is served, and runs the event loop until the window has closed.
 // With `automation` a WebDriver session may drive the window's view. A save
 // dialog already in `shell.host` is kept (a stand-in under automation).
+// Later starts on the same data folder knock on `raise_fd` (-1: none), and the
+// window comes to the front. SIGTERM, SIGINT and SIGHUP close the window as its
+// close button does, so a session's end keeps what the page still holds.
 // Returns the exit status; `error` receives the reason when GTK cannot start.
-int run_window(Shell& shell, const std::function<void()>& setup, bool automation, std::string& error);
+int run_window(Shell& shell, const std::function<void()>& setup, bool automation, int raise_fd, std::string& error);
 
 }  // namespace vc

@@ -1,6 +1,7 @@
 // A one-line field that replaces a card's text while it is edited: Enter or
-// leaving commits, Escape cancels.
-import { useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
+// leaving commits, Escape cancels, and the window's close commits.
+import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
+import { onBeforeClose } from '../shell/beforeClose';
 
 export interface InlineFieldProps {
   initial: string;
@@ -34,6 +35,11 @@ export function InlineField({
     if (commit) onCommit(text);
     else onCancel();
   };
+  const finishRef = useRef(finish);
+  useEffect(() => {
+    finishRef.current = finish;
+  });
+  useEffect(() => onBeforeClose(() => finishRef.current(true)), []);
   return (
     <input
       ref={ref}

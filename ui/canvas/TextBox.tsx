@@ -22,6 +22,7 @@ import { TextBoxToolbar } from './TextBoxToolbar';
 import { placeCaret, replayKeys } from './heldKeys';
 import type { EditStart } from './useEditStart';
 import { registerOpenBox, reopenedBox } from './recordRenames';
+import { onBeforeClose } from '../shell/beforeClose';
 
 export interface TextBoxProps {
   kind: 'summary' | 'note';
@@ -179,17 +180,21 @@ export function TextBox({
   }, [editor, kind, reopened]);
 
   // A box that goes away with a change still waiting (edit mode ended, or its
-  // card scrolled out of the drawn part of the board) sends it first.
+  // card scrolled out of the drawn part of the board) sends it first, and so
+  // does the window's close.
   const flushRef = useRef(flush);
   useEffect(() => {
     flushRef.current = flush;
   }, [flush]);
-  useEffect(
-    () => () => {
+  useEffect(() => {
+    const removeHook = onBeforeClose(() => {
       if (timer.current) flushRef.current();
-    },
-    [],
-  );
+    });
+    return () => {
+      removeHook();
+      if (timer.current) flushRef.current();
+    };
+  }, []);
 
   // Open on a record whose id may change: see recordRenames.
   useEffect(() => {

@@ -20,7 +20,8 @@ import { afterAll, beforeAll } from 'vitest';
 import { deleteSession, executeAsync, navigate, newSession, type Session } from './webdriver';
 
 const repoRoot = path.resolve(fileURLToPath(new URL('.', import.meta.url)), '../..');
-const programPath = process.env.VESPREL_PROGRAM ?? path.join(repoRoot, 'build/vesprel-corvane');
+export const programPath =
+  process.env.VESPREL_PROGRAM ?? path.join(repoRoot, 'build/vesprel-corvane');
 const driverPath = process.env.VESPREL_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 const windowTitle = 'Vesprel Corvane';
 const pageAddress = 'vesprel://app/index.html';
@@ -35,11 +36,15 @@ export interface OpenWindow {
   run<T = unknown>(body: string, ...args: unknown[]): Promise<T>;
   /** Closes the window as its close button does and waits for the program to end. */
   closeLikeAUser(): Promise<void>;
+  /** Sends the program a signal (as a session's end does) and waits for it to end. */
+  stopWith(signal: NodeJS.Signals): Promise<void>;
   /** Ends the session (the driver closes the window). */
   quit(): Promise<void>;
 }
 
 export interface WindowFixture {
+  /** XDG_DATA_HOME of the program. */
+  readonly dataHome: string;
   readonly dataDir: string;
   readonly dbPath: string;
   /** Where the save dialog answers under automation. */
@@ -123,6 +128,7 @@ export function setupWindow(): WindowFixture {
   });
 
   const fixture: WindowFixture = {
+    dataHome,
     dataDir,
     dbPath,
     saveDir,
@@ -146,6 +152,13 @@ export function setupWindow(): WindowFixture {
       const pid = childOf(driver!.pid!, programPath);
       if (pid === null) throw new Error('the driver started no program');
       let ended = false;
+      // The program ends on its own after `how`; the session goes with it.
+      const endBy = async (how: () => void) => {
+        how();
+        await until('the program ends', () => !alive(pid));
+        ended = true;
+        await deleteSession(session);
+      };
       const w: OpenWindow = {
         session,
         pid,
@@ -158,13 +171,12 @@ export function setupWindow(): WindowFixture {
             throw new Error(`the page threw: ${(answer as { thrown: string }).thrown}`);
           return answer as T;
         },
-        async closeLikeAUser() {
-          const close = spawnSync('wmctrl', ['-c', windowTitle], { encoding: 'utf8' });
-          if (close.status !== 0) throw new Error(`wmctrl failed: ${close.stderr}`);
-          await until('the program ends', () => !alive(pid));
-          ended = true;
-          await deleteSession(session);
-        },
+        closeLikeAUser: () =>
+          endBy(() => {
+            const close = spawnSync('wmctrl', ['-c', windowTitle], { encoding: 'utf8' });
+            if (close.status !== 0) throw new Error(`wmctrl failed: ${close.stderr}`);
+          }),
+        stopWith: (signal: NodeJS.Signals) => endBy(() => process.kill(pid, signal)),
         async quit() {
           if (ended) return;
           ended = true;

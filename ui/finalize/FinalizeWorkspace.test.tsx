@@ -7,7 +7,7 @@ import { flushBeforeClose } from '../shell/beforeClose';
 import { emptyData } from '../canvas/testData';
 import { FinalizeWorkspace } from './FinalizeWorkspace';
 
-vi.mock('../shell/bridge', () => ({ invoke: vi.fn() }));
+vi.mock('../shell/bridge', () => ({ invoke: vi.fn(), commandsAnswered: async () => undefined }));
 const invoke = vi.mocked(bridge.invoke);
 
 const book = (id: string, title: string): Book =>

@@ -1,9 +1,12 @@
 // The last save when the window closes. The write mode tells this module which
-// change is still waiting for its save timer; the native window calls
-// window.__vesprelBeforeClose() before it closes and waits for the promise, so
-// a change typed just before closing reaches the database. A page unload (a
-// reload in the browser) sends it too, without waiting.
-import type { SendOptions } from './bridge';
+// change is still waiting for its save timer, and every other view or box that
+// holds text or moves back for a moment (the board's notes, summaries and
+// fields, its layout, the finalize layout) adds a flush; the native window
+// calls window.__vesprelBeforeClose() before it closes (also for a stop signal)
+// and waits for the promise, which settles once every command sent until then
+// has answered, so what was on screen reaches the database. A page unload (a
+// reload in the browser) sends the scene's change too, without waiting.
+import { commandsAnswered, type SendOptions } from './bridge';
 import { flushPendingSceneSave, type PendingSceneSave } from './commands';
 
 declare global {
@@ -19,11 +22,12 @@ export function setPendingSceneSave(record: PendingSceneSave | null): void {
   waiting = record;
 }
 
-// Other views' saves that wait for a timer (the finalize layout) join the close.
-const closeFlushers = new Set<() => Promise<void>>();
+// Other views' saves that wait for a timer or an Enter join the close.
+type CloseFlush = () => void | Promise<void>;
+const closeFlushers = new Set<CloseFlush>();
 
 /** Adds a save to send when the window closes; answers the function that removes it. */
-export function onBeforeClose(flush: () => Promise<void>): () => void {
+export function onBeforeClose(flush: CloseFlush): () => void {
   closeFlushers.add(flush);
   return () => closeFlushers.delete(flush);
 }
@@ -34,12 +38,21 @@ export function hasSavesBeforeClose(): boolean {
 }
 
 /** Sends the waiting changes, if any, and resolves when their answers (or failures) are in. */
-export function flushBeforeClose(options: SendOptions = {}): Promise<void> {
+export async function flushBeforeClose(options: SendOptions = {}): Promise<void> {
   const record = waiting;
   waiting = null;
-  const sends = [...closeFlushers].map((flush) => flush().catch(() => undefined));
+  const sends = [...closeFlushers].map(async (flush) => {
+    try {
+      await flush();
+    } catch {
+      // One failing save does not hold back the others.
+    }
+  });
   if (record) sends.push(flushPendingSceneSave(record, options));
-  return Promise.all(sends).then(() => undefined);
+  await Promise.all(sends);
+  // A flush may hand its text on (a board box to the board) rather than answer
+  // for the send itself; and a save sent just before the close is on its way too.
+  await commandsAnswered();
 }
 
 export function installBeforeCloseHook(target: Window): void {

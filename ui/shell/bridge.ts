@@ -101,6 +101,10 @@ function postJson(address: string, value: unknown, options: SendOptions = {}): P
   return post(address, wellFormedJson(value), 'application/json', options);
 }
 
+// Commands sent and not yet answered. The window's close waits for them
+// (beforeClose.ts): a request still on its way when the view goes is dropped.
+const unanswered = new Set<Promise<unknown>>();
+
 async function postCommand(address: string, args: CommandArgs, options: SendOptions) {
   const headers = generationHeaders();
   try {
@@ -117,7 +121,16 @@ export function invoke<T = unknown>(
   args: CommandArgs = {},
   options: SendOptions = {},
 ): Promise<T> {
-  return postCommand(`/ipc/${encodeURIComponent(command)}`, args, options) as Promise<T>;
+  const sent = postCommand(`/ipc/${encodeURIComponent(command)}`, args, options);
+  unanswered.add(sent);
+  const answered = () => unanswered.delete(sent);
+  sent.then(answered, answered);
+  return sent as Promise<T>;
+}
+
+/** Resolves once every command sent so far has answered or failed. */
+export async function commandsAnswered(): Promise<void> {
+  await Promise.all([...unanswered].map((sent) => sent.catch(() => undefined)));
 }
 
 /** The absolute path of the application-data folder. */

@@ -1,6 +1,7 @@
 import { Editor } from '@tiptap/core';
 import { NodeSelection, TextSelection } from '@tiptap/pm/state';
 import type { Editor as ReactEditor } from '@tiptap/react';
+import { fireEvent, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { bubbleShows } from './EditorBubbleMenu';
 import { toolbarGroups, type EditorAction } from './editorActions';
@@ -24,30 +25,49 @@ const action = (label: string): EditorAction => {
 };
 
 describe('toolbar actions', () => {
-  it.each([
-    [null, '<p>ab</p>'],
-    ['', '<p>ab</p>'],
-  ])('inserts no footnote when the prompt answers %j', (answer, html) => {
-    vi.stubGlobal(
-      'prompt',
-      vi.fn(() => answer),
-    );
-    const e = open('<p>ab</p>', 2);
+  // The footnote asks in the page's own dialog; the answer is given as an author would.
+  async function answerFootnote(e: ReactEditor, answer: (field: HTMLInputElement) => void) {
     action('Footnote').run(e);
-    expect(window.prompt).toHaveBeenCalledWith('Footnote text:');
-    expect(e.getHTML()).toBe(html);
+    const field = await screen.findByLabelText('Footnote text:');
+    expect(screen.getByRole('dialog', { name: 'Footnote' })).toBeTruthy();
+    answer(field as HTMLInputElement);
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    // The answer is applied once the dialog's promise has settled.
+    await Promise.resolve();
+  }
+  const typeIn = (field: HTMLInputElement, text: string) =>
+    fireEvent.change(field, { target: { value: text } });
+
+  it.each([
+    ['Escape', (f: HTMLInputElement) => (typeIn(f, 'x'), fireEvent.keyDown(f, { key: 'Escape' }))],
+    [
+      'Cancel',
+      (f: HTMLInputElement) => (typeIn(f, 'x'), fireEvent.click(screen.getByText('Cancel'))),
+    ],
+    ['OK with nothing typed', () => fireEvent.click(screen.getByText('OK'))],
+  ])('inserts no footnote on %s', async (_how, answer) => {
+    const e = open('<p>ab</p>', 2);
+    await answerFootnote(e, answer);
+    expect(e.getHTML()).toBe('<p>ab</p>');
   });
 
-  it('inserts a footnote with the answered text', () => {
-    vi.stubGlobal(
-      'prompt',
-      vi.fn(() => 'A note'),
-    );
+  it('inserts a footnote with the text answered by Enter, where the caret was', async () => {
     const e = open('<p>ab</p>', 2);
-    action('Footnote').run(e);
+    await answerFootnote(e, (f) => {
+      typeIn(f, 'A note');
+      fireEvent.submit(f.form!);
+    });
     expect(e.getHTML()).toMatch(
       /^<p>a<sup data-footnote-id="fn-[^"]+" data-footnote-text="A note"/,
     );
+  });
+
+  it('leaves the page running while it asks: no browser prompt is used', async () => {
+    const prompt = vi.fn(() => 'never');
+    vi.stubGlobal('prompt', prompt);
+    const e = open('<p>ab</p>', 2);
+    await answerFootnote(e, (f) => fireEvent.keyDown(f, { key: 'Escape' }));
+    expect(prompt).not.toHaveBeenCalled();
   });
 
   it('clears formatting to plain paragraphs and shows each state as active', () => {

@@ -1,6 +1,7 @@
 // The formatting buttons shared by the toolbar and the bubble menu: what each
 // does and when it shows as active.
 import type { Editor } from '@tiptap/react';
+import { askForText } from '../shell/askForText';
 
 export interface EditorAction {
   label: string;
@@ -112,8 +113,12 @@ export const toolbarGroups: EditorAction[][] = [
       face: 'fn',
       run: (e) => {
         e.commands.focus();
-        const text = window.prompt('Footnote text:');
-        if (text) chain(e).insertFootnote({ text }).run();
+        // The editor keeps its selection while the dialog has the focus.
+        void askForText('Footnote', 'Footnote text:').then((text) => {
+          if (e.isDestroyed) return;
+          if (text) chain(e).insertFootnote({ text }).run();
+          else e.commands.focus();
+        });
       },
       isActive: never,
     },

@@ -1,0 +1,32 @@
+// One running program per data folder. Two programs on one database would each
+// hold their own copy of a scene and store it over the other's words, so the
+// first start holds a lock on a file in the folder for as long as it runs (the
+// system lets go when the process ends, also when it is killed), and its window
+// listens on a socket beside it: a later start of the window asks that window to
+// come to the front and ends, a later start in an HTTP mode is refused.
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace vc {
+
+struct FolderClaim {
+  bool held_elsewhere = false;  // another running program holds the folder
+  int raise_fd = -1;            // where later starts knock (the window's start only), else -1
+};
+
+// Takes the folder's lock. With `listen` (the window) it also opens the socket
+// that later starts knock on. A folder whose lock file cannot be made is not
+// claimed, and the start goes on: opening the database says what is wrong.
+FolderClaim claim_data_folder(const std::filesystem::path& dir, bool listen);
+
+// Asks the window running on `dir` to come to the front, handing it the
+// desktop's start notice (DESKTOP_STARTUP_ID, may be empty) so the window
+// manager lets it take the focus. False when no window answers.
+bool knock_on_running_window(const std::filesystem::path& dir, const std::string& startup_id);
+
+// Accepts one knock on `raise_fd` and answers the start notice it carried
+// (empty when none came, or no knock was waiting).
+std::string take_knock(int raise_fd);
+
+}  // namespace vc

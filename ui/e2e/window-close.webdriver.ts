@@ -1,0 +1,217 @@
+// Every way out of the real window keeps what the author saw on screen: a close
+// with the footnote dialog open, a stop signal, a close the moment a board box
+// was typed in; and a second start on the same data folder brings the running
+// window to the front instead of opening a second one on the same database.
+// The author's input is real X input (xInput.ts); WebDriver only finds elements.
+import { spawn, spawnSync } from 'node:child_process';
+import { expect, test } from 'vitest';
+import { seedProject, sqlText } from './seed';
+import { programPath, setupWindow, type OpenWindow } from './windowHarness';
+import { ipcInPage, placed } from './windowPage';
+import { windowsTitled, xWindow, type XWindow } from './xInput';
+
+const win = setupWindow();
+
+const value = (sql: string) => win.sql(sql).trim();
+const sceneText = (id: string) => value(`SELECT content FROM scenes WHERE id = ${sqlText(id)};`);
+const pageText = (w: OpenWindow) => w.run<string>('return document.body.innerText;');
+/** The text of the field or editor inside the element that has the focus, or null. */
+const editedText = (w: OpenWindow, css: string) =>
+  w.run<string | null>(
+    `const el = document.activeElement;
+     if (!el?.closest(args[0])) return null;
+     return el.tagName === 'INPUT' ? el.value : el.isContentEditable ? el.innerText : null;`,
+    css,
+  );
+// A loaded machine takes its time over real keys.
+const typing = { timeout: 20_000 };
+const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+function seedScene(title: string) {
+  const project = seedProject(win, title, [
+    {
+      title: 'The Salt Road',
+      chapters: [{ title: 'Harbour', scenes: [{ title: 'Dawn', content: '<p>Gulls.</p>' }] }],
+    },
+  ]);
+  return { projectId: project.id, sceneId: project.sceneIds[0] };
+}
+
+/** Opens the scene in Write with the caret at the end of its text. */
+async function writeIn(title: string): Promise<{ w: OpenWindow; x: XWindow; sceneId: string }> {
+  const w = await win.open();
+  const { projectId, sceneId } = seedScene(title);
+  await w.show(`/projects/${projectId}?mode=write&scene=${sceneId}`);
+  const editor = await placed(w, '.scene-editor .ProseMirror');
+  await expect.poll(() => pageText(w), typing).toContain('Gulls.');
+  const x = xWindow(w.pid);
+  x.click(editor.centre);
+  x.key('ctrl+End');
+  return { w, x, sceneId };
+}
+
+test('the footnote dialog leaves the autosave running, and a close with it open keeps the words', async () => {
+  const { w, x, sceneId } = await writeIn('Footnotes');
+  const footnote = await placed(w, 'button[aria-label="Footnote"]');
+  x.type(' Salt on the wind.');
+  await expect.poll(() => pageText(w), typing).toContain('Salt on the wind.');
+  x.click(footnote.centre);
+  // The dialog is open: the autosave still stores the sentence typed before it.
+  await expect.poll(() => sceneText(sceneId), { timeout: 10_000 }).toContain('Salt on the wind.');
+  x.type('Tide');
+  x.key('Return');
+  x.type(' Ebb.');
+  await expect.poll(() => pageText(w), typing).toContain('Ebb.');
+  // Asked again, and the window closed while the dialog is open.
+  x.click(footnote.centre);
+  await w.closeLikeAUser();
+  expect(sceneText(sceneId)).toMatch(
+    /Salt on the wind\.<sup data-footnote-id="fn-[^"]+" data-footnote-text="Tide" class="footnote-marker"><\/sup> Ebb\.<\/p>$/,
+  );
+});
+
+// SIGINT and SIGHUP take the same way (scripts/test.d/20-window.sh sends them).
+test('SIGTERM closes the window as its close button does: words typed a second before are stored', async () => {
+  const { w, x, sceneId } = await writeIn('Stopped');
+  x.type(' Ended by the session.');
+  await expect.poll(() => pageText(w), typing).toContain('Ended by the session.');
+  await pause(1000);
+  await w.stopWith('SIGTERM');
+  expect(sceneText(sceneId)).toBe('<p>Gulls. Ended by the session.</p>');
+});
+
+test('a second start on the same data folder brings the window to the front and ends; an HTTP start there is refused', async () => {
+  const w = await win.open();
+  const x = xWindow(w.pid);
+  x.minimize();
+  await expect.poll(() => x.viewable(), typing).toBe(false);
+  const env = { ...process.env, XDG_DATA_HOME: win.dataHome, VESPREL_HTTP_SECRET: 'second' };
+  const second = spawn(programPath, [], { env, stdio: 'ignore' });
+  const status = await Promise.race([
+    new Promise<number | null>((resolve) => second.once('exit', (code) => resolve(code))),
+    pause(15_000).then(() => 'still running'),
+  ]);
+  if (status === 'still running') second.kill('SIGKILL');
+  expect(status).toBe(0);
+  await expect.poll(() => x.viewable(), typing).toBe(true);
+  expect(windowsTitled()).toEqual([x.id]);
+
+  const http = spawnSync(programPath, ['--http', '0'], { env, encoding: 'utf8', timeout: 15_000 });
+  expect(http.status).toBe(1);
+  expect(http.stderr).toContain(`Vesprel Corvane is already running on ${win.dataDir}`);
+  await w.quit();
+});
+
+// A board with its scene card, a note and a frame, each where a click finds it.
+async function board(title: string) {
+  const w = await win.open();
+  const { projectId, sceneId } = seedScene(title);
+  const note = await ipcInPage<{ id: string }>(w, 'create_note', {
+    projectId,
+    title: '',
+    content: '',
+    color: 'sky',
+    tags: [],
+  });
+  const frame = await ipcInPage<{ id: string }>(w, 'create_frame', {
+    projectId,
+    title: 'Untitled',
+    color: 'teal',
+  });
+  const at = (type: string, id: string, x: number, y: number, width: number, height: number) => ({
+    entity_type: type,
+    entity_id: id,
+    x,
+    y,
+    width,
+    height,
+    collapsed: false,
+  });
+  await ipcInPage(w, 'save_canvas_positions', {
+    projectId,
+    positions: [
+      at('scene', sceneId, 0, 0, 280, 200),
+      at('note', note.id, 0, 420, 200, 160),
+      at('frame', frame.id, 420, 380, 320, 220),
+    ],
+  });
+  await w.show(`/projects/${projectId}`);
+  return { w, sceneId, noteId: note.id, frameId: frame.id };
+}
+
+interface BoardCase {
+  name: string;
+  /** Where editing begins, and with how many clicks. */
+  target: (ids: { sceneId: string; noteId: string; frameId: string }) => string;
+  clicks: number;
+  typed: string;
+  /** Between the last key and the close. */
+  waitMs: number;
+  stored: (ids: { sceneId: string; noteId: string; frameId: string }) => string;
+  expected: RegExp;
+}
+
+const boardCases: BoardCase[] = [
+  {
+    name: 'a note typed 0.2 s before the close',
+    target: (ids) => `[data-testid="note-${ids.noteId}"] .note-node__body`,
+    clicks: 1,
+    typed: 'Harbour fog',
+    waitMs: 200,
+    stored: (ids) => `SELECT content FROM notes WHERE id = ${sqlText(ids.noteId)};`,
+    expected: />Harbour fog</,
+  },
+  {
+    name: 'a note closed 1.5 s after its last key',
+    target: (ids) => `[data-testid="note-${ids.noteId}"] .note-node__body`,
+    clicks: 1,
+    typed: 'Low tide',
+    waitMs: 1500,
+    stored: (ids) => `SELECT content FROM notes WHERE id = ${sqlText(ids.noteId)};`,
+    expected: />Low tide</,
+  },
+  {
+    name: 'a card summary typed 0.2 s before the close',
+    target: (ids) => `[data-testid="scene-card-${ids.sceneId}"] .scene-card__summary`,
+    clicks: 2,
+    typed: 'Fog rolls in',
+    waitMs: 200,
+    stored: (ids) => `SELECT ai_summary FROM scenes WHERE id = ${sqlText(ids.sceneId)};`,
+    expected: />Fog rolls in</,
+  },
+  {
+    name: "a card's title field typed 0.2 s before the close",
+    target: (ids) => `[data-testid="scene-card-${ids.sceneId}"] .scene-card__title`,
+    clicks: 2,
+    typed: 'Harbour at dusk',
+    waitMs: 200,
+    stored: (ids) => `SELECT title FROM scenes WHERE id = ${sqlText(ids.sceneId)};`,
+    expected: /^Harbour at dusk$/,
+  },
+  {
+    name: 'a frame title typed 0.2 s before the close',
+    target: (ids) => `[data-testid="frame-${ids.frameId}"] .frame-node__title`,
+    clicks: 2,
+    typed: 'Act One',
+    waitMs: 200,
+    stored: (ids) => `SELECT title FROM frames WHERE id = ${sqlText(ids.frameId)};`,
+    expected: /^Act One$/,
+  },
+];
+
+test.each(boardCases)('the board keeps $name', async (c) => {
+  const { w, ...ids } = await board(c.name);
+  const target = await placed(w, c.target(ids));
+  const x = xWindow(w.pid);
+  x.click(target.centre, c.clicks);
+  // The box has the keys before the first is typed, and the close comes once
+  // it shows them: keys that race the start of editing, or the close, are
+  // another matter than what the close sends.
+  const node = c.target(ids).split(' ')[0];
+  await expect.poll(() => editedText(w, node), typing).not.toBeNull();
+  x.type(c.typed);
+  await expect.poll(() => editedText(w, node), typing).toContain(c.typed);
+  await pause(c.waitMs);
+  await w.closeLikeAUser();
+  expect(value(c.stored(ids))).toMatch(c.expected);
+});
