@@ -132,9 +132,11 @@ export function TextBox({
     if (size !== null) setFitted(size);
   }, [kind]);
 
-  // Edits restart the send timer and refit.
+  // Edits restart the send timer and refit, the fit at most once a frame: it lays
+  // the box out several times, and keys come faster than frames.
   useEffect(() => {
     if (!usable(editor)) return;
+    let frame = 0;
     const onUpdate = () => {
       if (timer.current) clearTimeout(timer.current);
       timer.current = setTimeout(() => {
@@ -142,11 +144,16 @@ export function TextBox({
         if (!usable(editor)) return;
         send(compute(editor.getHTML(), settings.current.fontSize, settings.current.vAlign));
       }, SEND_DELAY_MS);
-      refit();
+      if (frame || settings.current.fontSize !== null) return;
+      frame = requestAnimationFrame(() => {
+        frame = 0;
+        refit();
+      });
     };
     editor.on('update', onUpdate);
     return () => {
       editor.off('update', onUpdate);
+      cancelAnimationFrame(frame);
     };
   }, [editor, send, compute, refit]);
 
