@@ -5,6 +5,7 @@
 // reload in the browser) sends it too, without waiting.
 import type { SendOptions } from './bridge';
 import { flushPendingSceneSave, type PendingSceneSave } from './commands';
+import { takeTypedText } from './waitingSaves';
 
 declare global {
   interface Window {
@@ -30,6 +31,7 @@ export function onBeforeClose(flush: () => Promise<void>): () => void {
 
 /** Sends the waiting changes, if any, and resolves when their answers (or failures) are in. */
 export function flushBeforeClose(options: SendOptions = {}): Promise<void> {
+  takeTypedText();
   const record = waiting;
   waiting = null;
   const sends = [...closeFlushers].map((flush) => flush().catch(() => undefined));
