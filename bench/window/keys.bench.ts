@@ -3,60 +3,48 @@
 // page from the first key's arrival until the frame that shows the last, against
 // the floor of the same keys in a bare contenteditable holding the same text in
 // the same window. WebDriver only opens the places and reads the figures.
-import { spawnSync } from "node:child_process";
-import { afterAll, beforeAll, expect, test } from "vitest";
-import { seedProject, sqlText } from "../../ui/e2e/seed";
-import { doubleClickAt, findAll, rect, click } from "../../ui/e2e/webdriver";
-import { setupWindow, type OpenWindow } from "../../ui/e2e/windowHarness";
-import { interleaved, printRatio, type Ratio } from "../page/measure";
+import { spawnSync } from 'node:child_process';
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import { seedProject, sqlText } from '../../ui/e2e/seed';
+import { doubleClickAt, findAll, rect, click } from '../../ui/e2e/webdriver';
+import { setupWindow, type OpenWindow } from '../../ui/e2e/windowHarness';
+import { interleaved, printRatio, type Ratio } from '../page/measure';
 
 const ROUNDS = Number(process.env.KEY_BENCH_ROUNDS ?? 5);
 const GOAL = 2;
 // A pattern naming the places to measure (all by default).
-const ONLY = new RegExp(process.env.KEY_BENCH_ONLY ?? "");
+const ONLY = new RegExp(process.env.KEY_BENCH_ONLY ?? '');
 const KEYS = 100;
 const KEY_GAP_MS = 5;
 // Letters and spaces only: no key the editors turn into something else.
-const TYPED = "check the tide tables before the boats go out "
-  .repeat(3)
-  .slice(0, KEYS);
+const TYPED = 'check the tide tables before the boats go out '.repeat(3).slice(0, KEYS);
 
 const win = setupWindow();
 let w: OpenWindow;
 
 function words(count: number): string {
-  const pool =
-    "the keeper climbed the stairs again before dawn to wind the great clock".split(
-      " ",
-    );
+  const pool = 'the keeper climbed the stairs again before dawn to wind the great clock'.split(' ');
   const paragraphs: string[] = [];
   for (let done = 0; done < count; done += 20) {
     const n = Math.min(20, count - done);
-    const piece = Array.from(
-      { length: n },
-      (_, i) => pool[(done / 20 + i) % pool.length],
-    );
-    paragraphs.push(`<p>${piece.join(" ")}.</p>`);
+    const piece = Array.from({ length: n }, (_, i) => pool[(done / 20 + i) % pool.length]);
+    paragraphs.push(`<p>${piece.join(' ')}.</p>`);
   }
-  return paragraphs.join("");
+  return paragraphs.join('');
 }
 
-const richText = (html: string, vAlign: string) =>
-  JSON.stringify({ html, fontSize: null, vAlign });
+const richText = (html: string, vAlign: string) => JSON.stringify({ html, fontSize: null, vAlign });
 
 function xdotool(...args: string[]): string {
-  const run = spawnSync("xdotool", args, { encoding: "utf8" });
-  if (run.status !== 0)
-    throw new Error(`xdotool ${args.join(" ")} failed: ${run.stderr}`);
+  const run = spawnSync('xdotool', args, { encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`xdotool ${args.join(' ')} failed: ${run.stderr}`);
   return run.stdout;
 }
 
 /** Gives the program's window the X keyboard focus, so typed keys reach it. */
 function focusWindow(): void {
-  const ids = xdotool("search", "--onlyvisible", "--name", "^Vesprel Corvane$")
-    .trim()
-    .split("\n");
-  xdotool("windowactivate", "--sync", ids[ids.length - 1]);
+  const ids = xdotool('search', '--onlyvisible', '--name', '^Vesprel Corvane$').trim().split('\n');
+  xdotool('windowactivate', '--sync', ids[ids.length - 1]);
 }
 
 // In the page: counts keydowns from now on, notes when the first arrives and,
@@ -80,29 +68,27 @@ const ARM = `
   window.__keyBenchOff = () => window.removeEventListener('keydown', onKey, true);
   return true;`;
 
+// In the page: waits (up to about 20 s, under the driver's script limit) for the
+// last key's frame and answers the figures, or null when it is not there yet. The
+// driver is not asked anything while the keys come: its calls take the page's time.
+const FIGURES = `
+  const until = performance.now() + 20000;
+  while (window.__keyBench.end === null && performance.now() < until)
+    await new Promise((r) => setTimeout(r, 50));
+  return window.__keyBench.end === null ? null : window.__keyBench;`;
+
 /** Types the keys with real X input and answers the milliseconds a key. */
 async function typeAndTime(shows: string): Promise<number> {
   await w.run(ARM, KEYS);
-  xdotool("type", "--delay", String(KEY_GAP_MS), TYPED);
-  let figures = {
-    keys: 0,
-    start: null as number | null,
-    end: null as number | null,
-  };
-  await expect
-    .poll(
-      async () => {
-        figures = await w.run(`return window.__keyBench;`);
-        return figures.end !== null;
-      },
-      { timeout: 120_000, interval: 200 },
-    )
-    .toBe(true);
+  xdotool('type', '--delay', String(KEY_GAP_MS), TYPED);
+  let figures: { keys: number; start: number; end: number } | null = null;
+  for (let tries = 0; figures === null && tries < 6; tries++) figures = await w.run(FIGURES);
   await w.run(`window.__keyBenchOff?.(); return true;`);
+  if (figures === null) throw new Error('the last key never showed');
   const text = await w.run<string>(shows);
   if (!text.includes(TYPED.trimEnd()))
     throw new Error(`the keys did not all land: ${text.slice(-200)}`);
-  return (figures.end! - figures.start!) / KEYS;
+  return (figures.end - figures.start) / KEYS;
 }
 
 // The floor: a bare editable element over the page, holding what the place holds.
@@ -181,31 +167,27 @@ async function centreOf(css: string) {
   };
 }
 
+/** Waits for the editor or field in `css`, gives it the focus if it lacks it, caret at the end. */
 async function focusedIn(css: string) {
+  const editable = `${css} .ProseMirror, ${css} input`;
   await expect
     .poll(
       () =>
         w.run<boolean>(
-          `const el = document.activeElement;
-           return !!el && !!el.closest(args[0]) && (el.isContentEditable || el instanceof HTMLInputElement);`,
-          css,
+          `const el = document.querySelector(args[0]);
+           if (!el) return false;
+           if (!el.contains(document.activeElement)) el.focus();
+           return el.contains(document.activeElement);`,
+          editable,
         ),
       { timeout: 30_000 },
     )
-    .toBe(true)
-    .catch(async (error) => {
-      const at = await w.run<string>(
-        `return document.activeElement?.outerHTML.slice(0, 200) ?? 'none';`,
-      );
-      throw new Error(`the focus is not in ${css} but on ${at}`, {
-        cause: error,
-      });
-    });
+    .toBe(true);
   await w.run(CARET_TO_END);
 }
 
-let board = "";
-const boardIds = { card: "", note: "", frame: "" };
+let board = '';
+const boardIds = { card: '', note: '', frame: '' };
 const writeRoutes = new Map<number, string>();
 
 async function showBoard() {
@@ -219,12 +201,12 @@ beforeAll(async () => {
     title: `Scene ${i + 1}`,
     content: words(300),
   }));
-  const plan = seedProject(win, "Board", [
-    { title: "Book", chapters: [{ title: "One", scenes: cards }] },
+  const plan = seedProject(win, 'Board', [
+    { title: 'Book', chapters: [{ title: 'One', scenes: cards }] },
   ]);
   const [card] = plan.sceneIds;
   win.sql(
-    `UPDATE scenes SET ai_summary = ${sqlText(richText("<p>The keeper climbs before dawn.</p>", "top"))}, mood = 'calm';`,
+    `UPDATE scenes SET ai_summary = ${sqlText(richText('<p>The keeper climbs before dawn.</p>', 'top'))}, mood = 'calm';`,
   );
   const run = (name: string, body: object) =>
     w.run<{ id: string }>(
@@ -236,20 +218,17 @@ beforeAll(async () => {
       name,
       body,
     );
-  const note = await run("create_note", {
+  const note = await run('create_note', {
     projectId: plan.id,
-    title: "",
-    content: richText(
-      '<p style="text-align: center">Tide tables.</p>',
-      "center",
-    ),
-    color: "sky",
+    title: '',
+    content: richText('<p style="text-align: center">Tide tables.</p>', 'center'),
+    color: 'sky',
     tags: [],
   });
-  const frame = await run("create_frame", {
+  const frame = await run('create_frame', {
     projectId: plan.id,
-    title: "Harbour",
-    color: "teal",
+    title: 'Harbour',
+    color: 'teal',
   });
   const at = (
     entity_type: string,
@@ -267,20 +246,13 @@ beforeAll(async () => {
     height,
     collapsed: false,
   });
-  await run("save_canvas_positions", {
+  await run('save_canvas_positions', {
     projectId: plan.id,
     positions: [
-      at("frame", frame.id, 0, 0, 320, 220),
-      at("note", note.id, 700, 0, 240, 200),
+      at('frame', frame.id, 0, 0, 320, 220),
+      at('note', note.id, 700, 0, 240, 200),
       ...plan.sceneIds.map((id, i) =>
-        at(
-          "scene",
-          id,
-          360 + (i % 6) * 260,
-          i < 6 ? (i === 0 ? 0 : 300) : 600,
-          240,
-          240,
-        ),
+        at('scene', id, 360 + (i % 6) * 260, i < 6 ? (i === 0 ? 0 : 300) : 600, 240, 240),
       ),
     ],
   });
@@ -291,16 +263,11 @@ beforeAll(async () => {
   for (const count of [100, 5_000, 20_000, 50_000]) {
     const project = seedProject(win, `Write ${count}`, [
       {
-        title: "Book",
-        chapters: [
-          { title: "One", scenes: [{ title: "Long", content: words(count) }] },
-        ],
+        title: 'Book',
+        chapters: [{ title: 'One', scenes: [{ title: 'Long', content: words(count) }] }],
       },
     ]);
-    writeRoutes.set(
-      count,
-      `/projects/${project.id}?mode=write&scene=${project.sceneIds[0]}`,
-    );
+    writeRoutes.set(count, `/projects/${project.id}?mode=write&scene=${project.sceneIds[0]}`);
   }
   focusWindow();
 }, 300_000);
@@ -317,29 +284,23 @@ function placeList(): Place[] {
     `const el = document.querySelector(${JSON.stringify(css)}); return el ? (el.value ?? el.textContent) : '';`;
   const places: Place[] = [
     {
-      name: "note",
+      name: 'note',
       open: async () => {
-        await click(
-          w.session,
-          (await findAll(w.session, `${note} .text-box`))[0],
-        );
+        await click(w.session, (await findAll(w.session, `${note} .text-box`))[0]);
         await focusedIn(note);
       },
       shows: textOf(`${note} .ProseMirror`),
     },
     {
-      name: "summary",
+      name: 'summary',
       open: async () => {
-        await doubleClickAt(
-          w.session,
-          await centreOf(`${card} .scene-card__summary`),
-        );
+        await doubleClickAt(w.session, await centreOf(`${card} .scene-card__summary`));
         await focusedIn(`${card} .scene-card__summary`);
       },
       shows: textOf(`${card} .scene-card__summary .ProseMirror`),
     },
     {
-      name: "card inline field (mood)",
+      name: 'card inline field (mood)',
       open: async () => {
         await doubleClickAt(
           w.session,
@@ -350,12 +311,9 @@ function placeList(): Place[] {
       shows: textOf(`${card} .scene-card__footer input`),
     },
     {
-      name: "frame title",
+      name: 'frame title',
       open: async () => {
-        await doubleClickAt(
-          w.session,
-          await centreOf(`${frame} .frame-node__title`),
-        );
+        await doubleClickAt(w.session, await centreOf(`${frame} .frame-node__title`));
         await focusedIn(frame);
       },
       shows: textOf(`${frame} input`),
@@ -363,10 +321,7 @@ function placeList(): Place[] {
   ];
   return places;
 }
-async function measure(
-  place: Place,
-  before?: () => Promise<void>,
-): Promise<Ratio> {
+async function measure(place: Place, before?: () => Promise<void>): Promise<Ratio> {
   return interleaved(
     `keys in ${place.name}`,
     GOAL,
@@ -381,18 +336,14 @@ async function measure(
       await place.open();
       const markup = await w.run<string>(HELD_MARKUP);
       await w.run(FLOOR, markup);
-      const ms = await typeAndTime(
-        `return document.getElementById('key-floor').textContent;`,
-      );
-      await w.run(
-        `document.getElementById('key-floor')?.remove(); return true;`,
-      );
+      const ms = await typeAndTime(`return document.getElementById('key-floor').textContent;`);
+      await w.run(`document.getElementById('key-floor')?.remove(); return true;`);
       return ms;
     },
   );
 }
 
-test("a key typed on the board and in Write against a bare editable element", async () => {
+test('a key typed on the board and in Write against a bare editable element', async () => {
   const results: Ratio[] = [];
   await showBoard();
   for (const place of placeList().filter((p) => ONLY.test(p.name))) {
@@ -402,26 +353,21 @@ test("a key typed on the board and in Write against a bare editable element", as
     await w.run(`document.activeElement?.blur(); return true;`);
   }
   for (const [count, route] of writeRoutes) {
-    if (!ONLY.test(`Write at ${count.toLocaleString("en")} words`)) continue;
+    if (!ONLY.test(`Write at ${count.toLocaleString('en')} words`)) continue;
     await w.show(route);
-    const editor = ".scene-editor .ProseMirror";
+    const editor = '.scene-editor .ProseMirror';
     const place: Place = {
-      name: `Write at ${count.toLocaleString("en")} words`,
+      name: `Write at ${count.toLocaleString('en')} words`,
       open: async () => {
         await centreOf(editor);
-        await w.run(
-          `document.querySelector(args[0]).focus(); return true;`,
-          editor,
-        );
-        await focusedIn(".scene-editor");
+        await w.run(`document.querySelector(args[0]).focus(); return true;`, editor);
+        await focusedIn('.scene-editor');
       },
       shows: `return document.querySelector(${JSON.stringify(editor)}).textContent;`,
     };
     results.push(await measure(place));
     printRatio(results[results.length - 1]);
   }
-  console.log(
-    `\nms a key over ${KEYS} X keys typed ${KEY_GAP_MS} ms apart, ${ROUNDS} rounds:`,
-  );
+  console.log(`\nms a key over ${KEYS} X keys typed ${KEY_GAP_MS} ms apart, ${ROUNDS} rounds:`);
   for (const ratio of results) printRatio(ratio);
 }, 3_600_000);
