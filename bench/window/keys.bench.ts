@@ -6,7 +6,7 @@
 import { spawnSync } from 'node:child_process';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import { seedProject, sqlText } from '../../ui/e2e/seed';
-import { doubleClickAt, findAll, rect, click } from '../../ui/e2e/webdriver';
+import { click, findAll, rect } from '../../ui/e2e/webdriver';
 import { setupWindow, type OpenWindow } from '../../ui/e2e/windowHarness';
 import { interleaved, printRatio, type Ratio } from '../page/measure';
 
@@ -167,6 +167,19 @@ async function centreOf(css: string) {
   };
 }
 
+/**
+ * Double-clicks the element as the page sees it: the driver's own double-click
+ * falls apart into two clicks when the machine is busy.
+ */
+async function doubleClick(css: string) {
+  await centreOf(css);
+  await w.run(
+    `document.querySelector(args[0]).dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
+     return true;`,
+    css,
+  );
+}
+
 /** Waits for the editor or field in `css`, gives it the focus if it lacks it, caret at the end. */
 async function focusedIn(css: string) {
   const editable = `${css} .ProseMirror, ${css} input`;
@@ -294,7 +307,7 @@ function placeList(): Place[] {
     {
       name: 'summary',
       open: async () => {
-        await doubleClickAt(w.session, await centreOf(`${card} .scene-card__summary`));
+        await doubleClick(`${card} .scene-card__summary`);
         await focusedIn(`${card} .scene-card__summary`);
       },
       shows: textOf(`${card} .scene-card__summary .ProseMirror`),
@@ -302,10 +315,7 @@ function placeList(): Place[] {
     {
       name: 'card inline field (mood)',
       open: async () => {
-        await doubleClickAt(
-          w.session,
-          await centreOf(`${card} .scene-card__footer [title*="mood"]`),
-        );
+        await doubleClick(`${card} .scene-card__footer [title*="mood"]`);
         await focusedIn(`${card} .scene-card__footer`);
       },
       shows: textOf(`${card} .scene-card__footer input`),
@@ -313,7 +323,7 @@ function placeList(): Place[] {
     {
       name: 'frame title',
       open: async () => {
-        await doubleClickAt(w.session, await centreOf(`${frame} .frame-node__title`));
+        await doubleClick(`${frame} .frame-node__title`);
         await focusedIn(frame);
       },
       shows: textOf(`${frame} input`),
