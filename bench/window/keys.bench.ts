@@ -91,7 +91,8 @@ async function typeAndTime(shows: string): Promise<number> {
   return (figures.end - figures.start) / KEYS;
 }
 
-// The floor: a bare editable element over the page, holding what the place holds.
+// The floor: a bare editable element over the page, holding what the place holds,
+// with the focus.
 const FLOOR = `
   const [html] = args;
   document.getElementById('key-floor')?.remove();
@@ -106,12 +107,6 @@ const FLOOR = `
     floor.addEventListener(type, (e) => e.stopPropagation());
   document.body.appendChild(floor);
   floor.focus();
-  const range = document.createRange();
-  range.selectNodeContents(floor.lastElementChild ?? floor);
-  range.collapse(false);
-  getSelection().removeAllRanges();
-  getSelection().addRange(range);
-  await new Promise((r) => setTimeout(r, 300));
   return true;`;
 
 // Puts the caret at the end of the focused editable element (an editor or a field).
@@ -346,6 +341,7 @@ async function measure(place: Place, before?: () => Promise<void>): Promise<Rati
       await place.open();
       const markup = await w.run<string>(HELD_MARKUP);
       await w.run(FLOOR, markup);
+      await w.run(CARET_TO_END);
       const ms = await typeAndTime(`return document.getElementById('key-floor').textContent;`);
       await w.run(`document.getElementById('key-floor')?.remove(); return true;`);
       return ms;
