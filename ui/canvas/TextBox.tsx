@@ -60,6 +60,7 @@ export function TextBox({
   const [fontSize, setFontSize] = useState<number | null>(decoded.fontSize);
   const [vAlign, setVAlign] = useState(decoded.vAlign);
   const [fitted, setFitted] = useState(6);
+  const fittedRef = useRef<number | undefined>(undefined);
   const boxRef = useRef<HTMLDivElement>(null);
   const lastSent = useRef<string | null>(value);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
@@ -128,8 +129,10 @@ export function TextBox({
   const refit = useCallback(() => {
     const box = boxRef.current;
     if (!box || settings.current.fontSize !== null) return;
-    const size = fitTextBoxFontSize(box, kind === 'summary');
-    if (size !== null) setFitted(size);
+    const size = fitTextBoxFontSize(box, kind === 'summary', fittedRef.current);
+    if (size === null) return;
+    fittedRef.current = size;
+    setFitted(size);
   }, [kind]);
 
   // Edits restart the send timer and refit, the fit at most once a frame: it lays
