@@ -14,11 +14,16 @@
 #                         reads against the connection as the program opens it
 #                         (below 1: the setting helps)
 # Then the page benchmarks (bench/page/run.sh) print their ratios to floors measured
-# in the same browser run. BENCH_PAGE=0 skips them.
+# in the same browser run. BENCH_PAGE=0 skips them. Last the window benchmark
+# (bench/window/run.sh): what a key costs in the real window against a bare
+# contenteditable in the same window. BENCH_WINDOW=0 skips it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh >/dev/null
 ./build/bench/vesprel_bench --benchmark_counters_tabular=true "$@"
 if [ "${BENCH_PAGE:-1}" != 0 ] && [ -d ui/node_modules ] && ls bench/page/*.bench.ts >/dev/null 2>&1; then
   bash bench/page/run.sh
+fi
+if [ "${BENCH_WINDOW:-1}" != 0 ] && [ -d ui/node_modules ] && [ -x build/vesprel-corvane ]; then
+  bash bench/window/run.sh
 fi

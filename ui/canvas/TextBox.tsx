@@ -65,6 +65,7 @@ export function TextBox({
   const [fontSize, setFontSize] = useState<number | null>(decoded.fontSize);
   const [vAlign, setVAlign] = useState(decoded.vAlign);
   const [fitted, setFitted] = useState(6);
+  const fittedRef = useRef<number | undefined>(undefined);
   const boxRef = useRef<HTMLDivElement>(null);
   const lastSent = useRef<string | null>(value);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
@@ -133,13 +134,17 @@ export function TextBox({
   const refit = useCallback(() => {
     const box = boxRef.current;
     if (!box || settings.current.fontSize !== null) return;
-    const size = fitTextBoxFontSize(box, kind === 'summary');
-    if (size !== null) setFitted(size);
+    const size = fitTextBoxFontSize(box, kind === 'summary', fittedRef.current);
+    if (size === null) return;
+    fittedRef.current = size;
+    setFitted(size);
   }, [kind]);
 
-  // Edits restart the send timer and refit.
+  // Edits restart the send timer and refit, the fit at most once a frame: it lays
+  // the box out several times, and keys come faster than frames.
   useEffect(() => {
     if (!usable(editor)) return;
+    let frame = 0;
     const onUpdate = () => {
       if (timer.current) clearTimeout(timer.current);
       timer.current = setTimeout(() => {
@@ -147,11 +152,16 @@ export function TextBox({
         if (!usable(editor)) return;
         send(compute(editor.getHTML(), settings.current.fontSize, settings.current.vAlign));
       }, SEND_DELAY_MS);
-      refit();
+      if (frame || settings.current.fontSize !== null) return;
+      frame = requestAnimationFrame(() => {
+        frame = 0;
+        refit();
+      });
     };
     editor.on('update', onUpdate);
     return () => {
       editor.off('update', onUpdate);
+      cancelAnimationFrame(frame);
     };
   }, [editor, send, compute, refit]);
 

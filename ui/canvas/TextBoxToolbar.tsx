@@ -61,13 +61,21 @@ export function TextBoxToolbar({
   const [, force] = useState(0);
   const ref = useRef<HTMLDivElement>(null);
 
+  // The marks shown follow the editor once a frame, not once a key.
   useEffect(() => {
-    const update = () => force((n) => n + 1);
+    let frame = 0;
+    const update = () => {
+      frame ||= requestAnimationFrame(() => {
+        frame = 0;
+        force((n) => n + 1);
+      });
+    };
     editor.on('selectionUpdate', update);
     editor.on('transaction', update);
     return () => {
       editor.off('selectionUpdate', update);
       editor.off('transaction', update);
+      cancelAnimationFrame(frame);
     };
   }, [editor]);
 

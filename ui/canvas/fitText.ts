@@ -6,9 +6,14 @@ export const FIT_MAX = 72;
 /**
  * Fits `box` and answers the size, or null when the box has no height yet. With
  * `fixFlex` the box is taken out of flexible sizing while measuring (scene
- * card); otherwise its overflow is hidden (note).
+ * card); otherwise its overflow is hidden (note). `first`, when given, is the
+ * size tried first: a box refitted after a key mostly keeps the size it had.
  */
-export function fitTextBoxFontSize(box: HTMLElement, fixFlex: boolean): number | null {
+export function fitTextBoxFontSize(
+  box: HTMLElement,
+  fixFlex: boolean,
+  first?: number,
+): number | null {
   box.style.fontSize = `${FIT_MIN}px`;
   const h = box.clientHeight;
   if (h <= 0) return null;
@@ -16,7 +21,7 @@ export function fitTextBoxFontSize(box: HTMLElement, fixFlex: boolean): number |
   box.style.height = `${h}px`;
   if (fixFlex) box.style.flex = 'none';
   else box.style.overflow = 'hidden';
-  const search = new SizeSearch(h + 2);
+  const search = new SizeSearch(h + 2, first);
   for (let size = search.next(); size !== null; size = search.next()) {
     box.style.fontSize = `${size}px`;
     search.record(size, box.scrollHeight);

@@ -8,6 +8,7 @@
 // reload in the browser) sends the scene's change too, without waiting.
 import { commandsAnswered, type SendOptions } from './bridge';
 import { flushPendingSceneSave, type PendingSceneSave } from './commands';
+import { takeTypedText } from './waitingSaves';
 
 declare global {
   interface Window {
@@ -39,6 +40,7 @@ export function hasSavesBeforeClose(): boolean {
 
 /** Sends the waiting changes, if any, and resolves when their answers (or failures) are in. */
 export async function flushBeforeClose(options: SendOptions = {}): Promise<void> {
+  takeTypedText();
   const record = waiting;
   waiting = null;
   const sends = [...closeFlushers].map(async (flush) => {

@@ -51,6 +51,11 @@ export interface SceneEditorScreenProps {
 }
 
 const contentNotifyMs = 1000;
+// The editor's text is read out (its HTML written, its words counted) when typing
+// pauses this long, and at least this often while it goes on, not on every key:
+// in a long scene that read costs many times what the key does.
+const typingPauseMs = 250;
+const typingReadMs = 1000;
 
 function editorWords(editor: Editor): number {
   const doc = editor.state.doc;
@@ -83,14 +88,16 @@ export function SceneEditorScreen({
   const textRef = useRef(text);
   const notifyTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
 
+  const takeTextRef = useRef<() => void>(() => {});
   const autosave = useAutosave({
     projectId,
     bookId,
     chapterId: scene.chapter_id,
     sceneId: scene.id,
     carried,
+    takeText: () => takeTextRef.current(),
   });
-  const { debouncedSave, isWaiting } = autosave;
+  const { debouncedSave, refreshText, isWaiting } = autosave;
   const onGoneRef = useRef(onGone);
   useEffect(() => {
     onGoneRef.current = onGone;
@@ -143,7 +150,53 @@ export function SceneEditorScreen({
     [debouncedSave],
   );
 
+  // Keys typed whose text is not read out of the editor yet, since when, and the
+  // timer that reads it.
+  const editorInstance = useRef<Editor | null>(null);
+  const typedSince = useRef<number | null>(null);
+  const readTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+
+  const takeText = useCallback(() => {
+    if (readTimer.current) clearTimeout(readTimer.current);
+    readTimer.current = null;
+    if (typedSince.current === null) return;
+    typedSince.current = null;
+    const current = editorInstance.current;
+    if (!current || current.isDestroyed) return;
+    const html = current.getHTML();
+    textRef.current = html;
+    setText(html);
+    refreshText(titleRef.current, html);
+  }, [refreshText]);
+  useEffect(() => {
+    takeTextRef.current = takeText;
+  }, [takeText]);
+
+  // A key records the change at once (the badge, the save timer); its text follows.
+  const handleEdit = useCallback(() => {
+    edits.current++;
+    const now = Date.now();
+    typedSince.current ??= now;
+    debouncedSave(titleRef.current, textRef.current);
+    if (readTimer.current) clearTimeout(readTimer.current);
+    const wait = Math.min(typingPauseMs, typedSince.current + typingReadMs - now);
+    readTimer.current = setTimeout(takeText, Math.max(0, wait));
+    if (notifyTimer.current) clearTimeout(notifyTimer.current);
+    notifyTimer.current = setTimeout(() => {
+      notifyTimer.current = null;
+      takeText();
+      onContentChangeRef.current?.(textRef.current);
+    }, contentNotifyMs);
+  }, [debouncedSave, takeText]);
+  useEffect(
+    () => () => {
+      if (readTimer.current) clearTimeout(readTimer.current);
+    },
+    [],
+  );
+
   const handleTitle = (value: string) => {
+    takeText();
     edits.current++;
     titleRef.current = value;
     setTitle(value);
@@ -151,6 +204,7 @@ export function SceneEditorScreen({
   };
 
   const handleEditorRef = useCallback((instance: Editor | null) => {
+    editorInstance.current = instance;
     setEditor(instance);
     onEditorRefRef.current?.(instance);
   }, []);
@@ -253,6 +307,7 @@ export function SceneEditorScreen({
             content={text}
             writingMode={writing}
             onUpdate={handleText}
+            onEdit={handleEdit}
             editorRef={handleEditorRef}
           />
         </div>

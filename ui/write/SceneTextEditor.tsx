@@ -1,6 +1,7 @@
 // The rich-text surface of a scene. The host owns the text: every edit goes up
-// through onUpdate, and a new `content` from the host (a load or a restore)
-// replaces the document without being reported back as an edit.
+// through onUpdate (or, for a host that reads the text itself, onEdit), and a new
+// `content` from the host (a load or a restore) replaces the document without
+// being reported back as an edit.
 import { useEffect, useRef, useState } from 'react';
 import { EditorContent, useEditor, type Editor } from '@tiptap/react';
 import { EditorBubbleMenu } from './EditorBubbleMenu';
@@ -10,6 +11,12 @@ export interface SceneTextEditorProps {
   content: string;
   writingMode: boolean;
   onUpdate: (html: string) => void;
+  /**
+   * When given, takes the place of onUpdate: each edit is reported without its
+   * HTML, which the host reads from the editor when it needs it. Writing out a
+   * long scene costs more than the key that changed it.
+   */
+  onEdit?: () => void;
   editorRef?: (editor: Editor | null) => void;
 }
 
@@ -17,13 +24,16 @@ export function SceneTextEditor({
   content,
   writingMode,
   onUpdate,
+  onEdit,
   editorRef,
 }: SceneTextEditorProps) {
   const ownChange = useRef(false);
   const onUpdateRef = useRef(onUpdate);
+  const onEditRef = useRef(onEdit);
   useEffect(() => {
     onUpdateRef.current = onUpdate;
-  }, [onUpdate]);
+    onEditRef.current = onEdit;
+  }, [onUpdate, onEdit]);
 
   // Options stay the same objects from render to render, so the editor is not
   // reconfigured on every keystroke; later texts arrive through the effect below.
@@ -35,7 +45,8 @@ export function SceneTextEditor({
     immediatelyRender: false,
     onUpdate: ({ editor: current }) => {
       ownChange.current = true;
-      onUpdateRef.current(current.getHTML());
+      if (onEditRef.current) onEditRef.current();
+      else onUpdateRef.current(current.getHTML());
     },
   });
 

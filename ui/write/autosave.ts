@@ -82,6 +82,16 @@ export class AutosaveController {
     this.startTimer(this.debounceMs);
   }
 
+  /**
+   * Brings the waiting change's text up to date, keeping its timer: the change
+   * was recorded when it was typed, its text is read out when typing pauses.
+   */
+  refresh(title: string, content: string): void {
+    if (this.left) return;
+    this.pending = { title, content };
+    this.reportPending();
+  }
+
   /** Saves at once; resolves with the answer, or undefined when nothing was sent or it failed. */
   saveNow(title: string, content: string): Promise<unknown> {
     if (this.left || this.gone) return Promise.resolve(undefined);

@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { setPendingSceneSave } from '../shell/beforeClose';
 import { isSceneGone, updateScene } from '../shell/commands';
-import { addWaitingSave } from '../shell/waitingSaves';
+import { addTypedText, addWaitingSave } from '../shell/waitingSaves';
 import { AutosaveController, defaultDebounceMs, type SaveStatus, type ScenePair } from './autosave';
 
 // A scene left with a change that failed to save keeps retrying in the background;
@@ -42,6 +42,11 @@ export interface AutosaveArgs {
   debounceMs?: number;
   /** The screen started from this unsaved change of an earlier visit: save it. */
   carried?: ScenePair | null;
+  /**
+   * Hands the newest typed text in (through `refreshText`) when the screen reads
+   * it out of its editor only as typing pauses: run before every flush.
+   */
+  takeText?: () => void;
 }
 
 export interface Autosave {
@@ -51,6 +56,8 @@ export interface Autosave {
   /** True while a change is not known to be stored (also while its save is on its way). */
   isWaiting: () => boolean;
   debouncedSave: (title: string, content: string) => void;
+  /** The newest text of the change last recorded, its timer kept. */
+  refreshText: (title: string, content: string) => void;
   forceSave: (title: string, content: string) => Promise<unknown>;
 }
 
@@ -61,8 +68,13 @@ export function useAutosave({
   sceneId,
   debounceMs = defaultDebounceMs,
   carried = null,
+  takeText,
 }: AutosaveArgs): Autosave {
   const carriedRef = useRef(carried);
+  const takeTextRef = useRef(takeText);
+  useEffect(() => {
+    takeTextRef.current = takeText;
+  });
   const [status, setStatus] = useState<SaveStatus>('saved');
   const [gone, setGone] = useState(false);
   const controller = useRef<AutosaveController | null>(null);
@@ -89,6 +101,7 @@ export function useAutosave({
       },
     });
     controller.current = autosave;
+    const removeTypedText = addTypedText(() => takeTextRef.current?.());
     const removeWaiting = addWaitingSave({
       isWaiting: () => autosave.isWaiting(),
       save: () => autosave.flush(),
@@ -102,6 +115,9 @@ export function useAutosave({
       autosave.change(start.title, start.content);
     }
     return () => {
+      // The last keys first: the screen still has its editor.
+      takeTextRef.current?.();
+      removeTypedText();
       removeWaiting();
       const waiting = autosave.isWaiting();
       autosave.leave();
@@ -118,11 +134,14 @@ export function useAutosave({
   const debouncedSave = useCallback((title: string, content: string) => {
     controller.current?.change(title, content);
   }, []);
+  const refreshText = useCallback((title: string, content: string) => {
+    controller.current?.refresh(title, content);
+  }, []);
   const forceSave = useCallback(
     (title: string, content: string) =>
       controller.current?.saveNow(title, content) ?? Promise.resolve(undefined),
     [],
   );
   const isWaiting = useCallback(() => controller.current?.isWaiting() ?? false, []);
-  return { status, gone, isWaiting, debouncedSave, forceSave };
+  return { status, gone, isWaiting, debouncedSave, refreshText, forceSave };
 }

@@ -1,0 +1,70 @@
+import { act, cleanup, render } from '@testing-library/react';
+import type { Editor } from '@tiptap/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import * as bridge from '../shell/bridge';
+import { flushBeforeClose } from '../shell/beforeClose';
+import { saveWaiting } from '../shell/waitingSaves';
+import { SceneEditorScreen } from './SceneEditorScreen';
+
+vi.mock('../shell/bridge', () => ({ invoke: vi.fn(), convertFileSrc: (p: string) => p }));
+const invoke = vi.mocked(bridge.invoke);
+
+beforeEach(() => {
+  vi.stubGlobal(
+    'matchMedia',
+    vi.fn(() => ({ matches: false, addEventListener: () => {}, removeEventListener: () => {} })),
+  );
+  invoke.mockReset();
+  invoke.mockResolvedValue(null);
+});
+afterEach(cleanup);
+
+async function openScreen() {
+  let editor: Editor | null = null;
+  const view = render(
+    <SceneEditorScreen
+      projectId="p1"
+      bookId="b1"
+      scene={{ id: 's1', chapter_id: 'c1', title: 'Dawn', content: '<p>Gulls.</p>' }}
+      chapterScenes={[{ id: 's1', title: 'Dawn' }]}
+      onNavigateScene={() => {}}
+      onEditorRef={(instance) => {
+        editor = instance;
+      }}
+    />,
+  );
+  await vi.waitFor(() => expect(editor).not.toBeNull());
+  return { view, editor: editor as unknown as Editor };
+}
+
+const sentContents = () =>
+  invoke.mock.calls
+    .filter(([command]) => command === 'update_scene')
+    .map(([, args]) => (args as { content?: string }).content);
+
+describe('SceneEditorScreen', () => {
+  // The text of a key is read out of the editor only when typing pauses; whatever
+  // ends the typing at once must still carry the last key.
+  it.each([
+    ['the window closes', () => flushBeforeClose()],
+    ['another mode is shown', () => saveWaiting()],
+    ['the screen goes (another scene opens)', (close: () => void) => close()],
+  ])('sends the last key typed when %s right after it', async (_, end) => {
+    const { view, editor } = await openScreen();
+    act(() => {
+      editor.commands.insertContentAt(editor.state.doc.content.size - 1, ' Tide');
+    });
+    await act(async () => {
+      await end(() => view.unmount());
+    });
+    expect(sentContents()).toContain('<p>Gulls. Tide</p>');
+  });
+
+  it('counts the words once typing pauses', async () => {
+    const { view, editor } = await openScreen();
+    act(() => {
+      editor.commands.insertContentAt(editor.state.doc.content.size - 1, ' three four');
+    });
+    await vi.waitFor(() => expect(view.getByText('3 words')).toBeTruthy());
+  });
+});
