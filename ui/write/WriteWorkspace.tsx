@@ -5,7 +5,10 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useMode, useModeShown } from '../shell/ModeContext';
 import { useBodyScrollLock } from '../shell/useBodyScrollLock';
 import { useIsMobile } from '../shell/useIsMobile';
+import type { CanvasData } from '../shell/records';
+import type { ScenePair } from './autosave';
 import { readLastScene, startScene, writeLastScene } from './readingOrder';
+import { addSavedScene, listWithSaved, savedFor, withSaved, type SavedScenes } from './savedScenes';
 import { SceneEditorScreen, type ScreenMode, type ScreenRestore } from './SceneEditorScreen';
 import { WriteSidePanel, type WriteSceneDetails } from './WriteSidePanel';
 import { useAutoRevisions } from './useAutoRevisions';
@@ -14,8 +17,10 @@ import { BookIcon, CloseIcon, MenuIcon, PencilIcon } from './writeIcons';
 import './write.css';
 
 export function WriteWorkspace() {
-  const { canvasData, projectId, pendingSceneId, setPendingSceneId, setActiveMode } = useMode();
+  const { canvasData, projectId, pendingSceneId, setPendingSceneId, setActiveMode, activeMode } =
+    useMode();
   const shown = useModeShown('write');
+  const writeShown = activeMode === 'write';
   const mobile = useIsMobile();
   const [selectedSceneId, setSelectedSceneId] = useState<string | null>(
     () => pendingSceneId ?? startScene(canvasData, readLastScene(projectId)),
@@ -26,6 +31,12 @@ export function WriteWorkspace() {
   const [focus, setFocus] = useState(false);
   const [drawer, setDrawer] = useState(false);
   const [autoRevisions, setAutoRevisions] = useState(0);
+  // The scene a scene key opened, whose text takes the caret as it shows.
+  const [keyOpened, setKeyOpened] = useState<string | null>(null);
+  const [saved, setSaved] = useState<SavedScenes<CanvasData>>(() => ({
+    base: canvasData,
+    scenes: new Map(),
+  }));
   useBodyScrollLock(mobile && drawer);
   useAutoRevisions(projectId, selectedSceneId, null, sceneText, () =>
     setAutoRevisions((n) => n + 1),
@@ -41,8 +52,58 @@ export function WriteWorkspace() {
       setSceneDetails(null);
       setSceneText(null);
       setRestore(null);
+      setKeyOpened(null);
     },
     [projectId],
+  );
+
+  // The order of the open scene's chapter as last loaded: a key pressed while the
+  // next scene loads moves on from that one, so no press is lost.
+  const chapterOrder = useRef<string[]>([]);
+  useEffect(() => {
+    if (sceneDetails) chapterOrder.current = sceneDetails.chapterScenes.map((s) => s.id);
+  }, [sceneDetails]);
+  useEffect(() => {
+    // Hidden behind another mode, Write leaves the author's keys alone.
+    if (!writeShown) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (!(event.ctrlKey || event.metaKey) || !event.shiftKey) return;
+      const step = ['[', '{'].includes(event.key) ? -1 : [']', '}'].includes(event.key) ? 1 : 0;
+      if (step === 0) return;
+      event.preventDefault();
+      const order = chapterOrder.current;
+      const at = selectedRef.current ? order.indexOf(selectedRef.current) : -1;
+      const target = at >= 0 ? order[at + step] : undefined;
+      if (!target) return;
+      selectScene(target);
+      setKeyOpened(target);
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [writeShown, selectScene]);
+
+  const dataRef = useRef(canvasData);
+  useEffect(() => {
+    dataRef.current = canvasData;
+  }, [canvasData]);
+  const sceneSaved = useCallback(
+    (sceneId: string, pair: ScenePair) =>
+      setSaved((was) => addSavedScene(was, dataRef.current, sceneId, pair)),
+    [],
+  );
+  const savedScenes = savedFor(saved, canvasData);
+  const shownData = useMemo(() => {
+    const scenes = listWithSaved(canvasData.scenes, savedScenes);
+    return scenes === canvasData.scenes ? canvasData : { ...canvasData, scenes };
+  }, [canvasData, savedScenes]);
+  const shownDetails = useMemo(
+    () =>
+      sceneDetails && {
+        ...sceneDetails,
+        scene: withSaved(sceneDetails.scene, savedScenes),
+        chapterScenes: listWithSaved(sceneDetails.chapterScenes, savedScenes),
+      },
+    [sceneDetails, savedScenes],
   );
 
   useEffect(() => {
@@ -66,9 +127,9 @@ export function WriteWorkspace() {
   const backToPlan = () => setActiveMode('plan');
 
   const panelProps = {
-    data: canvasData,
+    data: shownData,
     selectedSceneId,
-    sceneDetails,
+    sceneDetails: shownDetails,
     projectId,
     sceneContent: sceneText,
     onRestoreRevision,
@@ -83,8 +144,11 @@ export function WriteWorkspace() {
         projectId={projectId}
         sceneId={selectedSceneId}
         shown={shown}
+        active={writeShown}
+        focusText={keyOpened === selectedSceneId}
         restore={restore}
         onDetails={setSceneDetails}
+        onSaved={sceneSaved}
         onNavigateScene={selectScene}
         onModeChange={onModeChange}
         onContentChange={setSceneText}
@@ -169,8 +233,11 @@ interface OpenSceneProps {
   sceneId: string;
   /** Grows each time Write is shown after another mode: the scene is read again. */
   shown: number;
+  active: boolean;
+  focusText: boolean;
   restore: ScreenRestore | null;
   onDetails: (details: WriteSceneDetails | null) => void;
+  onSaved: (sceneId: string, pair: ScenePair) => void;
   onNavigateScene: (sceneId: string) => void;
   onModeChange: (mode: ScreenMode) => void;
   onContentChange: (html: string) => void;
@@ -182,14 +249,18 @@ function OpenScene({
   projectId,
   sceneId,
   shown,
+  active,
+  focusText,
   restore,
   onDetails,
+  onSaved,
   onNavigateScene,
   onModeChange,
   onContentChange,
   onBackToPlan,
 }: OpenSceneProps) {
   const load = useSceneLoader(projectId, sceneId, shown);
+  const sceneSaved = useCallback((pair: ScenePair) => onSaved(sceneId, pair), [onSaved, sceneId]);
   const { scene, setScene, bookId, chapterScenes, loading } = load;
 
   const details = useMemo<WriteSceneDetails | null>(
@@ -257,6 +328,9 @@ function OpenScene({
       onContentChange={onContentChange}
       restore={restore}
       shown={shown}
+      active={active}
+      focusText={focusText}
+      onSaved={sceneSaved}
     />
   );
 }

@@ -26,6 +26,8 @@ export interface AutosaveArgs {
   debounceMs?: number;
   /** The screen started from this unsaved change of an earlier visit: save it. */
   carried?: ScenePair | null;
+  /** Told each title and text as it is stored (the title trimmed). */
+  onSaved?: (pair: ScenePair) => void;
 }
 
 export interface Autosave {
@@ -43,8 +45,13 @@ export function useAutosave({
   sceneId,
   debounceMs = defaultDebounceMs,
   carried = null,
+  onSaved,
 }: AutosaveArgs): Autosave {
   const carriedRef = useRef(carried);
+  const onSavedRef = useRef(onSaved);
+  useEffect(() => {
+    onSavedRef.current = onSaved;
+  }, [onSaved]);
   const [status, setStatus] = useState<SaveStatus>('saved');
   const controller = useRef<AutosaveController | null>(null);
 
@@ -57,6 +64,9 @@ export function useAutosave({
         updateScene(projectId, bookId ?? '', chapterId ?? '', sceneId, {
           title: pair.title,
           content: pair.content,
+        }).then((answer) => {
+          onSavedRef.current?.(pair);
+          return answer;
         }),
       onStatus: setStatus,
       onPending: (pair) => setPendingSceneSave(pair ? { sceneId, ...pair } : null),
