@@ -4,7 +4,7 @@
 # image picks and canvas moves, each saved through the window's scheme handler.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-for tool in xvfb-run WebKitWebDriver wmctrl openbox; do
+for tool in xvfb-run WebKitWebDriver wmctrl openbox xdotool; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIP: window WebDriver test (no $tool)"
     exit 0
