@@ -237,7 +237,8 @@ export function CanvasFlow(props: CanvasFlowProps) {
     slots.zoom = {
       zoomIn: () => void flow.zoomIn({ duration: 200 }),
       zoomOut: () => void flow.zoomOut({ duration: 200 }),
-      fitView: () => void flow.fitView({ duration: 300, padding: 0.15 }),
+      // The board reads a bare number as pixels: the margin is a share of the view.
+      fitView: () => void flow.fitView({ duration: 300, padding: '15%' }),
     };
     slots.board = boardRef.current;
   }, [flow, slotsRef]);

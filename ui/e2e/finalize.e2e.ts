@@ -285,3 +285,44 @@ test('the preview draws the bundled book font, keeps an odd family name whole an
   );
   expect(elsewhere).toEqual([]);
 });
+
+test('the print preview fits its pane and follows its size', async () => {
+  const project = seedProject(app.program, 'Shoals', [
+    {
+      title: 'Shoals',
+      chapters: [{ title: 'Sand', scenes: [{ title: 'Bar', content: '<p>Waves.</p>' }] }],
+    },
+  ]);
+  const page = await app.open(`/projects/${project.id}?mode=finalize`, {
+    viewport: { width: 900, height: 600 },
+  });
+  await page.getByTestId('print-page').first().waitFor({ timeout: 20_000 });
+  // The scale the pane's size gives for the default 6 × 9 in trim, and where the spread lies.
+  const fit = () =>
+    page.evaluate(() => {
+      const area = document.querySelector('.spread-viewer__area')!;
+      const spread = document.querySelector<HTMLElement>('.spread-viewer__spread')!;
+      const a = area.getBoundingClientRect();
+      const s = spread.getBoundingClientRect();
+      const wanted = Math.max(
+        0.2,
+        Math.min((area.clientWidth - 48) / (2 * 576 + 4), (area.clientHeight - 120) / 864, 1),
+      );
+      return {
+        scale: Number(/scale\(([\d.]+)\)/.exec(spread.style.transform)?.[1]),
+        wanted,
+        inside: s.left >= a.left && s.right <= a.right && s.top >= a.top && s.bottom <= a.bottom,
+      };
+    });
+  for (const [width, height, about] of [
+    [900, 600, 0.37],
+    [1280, 800, 0.64],
+    [1600, 960, 0.83],
+  ]) {
+    await page.setViewportSize({ width, height });
+    await expect.poll(async () => (await fit()).scale, { timeout: 5000 }).toBeCloseTo(about, 1);
+    const shown = await fit();
+    expect(shown.scale, `${width}×${height}`).toBeCloseTo(shown.wanted, 4);
+    expect(shown.inside, `${width}×${height}`).toBe(true);
+  }
+});

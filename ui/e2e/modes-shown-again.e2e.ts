@@ -150,3 +150,37 @@ test('Finalize, Write and Plan shown again show the text and titles stored meanw
   expect(await card(page, reef).locator('.scene-card__title').textContent()).toBe('Reef at Noon');
   expect(page.consoleLines.filter((l) => l.startsWith('pageerror'))).toEqual([]);
 });
+
+test("Write's scene list, chapter strip and heading follow the open scene as it is saved", async () => {
+  const project = seedProject(app.program, 'Estuary', [
+    {
+      title: 'Tides',
+      chapters: [
+        {
+          title: 'Mouth',
+          scenes: [
+            { title: 'Alpha', content: '<p>One two three four five.</p>' },
+            { title: 'Beta', content: '<p>Mud.</p>' },
+          ],
+        },
+      ],
+    },
+  ]);
+  const [alpha, beta] = project.sceneIds;
+  app.program.sql(
+    `UPDATE scenes SET word_count = 5 WHERE id = ${sqlText(alpha)}; UPDATE scenes SET word_count = 1 WHERE id = ${sqlText(beta)};`,
+  );
+  const page = await app.open(`/projects/${project.id}?mode=write&scene=${alpha}`);
+  const strip = () => page.locator('.wsp-strip-line').textContent();
+  const heading = () => page.locator('.wsp-scene-heading').textContent();
+  const trigger = () => page.locator('.wsp-trigger-title').textContent();
+  await expect.poll(strip).toContain('6w');
+
+  await titleField(page).fill('Alpha at dawn');
+  await pasteAtEnd(page, ' ' + Array.from({ length: 40 }, (_, i) => `reed${i}`).join(' '));
+  await expect.poll(() => storedWords(alpha), { timeout: 8000 }).toBe(45);
+  await expect.poll(trigger).toBe('Alpha at dawn');
+  await expect.poll(heading).toBe('Alpha at dawn');
+  await expect.poll(strip).toContain('46w');
+  expect(await sceneList(page)).toEqual(['Alpha at dawn 45', 'Beta 1']);
+});

@@ -292,6 +292,72 @@ test('a selected card is resized from any of its corners, and its new size is st
   await expect.poll(storedWidth, { timeout: 10_000 }).toBeGreaterThan(240);
 });
 
+test('"Fit to view" leaves a margin of 0.15 of the view, clear of the tool column', async () => {
+  const project = seedProject(app.program, 'Long Strand', [
+    {
+      title: 'Book',
+      chapters: [
+        {
+          title: 'Walk',
+          scenes: Array.from({ length: 8 }, (_, i) => ({ title: `Dune ${i + 1}` })),
+        },
+      ],
+    },
+  ]);
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, project.sceneIds[7]).waitFor();
+  await page.getByRole('button', { name: 'Fit to view' }).click();
+  const margins = () =>
+    page.evaluate(() => {
+      const board = document.querySelector('.react-flow')!.getBoundingClientRect();
+      const cards = [...document.querySelectorAll('.react-flow__node-scene')].map((n) =>
+        n.getBoundingClientRect(),
+      );
+      const tools = document.querySelector('[aria-label="Canvas tools"]')!.getBoundingClientRect();
+      const left = Math.min(...cards.map((r) => r.left));
+      const right = Math.max(...cards.map((r) => r.right));
+      return {
+        left: (left - board.left) / board.width,
+        right: (board.right - right) / board.width,
+        clearOfTools: left > tools.right,
+      };
+    });
+  // The eight cards side by side are wider than high: the width sets the fit.
+  await expect.poll(async () => (await margins()).left, { timeout: 3000 }).toBeCloseTo(0.15, 2);
+  const shown = await margins();
+  expect(shown.right).toBeCloseTo(0.15, 2);
+  expect(shown.clearOfTools).toBe(true);
+});
+
+test("a card's box holds all its rows when a cast row came after its height was stored", async () => {
+  const project = seedStory();
+  const [harbour] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, harbour).waitFor();
+  // The height the card has without a cast row, stored as a save would.
+  await expect
+    .poll(
+      () => rows(`SELECT height FROM canvas_positions WHERE entity_id = ${sqlText(harbour)};`),
+      {
+        timeout: 10_000,
+      },
+    )
+    .toHaveLength(1);
+  await app.program.ipc('create_character', { projectId: project.id, name: 'Mara' });
+  await page.reload();
+  await card(page, harbour).locator('.scene-card__cast').waitFor();
+  const spill = () =>
+    card(page, harbour).evaluate((el) => {
+      const footer = el.querySelector('.scene-card__footer')!.getBoundingClientRect();
+      const node = el.closest('.react-flow__node')!.getBoundingClientRect();
+      const box = el.getBoundingClientRect();
+      return [footer.bottom - box.bottom, footer.bottom - node.bottom].map((d) =>
+        Math.max(0, Math.round(d)),
+      );
+    });
+  await expect.poll(spill).toEqual([0, 0]);
+});
+
 test('a card moved just before the window closes is stored by the close hook', async () => {
   const project = seedStory();
   const [harbour] = project.sceneIds;

@@ -104,6 +104,79 @@ test('opening another scene sends the waiting change at once', async () => {
   await expect.poll(() => text(page).textContent()).toBe('Gulls. Before leaving.');
 });
 
+function seedFourScenes() {
+  return seedProject(app.program, 'Breakwater', [
+    {
+      title: 'Book One',
+      chapters: [
+        {
+          title: 'Storm',
+          scenes: ['Wind', 'Rain', 'Hail', 'Calm'].map((title) => ({
+            title,
+            content: `<p>${title}.</p>`,
+          })),
+        },
+      ],
+    },
+  ]);
+}
+
+const caretInText = (page: Page) =>
+  page.evaluate(() => document.activeElement?.closest('.scene-editor .ProseMirror') != null);
+
+test('the scene keys leave the caret in the new scene and move one scene on per press', async () => {
+  const project = seedFourScenes();
+  const [wind, rain, hail, calm] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}?mode=write&scene=${wind}`);
+  await typeAtEnd(page, ' Gusts.');
+
+  await page.keyboard.press('Control+Shift+BracketRight');
+  await expect.poll(() => titleField(page).inputValue()).toBe('Rain');
+  await expect.poll(() => text(page).textContent()).toBe('Rain.');
+  await expect.poll(() => caretInText(page)).toBe(true);
+  await page.keyboard.type(' Drops.');
+
+  // The second press comes while the scene it leads to is still loading.
+  await page.keyboard.press('Control+Shift+BracketRight');
+  await page.keyboard.press('Control+Shift+BracketRight');
+  await expect.poll(() => titleField(page).inputValue()).toBe('Calm');
+  await expect.poll(() => caretInText(page)).toBe(true);
+  await page.keyboard.type(' Still.');
+  await page.keyboard.press('Control+Shift+BracketLeft');
+  await expect.poll(() => titleField(page).inputValue()).toBe('Hail');
+  await expect.poll(() => caretInText(page)).toBe(true);
+  await page.keyboard.type(' Stones.');
+  await page.evaluate(() => window.__vesprelBeforeClose!());
+  await expect
+    .poll(() => [wind, rain, hail, calm].map(stored))
+    .toEqual([
+      '<p>Wind. Gusts.</p>',
+      '<p>Rain. Drops.</p>',
+      '<p>Hail. Stones.</p>',
+      '<p>Calm. Still.</p>',
+    ]);
+});
+
+test('the scene and focus keys do nothing while another mode is shown', async () => {
+  const project = seedFourScenes();
+  const [wind] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}?mode=write&scene=${wind}`);
+  await expect.poll(() => titleField(page).inputValue()).toBe('Wind');
+  for (const mode of ['Plan', 'Finalize']) {
+    await page.getByRole('tab', { name: mode }).click();
+    await expect.poll(() => page.url()).toContain(`mode=${mode.toLowerCase()}`);
+    await page.keyboard.press('Control+Shift+BracketRight');
+    await page.keyboard.press('Control+Backslash');
+  }
+  await page.getByRole('tab', { name: 'Write' }).click();
+  await expect.poll(() => titleField(page).inputValue()).toBe('Wind');
+  expect(await page.getByRole('button', { name: 'Focus', exact: true }).count()).toBe(1);
+  expect(await page.getByLabel('Scene panel').getAttribute('aria-hidden')).not.toBe('true');
+  expect(
+    await page.evaluate((id) => localStorage.getItem(`vesprel:lastScene:${id}`), project.id),
+  ).toBe(wind);
+});
+
 test('a project without scenes sends the author to Plan', async () => {
   const project = seedProject(app.program, 'Blank', []);
   const page = await app.open(`/projects/${project.id}?mode=write`);

@@ -73,6 +73,39 @@ test('pasted half of an emoji is stored as a replacement mark, and later typing 
   expect(stored(lamp)).toBe('<p>Gulls. Half \uFFFD here. After.</p>');
 });
 
+test('a table pasted from a web page keeps every cell apart, a paragraph per row', async () => {
+  const project = seedStory();
+  const [, stairs] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}?mode=write&scene=${stairs}`);
+  await text(page).click();
+  const rows = [
+    ['Tide', 'Hour', 'Height'],
+    ['Low', '2:15', '0.4 m'],
+    ['High', '8:30', '4.1 m'],
+  ];
+  await page.evaluate((table) => {
+    const data = new DataTransfer();
+    data.setData(
+      'text/html',
+      `<meta charset="utf-8"><table><tbody>${table
+        .map((row) => `<tr>${row.map((cell) => `<td>${cell}</td>`).join('')}</tr>`)
+        .join('')}</tbody></table>`,
+    );
+    data.setData('text/plain', table.map((row) => row.join('\t')).join('\n'));
+    document
+      .querySelector('.scene-editor .ProseMirror')!
+      .dispatchEvent(
+        new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }),
+      );
+  }, rows);
+  await expect.poll(() => badge(page), { timeout: 8000 }).toBe('Saved');
+  expect(stored(stairs)).toBe(rows.map((row) => `<p>${row.join('\u2003')}</p>`).join(''));
+  expect(
+    app.program.sql(`SELECT word_count FROM scenes WHERE id = ${sqlText(stairs)};`).trim(),
+  ).toBe('11');
+  expect(await page.locator('.scene-bar').textContent()).toContain('11 words');
+});
+
 /** The first scene open in Write with its revision "Bare" listed, the text as seeded. */
 async function openWithRevision() {
   const project = seedStory();

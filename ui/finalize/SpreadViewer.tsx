@@ -1,6 +1,6 @@
 // The print preview: facing pages at their true proportions, with page and
 // chapter navigation, keys, swipes and zoom. The host owns the current page.
-import { useEffect, useRef, useState, type TouchEvent } from 'react';
+import { useCallback, useEffect, useRef, useState, type TouchEvent } from 'react';
 import { PAPER_COLORS, type LayoutSettings } from '../export/layout';
 import { inchesToPx, type PrintPage } from './paginate';
 import { PrintPageView } from './PrintPageView';
@@ -90,15 +90,21 @@ export function SpreadViewer(props: SpreadViewerProps) {
     return () => window.removeEventListener('keydown', onKey);
   }, []);
 
+  // The pages' area appears only once there are pages (or a run laying them out),
+  // often after the first render: the fit follows it from whenever it is there.
+  const [areaBox, setAreaBox] = useState<HTMLDivElement | null>(null);
+  const areaRef = useCallback((el: HTMLDivElement | null) => {
+    area.current = el;
+    setAreaBox(el);
+  }, []);
   useEffect(() => {
-    const el = area.current;
-    if (!el || typeof ResizeObserver === 'undefined') return;
+    if (!areaBox || typeof ResizeObserver === 'undefined') return;
     const observer = new ResizeObserver(() =>
-      setFit(fitScale(el.clientWidth, el.clientHeight, pageW, pageH)),
+      setFit(fitScale(areaBox.clientWidth, areaBox.clientHeight, pageW, pageH)),
     );
-    observer.observe(el);
+    observer.observe(areaBox);
     return () => observer.disconnect();
-  }, [pageW, pageH]);
+  }, [areaBox, pageW, pageH]);
 
   const applyField = () => {
     const n = Number.parseInt(fieldText, 10);
@@ -224,7 +230,7 @@ export function SpreadViewer(props: SpreadViewerProps) {
         />
       </div>
       <div
-        ref={area}
+        ref={areaRef}
         className="spread-viewer__area"
         onTouchStart={onTouchStart}
         onTouchMove={onTouchMove}

@@ -14,6 +14,7 @@ import {
   readingMinutes,
   sessionWords,
 } from './sceneHtml';
+import type { ScenePair } from './autosave';
 import { unsavedChangeOf, useAutosave } from './useAutosave';
 import { CollapseIcon, ExpandIcon, NextIcon, PrevIcon } from './writeIcons';
 
@@ -48,6 +49,12 @@ export interface SceneEditorScreenProps {
   gone?: boolean;
   /** A save was answered that the scene no longer exists. */
   onGone?: () => void;
+  /** False while another mode is shown: the keys typed there are not this screen's. */
+  active?: boolean;
+  /** The scene was opened by a key while writing: the caret goes into its text. */
+  focusText?: boolean;
+  /** Told each title and text as it is stored. */
+  onSaved?: (pair: ScenePair) => void;
 }
 
 const contentNotifyMs = 1000;
@@ -75,6 +82,9 @@ export function SceneEditorScreen({
   shown = 0,
   gone = false,
   onGone,
+  active = true,
+  focusText = false,
+  onSaved,
 }: SceneEditorScreenProps) {
   const mobile = useIsMobile();
   const [mode, setMode] = useState<ScreenMode>('editing');
@@ -96,6 +106,7 @@ export function SceneEditorScreen({
     sceneId: scene.id,
     carried,
     takeText: () => takeTextRef.current(),
+    onSaved,
   });
   const { debouncedSave, refreshText, isWaiting } = autosave;
   const onGoneRef = useRef(onGone);
@@ -256,23 +267,25 @@ export function SceneEditorScreen({
   const previous = index > 0 ? chapterScenes[index - 1] : null;
   const next = index >= 0 && index < chapterScenes.length - 1 ? chapterScenes[index + 1] : null;
 
+  // The scene keys that change which scene is open belong to the workspace, which
+  // also hears them while the next scene loads.
   useEffect(() => {
+    if (!active) return;
     const onKey = (event: KeyboardEvent) => {
-      if (!(event.ctrlKey || event.metaKey)) return;
-      if (event.key === '\\') {
-        event.preventDefault();
-        setMode((m) => (m === 'editing' ? 'writing' : 'editing'));
-      } else if (event.shiftKey && (event.key === '[' || event.key === '{')) {
-        event.preventDefault();
-        if (previous) onNavigateScene(previous.id);
-      } else if (event.shiftKey && (event.key === ']' || event.key === '}')) {
-        event.preventDefault();
-        if (next) onNavigateScene(next.id);
-      }
+      if (!(event.ctrlKey || event.metaKey) || event.key !== '\\') return;
+      event.preventDefault();
+      setMode((m) => (m === 'editing' ? 'writing' : 'editing'));
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, [previous, next, onNavigateScene]);
+  }, [active]);
+
+  const focused = useRef(false);
+  useEffect(() => {
+    if (!focusText || focused.current || !editor || editor.isDestroyed) return;
+    focused.current = true;
+    editor.commands.focus('end');
+  }, [focusText, editor]);
 
   // The text state changes with every edit, so the count follows it.
   const words = editor && !editor.isDestroyed ? editorWords(editor) : countHtmlWords(text);

@@ -6,7 +6,10 @@ import { SCENE_NOT_FOUND } from '../shell/commands';
 import { useMode, useModeShown } from '../shell/ModeContext';
 import { useBodyScrollLock } from '../shell/useBodyScrollLock';
 import { useIsMobile } from '../shell/useIsMobile';
+import type { CanvasData } from '../shell/records';
+import type { ScenePair } from './autosave';
 import { readLastScene, startScene, writeLastScene } from './readingOrder';
+import { addSavedScene, listWithSaved, savedFor, withSaved, type SavedScenes } from './savedScenes';
 import { SceneEditorScreen, type ScreenMode, type ScreenRestore } from './SceneEditorScreen';
 import { WriteSidePanel, type WriteSceneDetails } from './WriteSidePanel';
 import { useAutoRevisions } from './useAutoRevisions';
@@ -15,8 +18,10 @@ import { BookIcon, CloseIcon, MenuIcon, PencilIcon } from './writeIcons';
 import './write.css';
 
 export function WriteWorkspace() {
-  const { canvasData, projectId, pendingSceneId, setPendingSceneId, setActiveMode } = useMode();
+  const { canvasData, projectId, pendingSceneId, setPendingSceneId, setActiveMode, activeMode } =
+    useMode();
   const shown = useModeShown('write');
+  const writeShown = activeMode === 'write';
   const mobile = useIsMobile();
   const [selectedSceneId, setSelectedSceneId] = useState<string | null>(
     () => pendingSceneId ?? startScene(canvasData, readLastScene(projectId)),
@@ -27,6 +32,12 @@ export function WriteWorkspace() {
   const [focus, setFocus] = useState(false);
   const [drawer, setDrawer] = useState(false);
   const [autoRevisions, setAutoRevisions] = useState(0);
+  // The scene a scene key opened, whose text takes the caret as it shows.
+  const [keyOpened, setKeyOpened] = useState<string | null>(null);
+  const [saved, setSaved] = useState<SavedScenes<CanvasData>>(() => ({
+    base: canvasData,
+    scenes: new Map(),
+  }));
   useBodyScrollLock(mobile && drawer);
   useAutoRevisions(projectId, selectedSceneId, null, sceneText, () =>
     setAutoRevisions((n) => n + 1),
@@ -42,8 +53,58 @@ export function WriteWorkspace() {
       setSceneDetails(null);
       setSceneText(null);
       setRestore(null);
+      setKeyOpened(null);
     },
     [projectId],
+  );
+
+  // The order of the open scene's chapter as last loaded: a key pressed while the
+  // next scene loads moves on from that one, so no press is lost.
+  const chapterOrder = useRef<string[]>([]);
+  useEffect(() => {
+    if (sceneDetails) chapterOrder.current = sceneDetails.chapterScenes.map((s) => s.id);
+  }, [sceneDetails]);
+  useEffect(() => {
+    // Hidden behind another mode, Write leaves the author's keys alone.
+    if (!writeShown) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (!(event.ctrlKey || event.metaKey) || !event.shiftKey) return;
+      const step = ['[', '{'].includes(event.key) ? -1 : [']', '}'].includes(event.key) ? 1 : 0;
+      if (step === 0) return;
+      event.preventDefault();
+      const order = chapterOrder.current;
+      const at = selectedRef.current ? order.indexOf(selectedRef.current) : -1;
+      const target = at >= 0 ? order[at + step] : undefined;
+      if (!target) return;
+      selectScene(target);
+      setKeyOpened(target);
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [writeShown, selectScene]);
+
+  const dataRef = useRef(canvasData);
+  useEffect(() => {
+    dataRef.current = canvasData;
+  }, [canvasData]);
+  const sceneSaved = useCallback(
+    (sceneId: string, pair: ScenePair) =>
+      setSaved((was) => addSavedScene(was, dataRef.current, sceneId, pair)),
+    [],
+  );
+  const savedScenes = savedFor(saved, canvasData);
+  const shownData = useMemo(() => {
+    const scenes = listWithSaved(canvasData.scenes, savedScenes);
+    return scenes === canvasData.scenes ? canvasData : { ...canvasData, scenes };
+  }, [canvasData, savedScenes]);
+  const shownDetails = useMemo(
+    () =>
+      sceneDetails && {
+        ...sceneDetails,
+        scene: withSaved(sceneDetails.scene, savedScenes),
+        chapterScenes: listWithSaved(sceneDetails.chapterScenes, savedScenes),
+      },
+    [sceneDetails, savedScenes],
   );
 
   useEffect(() => {
@@ -67,9 +128,9 @@ export function WriteWorkspace() {
   const backToPlan = () => setActiveMode('plan');
 
   const panelProps = {
-    data: canvasData,
+    data: shownData,
     selectedSceneId,
-    sceneDetails,
+    sceneDetails: shownDetails,
     projectId,
     sceneContent: sceneText,
     onRestoreRevision,
@@ -84,8 +145,11 @@ export function WriteWorkspace() {
         projectId={projectId}
         sceneId={selectedSceneId}
         shown={shown}
+        active={writeShown}
+        focusText={keyOpened === selectedSceneId}
         restore={restore}
         onDetails={setSceneDetails}
+        onSaved={sceneSaved}
         onNavigateScene={selectScene}
         onModeChange={onModeChange}
         onContentChange={setSceneText}
@@ -170,8 +234,11 @@ interface OpenSceneProps {
   sceneId: string;
   /** Grows each time Write is shown after another mode: the scene is read again. */
   shown: number;
+  active: boolean;
+  focusText: boolean;
   restore: ScreenRestore | null;
   onDetails: (details: WriteSceneDetails | null) => void;
+  onSaved: (sceneId: string, pair: ScenePair) => void;
   onNavigateScene: (sceneId: string) => void;
   onModeChange: (mode: ScreenMode) => void;
   onContentChange: (html: string) => void;
@@ -183,14 +250,18 @@ function OpenScene({
   projectId,
   sceneId,
   shown,
+  active,
+  focusText,
   restore,
   onDetails,
+  onSaved,
   onNavigateScene,
   onModeChange,
   onContentChange,
   onBackToPlan,
 }: OpenSceneProps) {
   const load = useSceneLoader(projectId, sceneId, shown);
+  const sceneSaved = useCallback((pair: ScenePair) => onSaved(sceneId, pair), [onSaved, sceneId]);
   const { scene, setScene, bookId, chapterScenes, loading } = load;
   // The scene went while its screen was open (deleted or merged in Plan, or not in a
   // restored database): the screen stays, read-only, so its words can be copied.
@@ -263,6 +334,9 @@ function OpenScene({
       shown={shown}
       gone={gone}
       onGone={() => setSaveGone(true)}
+      active={active}
+      focusText={focusText}
+      onSaved={sceneSaved}
     />
   );
   if (!gone) return screen;

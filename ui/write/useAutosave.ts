@@ -47,6 +47,8 @@ export interface AutosaveArgs {
    * it out of its editor only as typing pauses: run before every flush.
    */
   takeText?: () => void;
+  /** Told each title and text as it is stored (the title trimmed). */
+  onSaved?: (pair: ScenePair) => void;
 }
 
 export interface Autosave {
@@ -69,12 +71,17 @@ export function useAutosave({
   debounceMs = defaultDebounceMs,
   carried = null,
   takeText,
+  onSaved,
 }: AutosaveArgs): Autosave {
   const carriedRef = useRef(carried);
   const takeTextRef = useRef(takeText);
   useEffect(() => {
     takeTextRef.current = takeText;
   });
+  const onSavedRef = useRef(onSaved);
+  useEffect(() => {
+    onSavedRef.current = onSaved;
+  }, [onSaved]);
   const [status, setStatus] = useState<SaveStatus>('saved');
   const [gone, setGone] = useState(false);
   const controller = useRef<AutosaveController | null>(null);
@@ -88,6 +95,9 @@ export function useAutosave({
         updateScene(projectId, bookId ?? '', chapterId ?? '', sceneId, {
           title: pair.title,
           content: pair.content,
+        }).then((answer) => {
+          onSavedRef.current?.(pair);
+          return answer;
         }),
       onStatus: setStatus,
       isGone: isSceneGone,
