@@ -6,7 +6,11 @@ import { flushBeforeClose } from '../shell/beforeClose';
 import { saveWaiting } from '../shell/waitingSaves';
 import { SceneEditorScreen } from './SceneEditorScreen';
 
-vi.mock('../shell/bridge', () => ({ invoke: vi.fn(), convertFileSrc: (p: string) => p }));
+vi.mock('../shell/bridge', () => ({
+  invoke: vi.fn(),
+  commandsAnswered: () => Promise.resolve(),
+  convertFileSrc: (p: string) => p,
+}));
 const invoke = vi.mocked(bridge.invoke);
 
 beforeEach(() => {
