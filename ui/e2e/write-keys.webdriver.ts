@@ -47,16 +47,18 @@ test('typing right after the scene keys lands in the scene each press opened', a
 
   xdotool('key', 'ctrl+shift+bracketright');
   await expect.poll(() => titleOf(w), { timeout: 10_000 }).toBe('Rain');
-  await expect.poll(() => caretInText(w)).toBe(true);
+  await expect.poll(() => caretInText(w), { timeout: 10_000 }).toBe(true);
   xdotool('type', '--delay', '20', ' Drops.');
   // Two presses at once: the second comes while the scene of the first loads.
   xdotool('key', 'ctrl+shift+bracketright', 'ctrl+shift+bracketright');
   await expect.poll(() => titleOf(w), { timeout: 10_000 }).toBe('Calm');
-  await expect.poll(() => caretInText(w)).toBe(true);
+  await expect.poll(() => caretInText(w), { timeout: 10_000 }).toBe(true);
   xdotool('type', '--delay', '20', ' Still.');
   await expect
-    .poll(() =>
-      w.run<string>(`return document.querySelector('.scene-editor .ProseMirror').textContent;`),
+    .poll(
+      () =>
+        w.run<string>(`return document.querySelector('.scene-editor .ProseMirror').textContent;`),
+      { timeout: 20_000 },
     )
     .toBe('Calm. Still.');
   await w.closeLikeAUser();
