@@ -14,8 +14,9 @@ namespace vc {
 
 void add_session_words(Connection& c, int64_t words_added, int64_t words_removed) {
   // The addition happens in the statement itself, so two saves of one day on two
-  // connections both count. The day's sums clamp at the safe limit: each term is
-  // within it, so the sum itself never leaves 64 bits and stays an INTEGER.
+  // connections both count. The day's sums clamp at the safe limit, so they stay
+  // INTEGERs: a new term is within it, and a sum that a stored value from an older
+  // file makes overflow comes out of SQLite as a REAL, which the clamp brings back.
   static const std::string limit = std::to_string(kSafeIntegerLimit);
   static const std::string sql =
       "INSERT INTO writing_sessions (id, date, words_added, words_removed, save_count) VALUES (?, ?, ?, ?, 1) "
