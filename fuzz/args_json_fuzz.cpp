@@ -19,6 +19,7 @@
 #include "lib/failure.h"
 #include "lib/json_out.h"
 #include "lib/record.h"
+#include "lib/safe_integer.h"
 
 namespace vc {
 
@@ -211,6 +212,14 @@ void read_every_kind(const vc::ArgsBody& body, std::string_view key) {
   read_both_ways(body, key, [](Args& a, std::string_view k) { return vc::to_json(a.integer(k)); });
   read_both_ways(body, key, [](Args& a, std::string_view k) { return shown(a.optional_integer(k)); });
   read_both_ways(body, key, [](Args& a, std::string_view k) { return shown(a.nullable_integer(k)); });
+  // An integer that stored sums take: within the safe range, or the reader's refusal.
+  read_both_ways(body, key, [](Args& a, std::string_view k) {
+    int64_t v = a.integer(k);
+    a.within_safe_range(k, v);
+    if (!a.failed() && (v > vc::kSafeIntegerLimit || v < -vc::kSafeIntegerLimit))
+      broken("integer past the safe range let through", std::to_string(v));
+    return vc::to_json(v);
+  });
   read_both_ways(body, key, [](Args& a, std::string_view k) { return shown(a.optional_bool(k)); });
   read_both_ways(body, key, [](Args& a, std::string_view k) { return vc::to_json(a.text_list(k)); });
   read_both_ways(body, key, [](Args& a, std::string_view k) { return shown(a.optional_text_list(k)); });

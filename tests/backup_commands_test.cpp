@@ -16,6 +16,7 @@
 #include "backup_stand_in.h"
 #include "commands/backup.h"
 #include "commands/backup_crypto.h"
+#include "commands/backup_service.h"
 #include "db/query.h"
 #include "lib/dispatch.h"
 #include "lib/failure.h"
@@ -499,6 +500,37 @@ TEST_F(BackupCommands, FailedWriteLeavesTheDatabaseAsItWas) {
   EXPECT_EQ(title(), "Small");  // and the pool works on it again
   for (const auto& e : fs::directory_iterator(t.dir))
     EXPECT_TRUE(e.path().filename() == "vesprel.db" || e.path().filename() == "vesprel.db.bak") << e.path();
+}
+
+// The address space the process has mapped now, in bytes.
+rlim_t address_space_in_use() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmSize:", 0) == 0) return static_cast<rlim_t>(std::stoull(line.substr(7))) * 1024;
+  return 0;
+}
+
+TEST_F(BackupCommands, BackupLargerThanMemoryIsToldAsSuch) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' allocators end the process instead of throwing std::bad_alloc";
+#endif
+  set_title("Kept");
+  const std::string id = create();
+  const std::string before = read_bytes(db());
+  // A download of 512 MiB where the memory left holds an eighth of it.
+  service.fault({{"route", "download"}, {"zeros", 512 << 20}});
+  rlimit old{};
+  getrlimit(RLIMIT_AS, &old);
+  rlimit small = old;
+  small.rlim_cur = address_space_in_use() + (64u << 20);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &small), 0);
+  Reply r = restore(id);
+  setrlimit(RLIMIT_AS, &old);
+
+  EXPECT_EQ(r.text, kBackupTooLargeToRestore);
+  EXPECT_TRUE(read_bytes(db()) == before);
+  EXPECT_EQ(title(), "Kept");
 }
 
 TEST_F(BackupCommands, ReadOnlyFolderLeavesTheDatabaseAsItWas) {

@@ -141,6 +141,23 @@ class Handler(BaseHTTPRequestHandler):
             return self.send(404, "no such route", "text/plain")
         if name != "download" and self.headers.get("Authorization") != "Bearer " + TOKEN:
             return self.send(401, '{"error":"unauthorized"}')
+        if "zeros" in fault:
+            # A reply of that many zero bytes, made as it is sent: larger than memory if need be.
+            left = fault["zeros"]
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(left))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            chunk = bytes(1 << 20)
+            try:
+                while left > 0:
+                    self.wfile.write(chunk[:min(left, len(chunk))])
+                    left -= len(chunk)
+            except OSError:
+                pass  # the client gave up, as it should
+            self.close_connection = True
+            return
         if "status" in fault or "body" in fault or "body_b64" in fault or "location" in fault:
             data = base64.b64decode(fault["body_b64"]) if "body_b64" in fault else fault.get("body", "")
             if "repeat" in fault:

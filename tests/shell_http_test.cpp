@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -497,6 +498,62 @@ TEST_F(ShellHttp, AssetsOnlyBelowUploads) {
     EXPECT_EQ(r.status, c.status) << c.name << ": " << r.body;
     EXPECT_NE(r.body, "secret") << c.name;
   }
+}
+
+// Files under uploads that are no pictures: a pipe answers at once (no waiting
+// for a writer), a sparse file of 1 TiB is refused by its size (never read into
+// memory), and the server goes on serving afterwards; a picture larger than one
+// piece of the transfer arrives whole.
+TEST_F(ShellHttp, PlantedFilesUnderUploadsNeitherFreezeNorEndTheServer) {
+  fs::path uploads = t.dir / "uploads" / "p1";
+  fs::create_directories(uploads);
+  ASSERT_EQ(::mkfifo((uploads / "pipe.png").c_str(), 0600), 0);
+  { std::ofstream(uploads / "huge.png"); }
+  fs::resize_file(uploads / "huge.png", uint64_t{1} << 40);
+  std::string picture(300000, '\0');
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<char>(i * 7 % 251);
+  std::ofstream(uploads / "big.png", std::ios::binary) << picture;
+
+  for (int i = 0; i < 3; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    HttpReply pipe = send_raw(server.port,
+                              "GET /asset/" + encode((uploads / "pipe.png").string()) +
+                                  " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port) +
+                                  "\r\nCookie: vesprel_secret=" + kSecret + "\r\n\r\n",
+                              3000);
+    EXPECT_EQ(pipe.status, 404) << pipe.body;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  }
+  HttpReply huge = get("/asset/" + encode((uploads / "huge.png").string()));
+  EXPECT_EQ(huge.status, 413);
+  EXPECT_EQ(huge.body, "file too large to show: " + (uploads / "huge.png").string() +
+                           " holds 1099511627776 bytes, more than the 1073741824 an uploaded file may have");
+  HttpReply big = get("/asset/" + encode((uploads / "big.png").string()));
+  EXPECT_EQ(big.status, 200);
+  EXPECT_EQ(big.headers["content-length"], std::to_string(picture.size()));
+  EXPECT_TRUE(big.body == picture);
+  HttpReply head = http(server.port, "HEAD", "/asset/" + encode((uploads / "big.png").string()), "",
+                        {"Cookie: vesprel_secret=" + kSecret});
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.headers["content-length"], std::to_string(picture.size()));
+  EXPECT_EQ(head.body, "");
+  EXPECT_EQ(post("/ipc/list_projects", "{}").status, 200);
+}
+
+// The open after the check follows no link anywhere on the path: a folder
+// turned into a link since (pointing out of the scope) leads nowhere.
+TEST(FileScope, OpenOfAResolvedPathFollowsNoLink) {
+  fs::path dir = make_temp_dir();
+  fs::create_directories(dir / "real");
+  std::ofstream(dir / "real" / "pic.png") << "x";
+  fs::create_directory_symlink(dir / "real", dir / "swapped");
+  fs::create_symlink(dir / "real" / "pic.png", dir / "real" / "link.png");
+  int fd = open_resolved_file(dir / "real" / "pic.png");
+  EXPECT_GE(fd, 0);
+  if (fd >= 0) ::close(fd);
+  EXPECT_EQ(open_resolved_file(dir / "swapped" / "pic.png"), -1);
+  EXPECT_EQ(open_resolved_file(dir / "real" / "link.png"), -1);
+  fs::remove_all(dir);
 }
 
 TEST(FileScope, PatternsMatchWholePathsExactly) {

@@ -265,15 +265,19 @@ std::string restore_backup(App& app, Args& args) {
   require_backup_service(app.backup);
   fs::path path = database_path(app.data_dir);
   DownloadResp where = service_download_address(app.backup, backup_id);
-  CryptoResult plain;
-  {
-    std::string file = service_download(app.backup, where.download_url);
-    plain = decrypt_backup(file, password.text, app.backup.salt);
+  try {
+    CryptoResult plain;
+    {
+      std::string file = service_download(app.backup, where.download_url);
+      plain = decrypt_backup(file, password.text, app.backup.salt);
+    }
+    if (plain.error) fail(*plain.error);
+    // Checked whole before anything on disk is touched.
+    if (!is_sound_database(plain.bytes)) fail("Decryption failed \u2014 wrong password or corrupted backup");
+    install_database(*app.pool, path, plain.bytes);
+  } catch (const std::bad_alloc&) {
+    fail(std::string(kBackupTooLargeToRestore));
   }
-  if (plain.error) fail(*plain.error);
-  // Checked whole before anything on disk is touched.
-  if (!is_sound_database(plain.bytes)) fail("Decryption failed \u2014 wrong password or corrupted backup");
-  install_database(*app.pool, path, plain.bytes);
   return "null";
 }
 

@@ -154,9 +154,10 @@ struct Request {
 };
 
 struct Reply {
-  bool sent = false;        // a final reply head arrived
-  bool body_read = false;   // and its body was read whole
-  std::string description;  // the client's text for a failure
+  bool sent = false;           // a final reply head arrived
+  bool body_read = false;      // and its body was read whole
+  bool out_of_memory = false;  // the body did not fit in memory
+  std::string description;     // the client's text for a failure
   long status = 0;
   std::string body;
   std::string content_type;
@@ -168,6 +169,7 @@ struct Sink {
   std::string* body = nullptr;
   bool skipped = false;  // a failure status whose body is not read
   bool too_large = false;
+  bool out_of_memory = false;
 };
 
 size_t collect(char* data, size_t size, size_t count, void* user) {
@@ -184,7 +186,14 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
     sink.too_large = true;
     return 0;
   }
-  sink.body->append(data, n);
+  // Nothing may be thrown through the client's C frames: a reply that memory
+  // cannot hold ends the transfer and is told apart afterwards.
+  try {
+    sink.body->append(data, n);
+  } catch (const std::bad_alloc&) {
+    sink.out_of_memory = true;
+    return 0;
+  }
   return n;
 }
 
@@ -306,6 +315,7 @@ Reply perform(const BackupSettings& settings, const Request& request) {
   if (rc != CURLE_OK) {
     if (sink.too_large || rc == CURLE_FILESIZE_EXCEEDED)
       detail = "reply larger than " + std::to_string(request.body_cap) + " bytes";
+    reply.out_of_memory = sink.out_of_memory;
     reply.description = "error reading response body for url (" + shown + "): " + detail;
     reply.body.clear();
     return reply;
@@ -494,6 +504,7 @@ std::string service_download(const BackupSettings& settings, const std::string& 
   rq.follow_redirects = true;
   Reply r = perform(settings, rq);
   if (!r.sent) fail("Download failed: " + r.description);
+  if (r.out_of_memory) fail(std::string(kBackupTooLargeToRestore));
   if (!r.body_read) fail(r.description);
   return std::move(r.body);
 }

@@ -65,6 +65,11 @@ std::string reply_text(std::string_view body, std::string_view content_type);
 // The largest reply read as a record, and the largest download (a backup file of
 // the largest database the format allows).
 inline constexpr size_t kMaxRecordReply = size_t{4} << 20;
+// A backup that the memory left cannot hold while it is downloaded, decrypted
+// and checked.
+inline constexpr std::string_view kBackupTooLargeToRestore =
+    "The backup is too large to restore here: there is not enough memory to hold it";
+
 inline constexpr uint64_t kMaxDownload = (uint64_t{1} << 36) + 28;
 
 }  // namespace vc

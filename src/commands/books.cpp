@@ -5,6 +5,7 @@
 #include "db/query.h"
 #include "lib/clock.h"
 #include "lib/records.h"
+#include "lib/safe_integer.h"
 
 namespace vc {
 
@@ -29,9 +30,8 @@ std::string create_book(App& app, Args& args) {
   Connection c = acquire(app, args);
   // Read and insert under one write lock: books created at once get distinct places.
   with_transaction(c, [&] {
-    book.sequence = *query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), -1) FROM books WHERE project_id = ?",
-                                           book.project_id) +
-                    1;
+    book.sequence = next_sequence(*query_scalar<int64_t>(
+        c, "SELECT COALESCE(MAX(sequence), -1) FROM books WHERE project_id = ?", book.project_id));
     exec(c,
          "INSERT INTO books (id, project_id, title, description, sequence, image_url, created_at, updated_at) "
          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",

@@ -5,6 +5,7 @@
 #include "db/query.h"
 #include "lib/clock.h"
 #include "lib/records.h"
+#include "lib/safe_integer.h"
 
 namespace vc {
 
@@ -33,9 +34,8 @@ std::string create_chapter(App& app, Args& args) {
   Connection c = acquire(app, args);
   // Read and insert under one write lock: chapters created at once get distinct places.
   with_transaction(c, [&] {
-    chapter.sequence = *query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), -1) FROM chapters WHERE book_id = ?",
-                                              chapter.book_id) +
-                       1;
+    chapter.sequence = next_sequence(*query_scalar<int64_t>(
+        c, "SELECT COALESCE(MAX(sequence), -1) FROM chapters WHERE book_id = ?", chapter.book_id));
     exec(c,
          "INSERT INTO chapters (id, book_id, title, summary, sequence, image_url, created_at, updated_at) VALUES (?, "
          "?, ?, ?, ?, ?, ?, ?)",
@@ -100,9 +100,8 @@ std::string reparent_chapter(App& app, Args& args) {
   std::string now = now_timestamp();
   Connection c = acquire(app, args);
   Chapter chapter = with_transaction(c, [&] {
-    int64_t sequence =
-        *query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), 0) FROM chapters WHERE book_id = ?", target_book_id) +
-        1;
+    int64_t sequence = next_sequence(
+        *query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), 0) FROM chapters WHERE book_id = ?", target_book_id));
     exec(c, "UPDATE chapters SET book_id = ?, sequence = ?, updated_at = ? WHERE id = ?", target_book_id, sequence, now,
          chapter_id);
     return fetch_chapter_by_id(c, chapter_id);

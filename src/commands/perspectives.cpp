@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "lib/clock.h"
 #include "lib/failure.h"
+#include "lib/safe_integer.h"
 
 namespace vc {
 
@@ -57,10 +58,8 @@ std::string create_perspective(App& app, Args& args) {
   ScenePerspective created = with_transaction(c, [&] {
     require_row(c, "SELECT 1 FROM books WHERE id = ?", book_id);
     require_row(c, "SELECT 1 FROM chapters WHERE id = ?", chapter_id);
-    int64_t sequence =
-        *query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), -1) FROM scene_perspectives WHERE scene_id = ?",
-                               scene_id) +
-        1;
+    int64_t sequence = next_sequence(*query_scalar<int64_t>(
+        c, "SELECT COALESCE(MAX(sequence), -1) FROM scene_perspectives WHERE scene_id = ?", scene_id));
     exec(c,
          "INSERT INTO scene_perspectives (id, scene_id, book_id, chapter_id, title, pov_character_id, mood, "
          "time_of_day, status, sequence, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",

@@ -3,6 +3,7 @@
 #include "db/query.h"
 #include "lib/clock.h"
 #include "lib/count_words.h"
+#include "lib/failure.h"
 
 namespace vc {
 
@@ -37,6 +38,15 @@ std::string insert_revision_snapshot(Connection& c, const std::string& scene_id,
        "content_hash, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
        id, scene_id, perspective_id, source.title, source.content, word_count, type, label, content_hash, created_at);
   return id;
+}
+
+// A perspective is only reached through its own scene: a revision filed under
+// another scene would be listed and restored there, over a text it never held.
+void require_perspective_of_scene(Connection& c, const std::string& scene_id,
+                                  const std::optional<std::string>& perspective_id) {
+  if (!perspective_id) return;
+  auto owner = query_scalar<std::string>(c, "SELECT scene_id FROM scene_perspectives WHERE id = ?", *perspective_id);
+  if (owner && *owner != scene_id) fail("Perspective does not belong to this scene");
 }
 
 SceneRevision fetch_revision_by_id(Connection& c, const std::string& id) {
@@ -80,6 +90,7 @@ std::string create_manual_revision(App& app, Args& args) {
   const auto perspective_id = args.optional_text("perspectiveId");
   if (args.failed()) return {};
   Connection c = acquire(app, args);
+  require_perspective_of_scene(c, scene_id, perspective_id);
   const std::string id = insert_revision_snapshot(c, scene_id, perspective_id, "manual", label, std::nullopt);
   return to_json(fetch_revision_by_id(c, id));
 }
@@ -93,6 +104,7 @@ std::string create_auto_revision(App& app, Args& args) {
   // The skip test, the insert and the pruning see one state of the scene's history
   // and commit together: a failing prune leaves no extra revision behind.
   return with_transaction(c, [&]() -> std::string {
+    require_perspective_of_scene(c, scene_id, perspective_id);
     auto newest = query_scalar<std::optional<std::string>>(
         c,
         "SELECT content_hash FROM scene_revisions WHERE scene_id = ? AND type = 'auto' ORDER BY created_at DESC "
@@ -120,6 +132,8 @@ std::string restore_revision(App& app, Args& args) {
   return with_transaction(c, [&]() -> std::string {
     SceneRevision revision = fetch_revision_by_id(c, revision_id);
     if (revision.scene_id != scene_id) fail("Revision does not belong to this scene");
+    // Also a revision filed through the wrong scene before this check existed.
+    require_perspective_of_scene(c, scene_id, revision.perspective_id);
     const std::string restore_point_id =
         insert_revision_snapshot(c, scene_id, revision.perspective_id, "restore_point", "Before restore", std::nullopt);
     const std::string title = revision.title.value_or(""), content = revision.content.value_or("");

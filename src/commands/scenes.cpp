@@ -5,6 +5,7 @@
 #include "lib/clock.h"
 #include "lib/count_words.h"
 #include "lib/failure.h"
+#include "lib/safe_integer.h"
 #include "lib/scene_paragraphs.h"
 
 namespace vc {
@@ -39,9 +40,11 @@ struct CanvasSpot {
   }
 };
 
-struct SequenceShift {
-  int64_t shift = 0;
-  static constexpr auto fields() { return std::tuple{field("shift", &SequenceShift::shift)}; }
+struct SequenceSpan {
+  std::optional<int64_t> lowest, highest;
+  static constexpr auto fields() {
+    return std::tuple{field("lowest", &SequenceSpan::lowest), field("highest", &SequenceSpan::highest)};
+  }
 };
 
 constexpr std::string_view kParagraphSeparator = "\n\n";
@@ -65,13 +68,18 @@ void move_perspectives(Connection& c, const std::string& to_scene, const std::st
        "UPDATE scene_revisions SET scene_id = ? WHERE scene_id = ? AND perspective_id IN (SELECT id FROM "
        "scene_perspectives WHERE scene_id = ?)",
        to_scene, from_scene, from_scene);
-  auto shift = query_one<SequenceShift>(
-      c,
-      "SELECT (SELECT COALESCE(MAX(sequence), -1) + 1 FROM scene_perspectives WHERE scene_id = ?) - "
-      "COALESCE((SELECT MIN(sequence) FROM scene_perspectives WHERE scene_id = ?), 0) AS shift",
-      to_scene, from_scene);
+  const char* span =
+      "SELECT MIN(sequence) AS lowest, MAX(sequence) AS highest FROM scene_perspectives WHERE scene_id = ?";
+  auto kept = query_one<SequenceSpan>(c, span, to_scene);
+  auto moved = query_one<SequenceSpan>(c, span, from_scene);
+  if (!moved.highest) return;
+  // Worked out here, where an overflow is seen: in SQL it would store a REAL.
+  const int64_t first = next_sequence(kept.highest.value_or(-1));
+  int64_t shift, last;
+  if (__builtin_sub_overflow(first, *moved.lowest, &shift) || __builtin_add_overflow(*moved.highest, shift, &last))
+    fail("No sequence numbers are left for the merged perspectives: renumber them first");
   exec(c, "UPDATE scene_perspectives SET scene_id = ?, sequence = sequence + ?, updated_at = ? WHERE scene_id = ?",
-       to_scene, shift.shift, now, from_scene);
+       to_scene, shift, now, from_scene);
 }
 
 }  // namespace
@@ -126,9 +134,8 @@ std::string create_scene(App& app, Args& args) {
   // The highest sequence is read under the write lock, so scenes created at the
   // same moment in one chapter each get their own place.
   with_transaction(c, [&] {
-    scene.sequence = *query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), -1) FROM scenes WHERE chapter_id = ?",
-                                            scene.chapter_id) +
-                     1;
+    scene.sequence = next_sequence(*query_scalar<int64_t>(
+        c, "SELECT COALESCE(MAX(sequence), -1) FROM scenes WHERE chapter_id = ?", scene.chapter_id));
     exec(c,
          "INSERT INTO scenes (id, chapter_id, title, content, mood, time_of_day, status, pov_character_id, "
          "image_url, word_count, sequence, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -212,9 +219,8 @@ std::string reparent_scene(App& app, Args& args) {
   std::string now = now_timestamp();
   Connection c = acquire(app, args);
   SceneWithTitles scene = with_transaction(c, [&] {
-    int64_t sequence = *query_scalar<int64_t>(c, "SELECT COALESCE(MAX(sequence), 0) FROM scenes WHERE chapter_id = ?",
-                                              target_chapter_id) +
-                       1;
+    int64_t sequence = next_sequence(*query_scalar<int64_t>(
+        c, "SELECT COALESCE(MAX(sequence), 0) FROM scenes WHERE chapter_id = ?", target_chapter_id));
     exec(c, "UPDATE scenes SET chapter_id = ?, sequence = ?, updated_at = ? WHERE id = ?", target_chapter_id, sequence,
          now, scene_id);
     return fetch_scene_by_id(c, scene_id);
@@ -243,14 +249,17 @@ std::string split_scene(App& app, Args& args) {
     std::string second = join_scene_paragraphs(parts, cut, parts.size());
     std::string now = now_timestamp();
 
+    // The later scenes move up by one, which the highest of them must have room for.
+    next_sequence(
+        *query_scalar<int64_t>(c, "SELECT MAX(sequence) FROM scenes WHERE chapter_id = ?", source.chapter_id));
     exec(c, "UPDATE scenes SET sequence = sequence + 1 WHERE chapter_id = ? AND sequence > ?", source.chapter_id,
          source.sequence);
     std::string new_id = new_record_id();
     exec(c,
          "INSERT INTO scenes (id, chapter_id, title, content, sequence, pov_character_id, time_of_day, mood, "
          "word_count, status, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-         new_id, source.chapter_id, source.title + " (cont.)", second, source.sequence + 1, source.pov_character_id,
-         source.time_of_day, source.mood, count_words(second), source.status, now, now);
+         new_id, source.chapter_id, source.title + " (cont.)", second, next_sequence(source.sequence),
+         source.pov_character_id, source.time_of_day, source.mood, count_words(second), source.status, now, now);
     int64_t first_words = count_words(first);
     exec(c, "UPDATE scenes SET content = ?, word_count = ?, ai_summary = NULL, updated_at = ? WHERE id = ?", first,
          first_words, now, scene_id);
@@ -310,6 +319,7 @@ std::string merge_scenes(App& app, Args& args) {
 std::string resequence_chapter_scenes(App& app, Args& args) {
   std::string chapter_id = args.text("chapterId");
   auto scenes = args.records<SceneSequence>("scenes", "SceneSequence");
+  for (const auto& s : scenes) args.within_safe_range("scenes", s.sequence);
   if (args.failed()) return {};
   std::string now = now_timestamp();
   Connection c = acquire(app, args);

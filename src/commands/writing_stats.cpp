@@ -8,22 +8,31 @@
 #include "db/query.h"
 #include "lib/clock.h"
 #include "lib/count_words.h"
+#include "lib/safe_integer.h"
 
 namespace vc {
 
 void add_session_words(Connection& c, int64_t words_added, int64_t words_removed) {
   // The addition happens in the statement itself, so two saves of one day on two
-  // connections both count.
-  exec(c,
-       "INSERT INTO writing_sessions (id, date, words_added, words_removed, save_count) VALUES (?, ?, ?, ?, 1) "
-       "ON CONFLICT(date) DO UPDATE SET words_added = writing_sessions.words_added + excluded.words_added, "
-       "words_removed = writing_sessions.words_removed + excluded.words_removed, "
-       "save_count = writing_sessions.save_count + 1",
-       new_record_id(), local_date(), words_added, words_removed);
+  // connections both count. The day's sums clamp at the safe limit, so they stay
+  // INTEGERs: a new term is within it, and a sum that a stored value from an older
+  // file makes overflow comes out of SQLite as a REAL, which the clamp brings back.
+  static const std::string limit = std::to_string(kSafeIntegerLimit);
+  static const std::string sql =
+      "INSERT INTO writing_sessions (id, date, words_added, words_removed, save_count) VALUES (?, ?, ?, ?, 1) "
+      "ON CONFLICT(date) DO UPDATE SET "
+      "words_added = MAX(-" +
+      limit + ", MIN(" + limit +
+      ", writing_sessions.words_added + excluded.words_added)), "
+      "words_removed = MAX(-" +
+      limit + ", MIN(" + limit +
+      ", writing_sessions.words_removed + excluded.words_removed)), "
+      "save_count = writing_sessions.save_count + 1";
+  exec(c, sql, new_record_id(), local_date(), clamp_to_safe(words_added), clamp_to_safe(words_removed));
 }
 
 void add_word_change(Connection& c, int64_t before, int64_t after) {
-  int64_t d = after - before;
+  int64_t d = subtract_clamped(after, before);
   add_session_words(c, std::max<int64_t>(d, 0), std::max<int64_t>(-d, 0));
 }
 
@@ -80,7 +89,7 @@ struct Streaks {
 Streaks compute_streaks(const std::vector<WritingSessionRow>& rows, int64_t today) {
   std::vector<int64_t> days;
   for (const auto& r : rows)
-    if (r.words_added + r.words_removed > 0)
+    if (add_clamped(r.words_added, r.words_removed) > 0)
       if (auto d = day_number(r.date)) days.push_back(*d);
   std::sort(days.begin(), days.end());
   days.erase(std::unique(days.begin(), days.end()), days.end());
@@ -114,11 +123,13 @@ std::string get_writing_stats(App& app, Args& args) {
   int64_t today_added = 0, today_removed = 0, month_added = 0, month_removed = 0;
   bool today_seen = false;
   for (const auto& r : rows) {
-    const int64_t net = r.words_added - r.words_removed, written = r.words_added + r.words_removed;
+    // Clamped sums: a file may hold any integers, and no sum may overflow.
+    const int64_t net = subtract_clamped(r.words_added, r.words_removed);
+    const int64_t written = add_clamped(r.words_added, r.words_removed);
     daily.push_back({r.date, net, written, r.save_count});
-    total_written += written;
-    total_net += net;
-    total_saves += r.save_count;
+    total_written = add_clamped(total_written, written);
+    total_net = add_clamped(total_net, net);
+    total_saves = add_clamped(total_saves, r.save_count);
     if (written > 0) ++days_active;
     if (!today_seen && r.date == today) {
       today_seen = true;
@@ -126,8 +137,8 @@ std::string get_writing_stats(App& app, Args& args) {
       today_removed = r.words_removed;
     }
     if (r.date >= month_start) {
-      month_added += r.words_added;
-      month_removed += r.words_removed;
+      month_added = add_clamped(month_added, r.words_added);
+      month_removed = add_clamped(month_removed, r.words_removed);
     }
   }
   // std::round takes halves away from zero, as the dashboard shows them.
@@ -220,7 +231,9 @@ std::string delete_monthly_goal(App& app, Args& args) {
 
 std::string record_writing_session(App& app, Args& args) {
   const int64_t added = args.integer("wordsAdded");
+  args.within_safe_range("wordsAdded", added);
   const int64_t removed = args.integer("wordsRemoved");
+  args.within_safe_range("wordsRemoved", removed);
   if (args.failed()) return {};
   Connection c = acquire(app, args);
   add_session_words(c, added, removed);

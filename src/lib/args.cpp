@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "lib/failure.h"
+#include "lib/safe_integer.h"
 
 namespace vc {
 
@@ -109,6 +110,12 @@ void Args::reject(std::string_view key, const std::string& reason) {
   std::string text = "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + reason;
   if (!deferring) fail(std::move(text));
   failure = std::move(text);
+}
+
+void Args::within_safe_range(std::string_view key, int64_t value) {
+  if (value >= -kSafeIntegerLimit && value <= kSafeIntegerLimit) return;
+  reject(key, "invalid value: integer `" + std::to_string(value) + "`, expected an integer from " +
+                  std::to_string(-kSafeIntegerLimit) + " to " + std::to_string(kSafeIntegerLimit));
 }
 
 void Args::missing(std::string_view key) {

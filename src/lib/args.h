@@ -69,6 +69,9 @@ struct Args {
   void reject(std::string_view key, const std::string& reason);
   void missing(std::string_view key);
   void wrong_type(std::string_view key, const nlohmann::json& found, std::string_view expected);
+  // Refuses, as out of range, an integer that stored sums could not hold
+  // (beyond kSafeIntegerLimit either way, lib/safe_integer.h); `value` as read.
+  void within_safe_range(std::string_view key, int64_t value);
 };
 
 // Readers of one value of an input record's field; false when it failed.

@@ -1,6 +1,10 @@
 #include "shell/file_scope.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 #include <system_error>
 
@@ -174,6 +178,28 @@ bool scope_pattern_matches(std::string_view pattern, const fs::path& data_dir, c
     rest.remove_prefix(8);
   }
   return components_match(components(fs::path(std::string(rest))), 0, target, start);
+}
+
+int open_resolved_file(const fs::path& resolved) {
+  std::vector<std::string> parts = components(resolved);
+  if (!resolved.is_absolute() || parts.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  int dir = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  for (size_t i = 0; dir >= 0 && i + 1 < parts.size(); ++i) {
+    int next = ::openat(dir, parts[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int err = errno;
+    ::close(dir);
+    errno = err;
+    dir = next;
+  }
+  if (dir < 0) return -1;
+  int fd = ::openat(dir, parts.back().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  int err = errno;
+  ::close(dir);
+  errno = err;
+  return fd;
 }
 
 PathCheck check_file_path(FileScope& scope, std::string_view text) { return check(scope, scope.files, text); }

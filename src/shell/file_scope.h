@@ -45,6 +45,12 @@ PathCheck check_asset_path(FileScope& scope, std::string_view text);
 // Adds one confirmed file to both scopes for the rest of the run.
 void allow_file(FileScope& scope, const std::filesystem::path& path);
 
+// Opens for reading a file whose path `check_*` resolved, following no link on
+// the way (a folder swapped for a link since the check fails the open) and
+// without waiting (a pipe opens at once, to be refused as no regular file).
+// Answers the descriptor, or -1 with errno set.
+int open_resolved_file(const std::filesystem::path& resolved);
+
 // `path` with every symbolic link resolved, including links that dangle and
 // links below folders that do not exist yet; throws std::runtime_error when links loop.
 std::filesystem::path resolve_links(const std::filesystem::path& path);

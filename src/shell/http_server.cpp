@@ -8,10 +8,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <future>
 #include <map>
 #include <stdexcept>
@@ -71,6 +73,7 @@ const char* reason(int status) {
     case 411: return "Length Required";
     case 413: return "Payload Too Large";
     case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
     case 501: return "Not Implemented";
     case 503: return "Service Unavailable";
     default: return "Status";
@@ -87,14 +90,30 @@ bool send_all(int fd, std::string_view data) {
   return true;
 }
 
+// Sends a file's bytes piece by piece. A file that shrank since it was measured
+// cannot fill the promised length, so the connection is given up (false).
+bool send_file(int fd, const FileBody& file) {
+  char chunk[1 << 16];
+  uint64_t done = 0;
+  while (done < file.size) {
+    size_t want = static_cast<size_t>(std::min<uint64_t>(sizeof chunk, file.size - done));
+    ssize_t n = ::pread(file.fd, chunk, want, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || !send_all(fd, std::string_view(chunk, static_cast<size_t>(n)))) return false;
+    done += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
 bool send_response(int fd, const Response& r, bool head_only, bool keep_alive) {
   std::string out = "HTTP/1.1 " + std::to_string(r.status) + " " + reason(r.status) + "\r\n";
   if (!r.content_type.empty()) out += "Content-Type: " + r.content_type + "\r\n";
-  out += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
+  out += "Content-Length: " + std::to_string(r.file ? r.file->size : r.body.size()) + "\r\n";
   for (const auto& [k, v] : r.headers) out += k + ": " + v + "\r\n";
   out += keep_alive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-  if (!head_only) out += r.body;
-  return send_all(fd, out);
+  if (!head_only && !r.file) out += r.body;
+  if (!send_all(fd, out)) return false;
+  return head_only || !r.file || send_file(fd, *r.file);
 }
 
 Response plain(int status, std::string text) { return {status, "text/plain; charset=utf-8", std::move(text), {}}; }
@@ -270,23 +289,61 @@ bool evict_a_stranger(HttpServer& server) {
   return true;
 }
 
-void serve_connection(HttpServer& server, Shell& shell, int fd) {
+std::string failure_text(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return std::string("internal error: ") + e.what();
+  } catch (...) {
+    return "internal error";
+  }
+}
+
+// One request's answer. Nothing thrown while serving it leaves the connection's
+// thread: it is answered as a failure, and the server goes on.
+Response answer_request(Shell& shell, Request r) {
+  auto slot = std::make_shared<std::promise<Response>>();
+  auto answer = slot->get_future();
+  try {
+    handle_request(shell, std::move(r), [slot](Response resp) { slot->set_value(std::move(resp)); });
+  } catch (...) {
+    if (answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+      return plain(500, failure_text(std::current_exception()));
+  }
+  return answer.get();
+}
+
+// Counts one request as being served for as long as it lives, also when it
+// ends by an exception, so a stop never waits for a request that is gone.
+struct BusyMark {
+  HttpServer& server;
+  explicit BusyMark(HttpServer& s) : server(s) {
+    std::lock_guard lock(server.mutex);
+    ++server.busy;
+  }
+  ~BusyMark() {
+    {
+      std::lock_guard lock(server.mutex);
+      --server.busy;
+    }
+    server.idle.notify_all();
+  }
+};
+
+void serve_requests(HttpServer& server, Shell& shell, int fd, bool& refused) {
   timeval tv{30, 0};  // a client that stops reading frees its thread
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
   int one = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   std::string buffer;
-  bool refused = false, trusted = false;
+  bool trusted = false;
   while (!server.stopping) {
     HttpRequest req;
     auto deadline = std::chrono::steady_clock::now() +
                     std::chrono::milliseconds(trusted ? server.trusted_idle_ms : server.head_timeout_ms);
     int status = read_head(fd, buffer, req, deadline);
     if (status < 0) break;
-    {
-      std::lock_guard lock(server.mutex);
-      ++server.busy;
-    }
+    BusyMark busy(server);
     bool keep_alive = status == 0 && req.version == "HTTP/1.1" && lower(req.headers["connection"]) != "close";
     Response response;
     if (status > 0) {
@@ -313,27 +370,25 @@ void serve_connection(HttpServer& server, Shell& shell, int fd) {
         if (!read_body(fd, buffer, req, body_deadline)) {
           // The client is told, if it still listens, why nothing was done.
           send_response(fd, plain(408, reason(408)), false, false);
-          std::lock_guard lock(server.mutex);
-          --server.busy;
-          server.idle.notify_all();
           break;
         }
-        std::promise<Response> done;
-        auto answer = done.get_future();
         Request r{req.method == "HEAD" ? "GET" : req.method, path, query, std::move(req.body), "main", true, {}};
         if (auto it = req.headers.find("x-vesprel-database"); it != req.headers.end()) r.database = it->second;
-        auto slot = std::make_shared<std::promise<Response>>(std::move(done));
-        handle_request(shell, std::move(r), [slot](Response resp) { slot->set_value(std::move(resp)); });
-        response = answer.get();
+        response = answer_request(shell, std::move(r));
       }
     }
     bool sent = send_response(fd, response, req.method == "HEAD", keep_alive && !server.stopping);
-    {
-      std::lock_guard lock(server.mutex);
-      --server.busy;
-    }
-    server.idle.notify_all();
     if (!sent || !keep_alive) break;
+  }
+}
+
+void serve_connection(HttpServer& server, Shell& shell, int fd) {
+  bool refused = false;
+  try {
+    serve_requests(server, shell, fd, refused);
+  } catch (...) {
+    // Out of memory while reading a request, say: this connection ends, the
+    // server and its other connections go on.
   }
   if (refused) close_softly(fd);
   std::lock_guard lock(server.mutex);

@@ -210,23 +210,20 @@ void serve_asset(Shell& shell, std::string_view encoded, const Request& req, Res
   // resolved form drops the trailing step.
   std::string last = fs::path(path).filename().string();
   if (last.empty() || last == ".") return respond(text_response(404, "file not found: " + path));
-  int fd = ::open(c.resolved.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Only a regular file is an asset: a pipe, a device or a folder is not found,
+  // and opening one neither waits for a writer nor follows a link put in since the check.
+  int fd = open_resolved_file(c.resolved);
   struct stat st;
   if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     if (fd >= 0) ::close(fd);
     return respond(text_response(404, "file not found: " + path));
   }
-  Response r{200, std::string(mime_for_path(c.resolved.string())), {}, {}};
-  r.body.resize(static_cast<size_t>(st.st_size));
-  size_t done = 0;
-  while (done < r.body.size()) {
-    ssize_t n = ::read(fd, r.body.data() + done, r.body.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  r.body.resize(done);
+  auto file = std::make_shared<FileBody>(fd, static_cast<uint64_t>(st.st_size));
+  if (file->size > kMaxAssetBytes)
+    return respond(text_response(413, "file too large to show: " + path + " holds " + std::to_string(file->size) +
+                                          " bytes, more than the " + std::to_string(kMaxAssetBytes) +
+                                          " an uploaded file may have"));
+  Response r{200, std::string(mime_for_path(c.resolved.string())), {}, {}, std::move(file)};
   // An uploaded file is shown, never run: an SVG with script stays inert.
   r.headers = {{"X-Content-Type-Options", "nosniff"},
                {"Content-Security-Policy", "sandbox; default-src 'none'; img-src data:; style-src 'unsafe-inline'"},
@@ -256,6 +253,10 @@ std::optional<uint64_t> sent_generation(std::string_view value) {
 }
 
 }  // namespace
+
+FileBody::~FileBody() {
+  if (fd >= 0) ::close(fd);
+}
 
 Response error_response(std::string_view text) { return {400, "application/json", json_text(text), {}}; }
 

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -37,11 +38,23 @@ struct Request {
 // The header of a command's request and answer that names the database generation.
 inline constexpr const char* kGenerationHeader = "X-Vesprel-Database";
 
+// A file answered from disk in place of a body: sent in pieces from its open
+// descriptor, so its size never has to fit in memory.
+struct FileBody {
+  int fd = -1;
+  uint64_t size = 0;
+  FileBody(int fd, uint64_t size) : fd(fd), size(size) {}
+  FileBody(const FileBody&) = delete;
+  FileBody& operator=(const FileBody&) = delete;
+  ~FileBody();
+};
+
 struct Response {
   int status = 200;
   std::string content_type;
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
+  std::shared_ptr<FileBody> file = nullptr;  // when set, the body is this file's bytes
 };
 
 using Respond = std::function<void(Response)>;
@@ -79,6 +92,10 @@ struct Shell {
 
 // The largest request body accepted (an exported book with its images fits).
 inline constexpr size_t kMaxBodyBytes = 256u << 20;
+
+// The largest file the asset address serves: far beyond any picture, and a
+// clear refusal for anything that is not one (a disk image, a sparse file).
+inline constexpr uint64_t kMaxAssetBytes = uint64_t{1} << 30;
 
 // Builds the scope of the application-data folder `app.data_dir` from the context.
 void init_shell_scope(Shell& shell);

@@ -1,12 +1,16 @@
 #include "shell/window.h"
 
+#include <gio/gunixinputstream.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <signal.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <exception>
+#include <memory>
 #include <string>
 
 #include "shell/folder_claim.h"
@@ -59,13 +63,28 @@ struct Finish {
   Response response;
 };
 
-gboolean finish_request(gpointer data) {
-  auto* f = static_cast<Finish*>(data);
-  if (!f->w->gone) {
-    Response& r = f->response;
-    GBytes* bytes = g_bytes_new(r.body.data(), r.body.size());
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* resp = webkit_uri_scheme_response_new(stream, static_cast<gint64>(r.body.size()));
+// A file answered from disk is read by WebKit from its own descriptor, piece by
+// piece; a body in memory is handed over as it is.
+GInputStream* response_stream(const Response& r, gint64& length) {
+  if (r.file) {
+    int fd = ::dup(r.file->fd);
+    if (fd >= 0) {
+      length = static_cast<gint64>(r.file->size);
+      return g_unix_input_stream_new(fd, TRUE);
+    }
+  }
+  length = r.file ? 0 : static_cast<gint64>(r.body.size());
+  GBytes* bytes = r.file ? g_bytes_new(nullptr, 0) : g_bytes_new(r.body.data(), r.body.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+  return stream;
+}
+
+void send_finished(Window* w, WebKitURISchemeRequest* request, Response& r) {
+  if (!w->gone) {
+    gint64 length = 0;
+    GInputStream* stream = response_stream(r, length);
+    WebKitURISchemeResponse* resp = webkit_uri_scheme_response_new(stream, length);
     webkit_uri_scheme_response_set_status(resp, static_cast<guint>(r.status), nullptr);
     std::string mime = r.content_type.substr(0, r.content_type.find(';'));
     webkit_uri_scheme_response_set_content_type(resp, mime.empty() ? "application/octet-stream" : mime.c_str());
@@ -73,10 +92,22 @@ gboolean finish_request(gpointer data) {
     if (!r.content_type.empty()) soup_message_headers_replace(headers, "Content-Type", r.content_type.c_str());
     for (const auto& [k, v] : r.headers) soup_message_headers_append(headers, k.c_str(), v.c_str());
     webkit_uri_scheme_response_set_http_headers(resp, headers);
-    webkit_uri_scheme_request_finish_with_response(f->request, resp);
+    webkit_uri_scheme_request_finish_with_response(request, resp);
     g_object_unref(resp);
     g_object_unref(stream);
-    g_bytes_unref(bytes);
+  }
+}
+
+// Nothing thrown while answering leaves the GTK main loop: the request is ended
+// with an error instead, and the window goes on.
+gboolean finish_request(gpointer data) {
+  auto* f = static_cast<Finish*>(data);
+  try {
+    send_finished(f->w, f->request, f->response);
+  } catch (const std::exception& e) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, e.what());
+    if (!f->w->gone) webkit_uri_scheme_request_finish_error(f->request, error);
+    g_error_free(error);
   }
   g_object_unref(f->request);
   f->w->in_flight--;
@@ -163,11 +194,25 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
         new Finish{w, request, {403, "text/plain; charset=utf-8", "forbidden: not the application's page", {}}});
     return;
   }
-  handle_request(*w->shell, std::move(req), [w, request](Response r) {
-    // Commands answer on worker threads; WebKit is touched on the main thread only.
-    // Always queued (never run in place), so a request is finished only from the loop.
-    g_idle_add(finish_request, new Finish{w, request, std::move(r)});
-  });
+  // Whichever comes first answers: the request's own answer, or the failure
+  // of an exception that ends serving it; never both.
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  try {
+    handle_request(*w->shell, std::move(req), [w, request, answered](Response r) {
+      if (answered->exchange(true)) return;
+      // Commands answer on worker threads; WebKit is touched on the main thread only.
+      // Always queued (never run in place), so a request is finished only from the loop.
+      g_idle_add(finish_request, new Finish{w, request, std::move(r)});
+    });
+  } catch (const std::exception& e) {
+    if (!answered->exchange(true))
+      g_idle_add(
+          finish_request,
+          new Finish{w, request, {500, "text/plain; charset=utf-8", std::string("internal error: ") + e.what(), {}}});
+  } catch (...) {
+    if (!answered->exchange(true))
+      g_idle_add(finish_request, new Finish{w, request, {500, "text/plain; charset=utf-8", "internal error", {}}});
+  }
 }
 
 // ---- Navigation, permissions, links ---------------------------------------------

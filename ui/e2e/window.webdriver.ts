@@ -1,7 +1,16 @@
 // The real window with the real page, driven through WebKitWebDriver: what an
 // author does in the desktop program, down to closing it the moment a change is
 // made. Every file the page saves passes through the window's scheme handler.
-import { existsSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import {
+  existsSync,
+  mkdirSync,
+  readFileSync,
+  readdirSync,
+  statSync,
+  truncateSync,
+  writeFileSync,
+} from 'node:fs';
 import path from 'node:path';
 import { expect, test } from 'vitest';
 import { seedProject, sqlText } from './seed';
@@ -86,6 +95,34 @@ test('no request body ends the program: blobs and form data get a clear refusal,
   for (const [name, answer] of Object.entries(others)) expect(answer, name).toBe(refused);
   expect(bytes).toBe('200 null');
   expect([...readFileSync(target)]).toEqual([0, 1, 2, 255]);
+  await w.quit();
+});
+
+test('a pipe or a huge file under uploads neither freezes nor ends the window', async () => {
+  const w = await win.open();
+  const dir = path.join(win.dataDir, 'uploads', 'planted');
+  mkdirSync(dir, { recursive: true });
+  expect(spawnSync('mkfifo', [path.join(dir, 'pipe.png')]).status).toBe(0);
+  writeFileSync(path.join(dir, 'huge.png'), '');
+  truncateSync(path.join(dir, 'huge.png'), 2 ** 40);
+  const picture = Buffer.from(Array.from({ length: 300_000 }, (_, i) => (i * 7) % 251));
+  writeFileSync(path.join(dir, 'big.png'), picture);
+  const checksum = (bytes: Uint8Array) => bytes.reduce((sum, b) => (sum * 31 + b) >>> 0, 0);
+
+  const answers = await w.run<Record<string, string>>(
+    `const out = {};
+    for (const name of ['pipe.png', 'huge.png', 'pipe.png', 'big.png']) {
+      const r = await fetch('/asset/' + encodeURIComponent(args[0] + '/' + name));
+      const bytes = new Uint8Array(await r.arrayBuffer());
+      out[name] = r.status + ' ' + bytes.length + ' ' + bytes.reduce((sum, b) => (sum * 31 + b) >>> 0, 0);
+    }
+    return out;`,
+    dir,
+  );
+  expect(answers['pipe.png']).toMatch(/^404 /);
+  expect(answers['huge.png']).toMatch(/^413 /);
+  expect(answers['big.png']).toBe(`200 300000 ${checksum(picture)}`);
+  expect(await ipcInPage(w, 'list_projects', {})).toEqual(expect.any(Array));
   await w.quit();
 });
 

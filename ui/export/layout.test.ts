@@ -7,8 +7,12 @@ import {
   generatedCopyrightText,
   getSceneSeparator,
   isBlankMatterText,
+  defaultLayout,
   migrateLayout,
 } from './layout';
+import { applyCustomTheme, type CustomTheme } from '../finalize/presets';
+import { ebookScreenCss } from '../finalize/ebookScreens';
+import { buildEpubCss } from './exportEpub';
 
 test('the defaults hold 84 keys', () => {
   expect(Object.keys(DEFAULT_LAYOUT)).toHaveLength(84);
@@ -76,4 +80,59 @@ test('artwork tables: ids in order, drawn in currentColor, well-formed SVG', () 
     expect(doc.getElementsByTagName('parsererror'), art.id).toHaveLength(0);
   }
   expect(getSceneSeparator('nope')).toBeUndefined();
+});
+
+// Stored values that would end their declaration or load an address if pasted into CSS text.
+const HOSTILE = '1; } body { background: url(https://example.invalid/x) } .a {';
+const HOSTILE_LAYOUT = {
+  fontSize: HOSTILE,
+  lineHeight: { value: HOSTILE },
+  marginTop: '0.5in; background: url(x)',
+  marginInner: '1',
+  bindingGutter: '0.25',
+  marginOuter: Infinity,
+  calloutBorderWidth: HOSTILE,
+  calloutBorderRadius: [HOSTILE],
+  calloutPadding: null,
+  textAlign: 'left; background: url(x)',
+  chapterHeaderOrnamentAlign: 'right} .x{background:url(x)',
+};
+
+test('stored numbers and alignments reach the styles only as numbers and known values', () => {
+  const layout = completeLayout(HOSTILE_LAYOUT);
+  expect(layout.fontSize).toBe(DEFAULT_LAYOUT.fontSize);
+  expect(layout.lineHeight).toBe(DEFAULT_LAYOUT.lineHeight);
+  expect(layout.marginTop).toBe(DEFAULT_LAYOUT.marginTop);
+  expect(layout.marginOuter).toBe(DEFAULT_LAYOUT.marginOuter);
+  // A number kept as text by an older document is still that number, not text to join.
+  expect(layout.marginInner + layout.bindingGutter).toBe(1.25);
+  expect(layout.calloutBorderWidth).toBe(DEFAULT_LAYOUT.calloutBorderWidth);
+  expect(layout.calloutBorderRadius).toBe(DEFAULT_LAYOUT.calloutBorderRadius);
+  expect(layout.calloutPadding).toBe(DEFAULT_LAYOUT.calloutPadding);
+  expect(layout.textAlign).toBe('justify');
+  expect(layout.chapterHeaderOrnamentAlign).toBe('center');
+  expect(completeLayout({ textAlign: 'left', chapterHeaderOrnamentAlign: 'right' })).toMatchObject({
+    textAlign: 'left',
+    chapterHeaderOrnamentAlign: 'right',
+  });
+
+  for (const css of [buildEpubCss(layout), ebookScreenCss(layout)]) {
+    expect(css).not.toContain('url(');
+    expect(css).not.toContain('NaN');
+  }
+  expect(buildEpubCss(layout)).toContain('margin: 0.75in 0.625in 0.75in 1.25in;');
+  expect(ebookScreenCss(layout)).toContain('border: 1px solid #2D2A26;');
+});
+
+test('a saved theme or a preset carries no style text into the layout', () => {
+  const theme = {
+    id: 't',
+    name: 'T',
+    createdAt: '',
+    settings: { ...defaultLayout(), ...HOSTILE_LAYOUT },
+  };
+  const layout = applyCustomTheme(defaultLayout(), theme as unknown as CustomTheme);
+  expect(buildEpubCss(layout)).not.toContain('url(');
+  expect(ebookScreenCss(layout)).not.toContain('url(');
+  expect(layout.calloutBorderWidth).toBe(1);
 });

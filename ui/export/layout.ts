@@ -223,7 +223,37 @@ export function completeLayout(stored: unknown): LayoutSettings {
     chapterOverrides: {},
   };
   if (isPlainObject(stored)) Object.assign(base, stored);
-  return base as LayoutSettings;
+  return readStyleValues(base as LayoutSettings);
+}
+
+const TEXT_ALIGNMENTS: ReadonlySet<unknown> = new Set(['justify', 'left', 'right', 'center']);
+const ORNAMENT_ALIGNMENTS: ReadonlySet<unknown> = new Set(['left', 'center', 'right']);
+const PLAIN_NUMBER = /^[+-]?(?:\d+(?:\.\d*)?|\.\d+)$/;
+
+/** A finite number, or a text that is only one (as an older document may hold it). */
+function readNumber(value: unknown): number | null {
+  if (typeof value === 'number') return Number.isFinite(value) ? value : null;
+  if (typeof value === 'string' && PLAIN_NUMBER.test(value.trim())) return Number(value);
+  return null;
+}
+
+/**
+ * The layout as styles may take it: each of the document's numbers a finite
+ * number and each alignment one of its own values. The previews, the paginator
+ * and the exporters paste these into CSS text, and a stored document or a saved
+ * theme can hold any text there (a second declaration, an address); such a
+ * value reads as the default, as a stored colour does.
+ */
+export function readStyleValues(layout: LayoutSettings): LayoutSettings {
+  const read: Record<string, unknown> = { ...layout };
+  for (const [key, fallback] of Object.entries(DEFAULT_LAYOUT)) {
+    if (typeof fallback === 'number') read[key] = readNumber(read[key]) ?? fallback;
+  }
+  if (!TEXT_ALIGNMENTS.has(read.textAlign)) read.textAlign = DEFAULT_LAYOUT.textAlign;
+  if (!ORNAMENT_ALIGNMENTS.has(read.chapterHeaderOrnamentAlign)) {
+    read.chapterHeaderOrnamentAlign = DEFAULT_LAYOUT.chapterHeaderOrnamentAlign;
+  }
+  return read as LayoutSettings;
 }
 
 /**

@@ -1,6 +1,6 @@
 // The catalogues that change many layout keys at once: built-in presets, trim
 // sizes of the print-on-demand services and the author's saved themes.
-import type { LayoutSettings } from '../export/layout';
+import { readStyleValues, type LayoutSettings } from '../export/layout';
 import { generateUuid } from '../shell/generateUuid';
 
 export interface LayoutPreset {
@@ -192,7 +192,7 @@ function keepBookContent(result: LayoutSettings, current: LayoutSettings): Layou
 }
 
 export function applyPreset(layout: LayoutSettings, chosen: LayoutPreset): LayoutSettings {
-  return keepBookContent({ ...layout, ...chosen.settings }, layout);
+  return readStyleValues(keepBookContent({ ...layout, ...chosen.settings }, layout));
 }
 
 // ---- Custom themes ----------------------------------------------------------
@@ -241,5 +241,7 @@ export function newCustomTheme(
 }
 
 export function applyCustomTheme(layout: LayoutSettings, theme: CustomTheme): LayoutSettings {
-  return keepBookContent({ ...layout, ...structuredClone(theme.settings) }, layout);
+  return readStyleValues(
+    keepBookContent({ ...layout, ...structuredClone(theme.settings) }, layout),
+  );
 }
