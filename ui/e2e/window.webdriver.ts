@@ -5,17 +5,8 @@ import { existsSync, readFileSync, readdirSync, statSync, writeFileSync } from '
 import path from 'node:path';
 import { expect, test } from 'vitest';
 import { seedProject, sqlText } from './seed';
-import {
-  click,
-  doubleClickAt,
-  dragBy,
-  findAll,
-  findXPath,
-  pressKeys,
-  rect,
-  sendKeys,
-} from './webdriver';
-import { setupWindow, type OpenWindow } from './windowHarness';
+import { click, doubleClickAt, dragBy, findXPath, pressKeys, sendKeys } from './webdriver';
+import { ipcInPage, placed, setupWindow, shown, type OpenWindow } from './windowHarness';
 
 const win = setupWindow();
 
@@ -42,52 +33,6 @@ function seedStory(title: string) {
 }
 
 const value = (sql: string) => win.sql(sql).trim();
-
-/** Waits until the page shows an element for the selector, and answers the first. */
-async function shown(w: OpenWindow, css: string) {
-  await expect
-    .poll(async () => (await findAll(w.session, css)).length, { timeout: 20_000 })
-    .toBeGreaterThan(0);
-  return (await findAll(w.session, css))[0];
-}
-
-/**
- * Waits until the element for the selector is laid out (the board puts a card in
- * the page before it has measured it, and until then the driver refuses its
- * place), and answers it with the middle of its box.
- */
-async function placed(w: OpenWindow, css: string) {
-  const el = await shown(w, css);
-  let box = { x: 0, y: 0, width: 0, height: 0 };
-  await expect
-    .poll(
-      async () => {
-        box = await rect(w.session, el).catch(() => box);
-        return box.width;
-      },
-      { timeout: 20_000 },
-    )
-    .toBeGreaterThan(0);
-  return {
-    el,
-    centre: { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) },
-  };
-}
-
-/** Sends a command from the page, as its bridge does, and answers what it answers. */
-function ipcInPage<T>(w: OpenWindow, name: string, body: object): Promise<T> {
-  return w.run<T>(
-    `const r = await fetch('/ipc/' + args[0], {
-       method: 'POST',
-       headers: { 'Content-Type': 'application/json', 'X-Vesprel-Body': 'inline' },
-       body: JSON.stringify(args[1]),
-     });
-     if (!r.ok) throw await r.text();
-     return r.json();`,
-    name,
-    body,
-  );
-}
 
 async function button(w: OpenWindow, xpath: string) {
   await expect

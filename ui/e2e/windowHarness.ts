@@ -16,8 +16,16 @@ import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { afterAll, beforeAll } from 'vitest';
-import { deleteSession, executeAsync, navigate, newSession, type Session } from './webdriver';
+import { afterAll, beforeAll, expect } from 'vitest';
+import {
+  deleteSession,
+  executeAsync,
+  findAll,
+  navigate,
+  newSession,
+  rect,
+  type Session,
+} from './webdriver';
 
 const repoRoot = path.resolve(fileURLToPath(new URL('.', import.meta.url)), '../..');
 const programPath = process.env.VESPREL_PROGRAM ?? path.join(repoRoot, 'build/vesprel-corvane');
@@ -37,6 +45,14 @@ export interface OpenWindow {
   closeLikeAUser(): Promise<void>;
   /** Ends the session (the driver closes the window). */
   quit(): Promise<void>;
+  /**
+   * Real X input: one xdotool run (commands chain until a `type` or `key`, which
+   * takes the rest); "WINDOW" stands for the program's window, so
+   * `mousemove --window WINDOW x y` takes viewport pixels.
+   */
+  xdo(...args: string[]): void;
+  /** Puts the program and its web engine on the first CPU only, as on a slow machine. */
+  pinToOneCpu(): void;
 }
 
 export interface WindowFixture {
@@ -71,13 +87,25 @@ async function until(what: string, check: () => Promise<boolean> | boolean, time
   }
 }
 
-function childOf(parent: number, program: string): number | null {
+function childrenOf(parent: number): { pid: number; args: string[] }[] {
   const run = spawnSync('ps', ['-o', 'pid=,args=', '--ppid', String(parent)], { encoding: 'utf8' });
-  for (const line of run.stdout.split('\n')) {
-    const [pid, ...args] = line.trim().split(/\s+/);
-    if (args[0] === program) return Number(pid);
-  }
-  return null;
+  return run.stdout
+    .split('\n')
+    .filter((line) => line.trim() !== '')
+    .map((line) => {
+      const [pid, ...args] = line.trim().split(/\s+/);
+      return { pid: Number(pid), args };
+    });
+}
+
+function childOf(parent: number, program: string): number | null {
+  return childrenOf(parent).find((child) => child.args[0] === program)?.pid ?? null;
+}
+
+function xdotool(args: string[]) {
+  const run = spawnSync('xdotool', args, { encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`xdotool ${args.join(' ')} failed: ${run.stderr}`);
+  return run.stdout.trim();
 }
 
 export function setupWindow(): WindowFixture {
@@ -146,6 +174,7 @@ export function setupWindow(): WindowFixture {
       const pid = childOf(driver!.pid!, programPath);
       if (pid === null) throw new Error('the driver started no program');
       let ended = false;
+      let xwindow: string | null = null;
       const w: OpenWindow = {
         session,
         pid,
@@ -171,6 +200,17 @@ export function setupWindow(): WindowFixture {
           await deleteSession(session);
           await until('the program ends', () => !alive(pid));
         },
+        xdo(...args: string[]) {
+          xwindow ??= xdotool(['search', '--onlyvisible', '--name', `^${windowTitle}$`]).split(
+            '\n',
+          )[0];
+          xdotool(args.map((arg) => (arg === 'WINDOW' ? xwindow! : arg)));
+        },
+        pinToOneCpu() {
+          const all = [pid];
+          for (let i = 0; i < all.length; i++) all.push(...childrenOf(all[i]).map((c) => c.pid));
+          for (const each of all) spawnSync('taskset', ['-a', '-c', '-p', '0', String(each)]);
+        },
       };
       opened.push(w);
       // The first-visit tutorial of the canvas stays out of the way.
@@ -181,4 +221,50 @@ export function setupWindow(): WindowFixture {
     },
   };
   return fixture;
+}
+
+/** Waits until the page shows an element for the selector, and answers the first. */
+export async function shown(w: OpenWindow, css: string) {
+  await expect
+    .poll(async () => (await findAll(w.session, css)).length, { timeout: 20_000 })
+    .toBeGreaterThan(0);
+  return (await findAll(w.session, css))[0];
+}
+
+/**
+ * Waits until the element for the selector is laid out (the board puts a card in
+ * the page before it has measured it, and until then the driver refuses its
+ * place), and answers it with the middle of its box.
+ */
+export async function placed(w: OpenWindow, css: string) {
+  const el = await shown(w, css);
+  let box = { x: 0, y: 0, width: 0, height: 0 };
+  await expect
+    .poll(
+      async () => {
+        box = await rect(w.session, el).catch(() => box);
+        return box.width;
+      },
+      { timeout: 20_000 },
+    )
+    .toBeGreaterThan(0);
+  return {
+    el,
+    centre: { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) },
+  };
+}
+
+/** Sends a command from the page, as its bridge does, and answers what it answers. */
+export function ipcInPage<T>(w: OpenWindow, name: string, body: object): Promise<T> {
+  return w.run<T>(
+    `const r = await fetch('/ipc/' + args[0], {
+       method: 'POST',
+       headers: { 'Content-Type': 'application/json', 'X-Vesprel-Body': 'inline' },
+       body: JSON.stringify(args[1]),
+     });
+     if (!r.ok) throw await r.text();
+     return r.json();`,
+    name,
+    body,
+  );
 }
