@@ -90,7 +90,8 @@ bool is_key(const GdkEvent* e) { return e->type == GDK_KEY_PRESS || e->type == G
 KeyStamp stamp_of(const GdkEvent* e) { return {e->type, e->key.time, e->key.hardware_keycode}; }
 
 bool sent_back(const InputOrder* o, const GdkEvent* e) {
-  if (!is_key(e)) return false;
+  // An event made without a time (GDK_CURRENT_TIME) cannot be told apart: it counts as new.
+  if (!is_key(e) || e->key.time == 0) return false;
   KeyStamp s = stamp_of(e);
   for (const KeyStamp& p : o->passed)
     if (p == s) return true;
