@@ -12,6 +12,8 @@ const win = setupWindow();
 const value = (sql: string) => win.sql(sql).trim();
 
 const words = ' one two three four five six seven eight nine ten';
+// A fast typist: the page falls behind even where a key costs it little.
+const typingMs = '8';
 // A slow machine (one CPU) takes its time over each window.
 const longer = 180_000;
 
@@ -156,7 +158,7 @@ describe.each([
       const paragraph = await writeAt(w, project.id, dawn, 'Gulls.');
       const box = await rect(w.session, paragraph.el);
       const start = { x: Math.round(box.x + 1), y: Math.round(box.y + box.height / 2) };
-      w.xdo('type', '--delay', '30', words);
+      w.xdo('type', '--delay', typingMs, words);
       w.xdo(...at(start), 'click', '1', 'type', 'X');
       await expect.poll(() => sceneText(dawn), { timeout: 40_000 }).toBe(`<p>XGulls.${words}</p>`);
       await w.quit();
@@ -172,7 +174,7 @@ describe.each([
       const [dawn, noon] = project.sceneIds;
       await writeAt(w, project.id, dawn, 'Gulls.');
       const next = await placed(w, 'button[aria-label="Next scene"]');
-      w.xdo('type', '--delay', '30', words);
+      w.xdo('type', '--delay', typingMs, words);
       w.xdo(...at(next.centre), 'click', '1');
       await expect.poll(() => sceneText(dawn), { timeout: 40_000 }).toBe(`<p>Gulls.${words}</p>`);
       await expect
@@ -191,7 +193,7 @@ describe.each([
       const project = seedStory('Last Light');
       const [dawn] = project.sceneIds;
       await writeAt(w, project.id, dawn, 'Gulls.');
-      w.xdo('type', '--delay', '30', words);
+      w.xdo('type', '--delay', typingMs, words);
       await w.closeLikeAUser();
       expect(sceneText(dawn)).toBe(`<p>Gulls.${words}</p>`);
     },
