@@ -14,6 +14,7 @@
 #include <string>
 
 #include "shell/folder_claim.h"
+#include "shell/input_order.h"
 #include "shell/save_dialog_folder.h"
 #include "shell/user_documents.h"
 
@@ -25,12 +26,14 @@ namespace {
 constexpr const char* kScheme = "vesprel";
 constexpr const char* kPageOrigin = "vesprel://app/";
 constexpr guint kHookWaitMs = 3000;       // the page's close hook
+constexpr guint kKeysWaitMs = 10000;      // keys typed before the close, while the page keeps up with them
 constexpr gint64 kDrainWaitUs = 5000000;  // commands still running at close
 
 struct Window {
   Shell* shell = nullptr;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
+  InputOrder* input = nullptr;
   std::function<void()> setup;
   std::atomic<int> in_flight{0};
   bool hook_started = false;
@@ -348,11 +351,16 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   }
   if (w->hook_started) return TRUE;
   w->hook_started = true;
-  std::string body = std::string("const hook = window.") + kCloseHookName +
-                     ";\nif (typeof hook === 'function') await hook();\nreturn true;";
-  webkit_web_view_call_async_javascript_function(w->view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-                                                 on_hook_answer, w);
-  g_timeout_add(kHookWaitMs, on_hook_timeout, w);
+  // The words typed just before the close are part of what the hook saves: it
+  // runs once the page has handled those keys (a busy page is still behind).
+  input_order_after_keys(w->input, kKeysWaitMs, [w] {
+    if (w->gone) return;
+    std::string body = std::string("const hook = window.") + kCloseHookName +
+                       ";\nif (typeof hook === 'function') await hook();\nreturn true;";
+    webkit_web_view_call_async_javascript_function(w->view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                                   on_hook_answer, w);
+    g_timeout_add(kHookWaitMs, on_hook_timeout, w);
+  });
   return TRUE;
 }
 
@@ -440,9 +448,12 @@ gboolean on_loop_ready(gpointer data) {
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), w);
   }
 
-  w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "is-controlled-by-automation",
-                                         w->automation ? TRUE : FALSE, nullptr));
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
+                                         "is-controlled-by-automation", w->automation ? TRUE : FALSE, nullptr));
   g_object_unref(context);
+  w->input = input_order_attach(w->view, content);
+  g_object_unref(content);
   WebKitSettings* settings = webkit_web_view_get_settings(w->view);
   webkit_settings_set_enable_javascript(settings, TRUE);
 #ifdef NDEBUG

@@ -1,11 +1,16 @@
 // The desktop window: GTK 3 with a WebKitGTK view that shows the stored page
 // through the custom scheme vesprel://app/ and hands every request to the shell.
 //
-// Closing: when the user closes the window, the page gets a last word: the shell
-// calls `window.__vesprelBeforeClose()` if the page defines it (it may return a
-// promise; its result is ignored) and waits for it up to 3 s, then lets WebKit
-// close the view (the page's unload handlers run), then waits up to 5 s for
-// commands still running, so the last autosave lands before the process ends.
+// Input: keys and clicks reach the page in the order they were typed (see
+// shell/input_order.h).
+//
+// Closing: when the user closes the window, the page first handles the keys
+// typed before the close (up to 10 s while it keeps up with them), then gets a
+// last word: the shell calls `window.__vesprelBeforeClose()` if the page
+// defines it (it may return a promise; its result is ignored) and waits for it
+// up to 3 s, then lets WebKit close the view (the page's unload handlers run),
+// then waits up to 5 s for commands still running, so the last autosave lands
+// before the process ends.
 #pragma once
 #include <functional>
 

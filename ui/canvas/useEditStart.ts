@@ -1,6 +1,8 @@
 // The moment a box on the board begins editing, before its editor exists: the
 // box's own element takes the focus and holds every key pressed meanwhile, so
 // none reaches the board, and hands them to the editor when it takes over.
+// Until then the desktop shell is told they are not applied yet, so a click
+// typed after them waits for them (see ui/shell/inputOrder.ts).
 import {
   useCallback,
   useEffect,
@@ -9,6 +11,7 @@ import {
   type ClipboardEvent,
   type KeyboardEvent,
 } from 'react';
+import { holdKeyReports } from '../shell/inputOrder';
 import { heldKey, keepsDefault, type HeldKey } from './heldKeys';
 
 export interface EditStart {
@@ -25,20 +28,28 @@ export interface EditStart {
 export function useEditStart(editing: boolean) {
   const ref = useRef<HTMLDivElement>(null);
   const held = useRef<HeldKey[] | null>(null);
+  const endReportHold = useRef(() => {});
   const [start, setStart] = useState<EditStart | null>(null);
   useEffect(() => {
-    if (!editing) held.current = null;
+    if (editing) return;
+    held.current = null;
+    endReportHold.current();
   }, [editing]);
 
   const begin = useCallback((point: EditStart['point']) => {
     const keys: HeldKey[] = [];
     held.current = keys;
+    endReportHold.current();
+    const endHold = holdKeyReports();
+    endReportHold.current = endHold;
     ref.current?.focus({ preventScroll: true });
     setStart({
       point,
       release: () => {
         const mine = held.current === keys;
         if (mine) held.current = null;
+        // The editor applies the keys in this same task, before any click behind them.
+        endHold();
         const box = ref.current;
         const active = document.activeElement;
         return { keys: mine ? keys : [], focused: !!box && !!active && box.contains(active) };

@@ -40,6 +40,14 @@ export interface OpenWindow {
   stopWith(signal: NodeJS.Signals): Promise<void>;
   /** Ends the session (the driver closes the window). */
   quit(): Promise<void>;
+  /**
+   * Real X input: one xdotool run (commands chain until a `type` or `key`, which
+   * takes the rest); "WINDOW" stands for the program's window, so
+   * `mousemove --window WINDOW x y` takes viewport pixels.
+   */
+  xdo(...args: string[]): void;
+  /** Puts the program and its web engine on the first CPU only, as on a slow machine. */
+  pinToOneCpu(): void;
 }
 
 export interface WindowFixture {
@@ -76,13 +84,25 @@ async function until(what: string, check: () => Promise<boolean> | boolean, time
   }
 }
 
-function childOf(parent: number, program: string): number | null {
+function childrenOf(parent: number): { pid: number; args: string[] }[] {
   const run = spawnSync('ps', ['-o', 'pid=,args=', '--ppid', String(parent)], { encoding: 'utf8' });
-  for (const line of run.stdout.split('\n')) {
-    const [pid, ...args] = line.trim().split(/\s+/);
-    if (args[0] === program) return Number(pid);
-  }
-  return null;
+  return run.stdout
+    .split('\n')
+    .filter((line) => line.trim() !== '')
+    .map((line) => {
+      const [pid, ...args] = line.trim().split(/\s+/);
+      return { pid: Number(pid), args };
+    });
+}
+
+function childOf(parent: number, program: string): number | null {
+  return childrenOf(parent).find((child) => child.args[0] === program)?.pid ?? null;
+}
+
+function xdotool(args: string[]) {
+  const run = spawnSync('xdotool', args, { encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`xdotool ${args.join(' ')} failed: ${run.stderr}`);
+  return run.stdout.trim();
 }
 
 export function setupWindow(): WindowFixture {
@@ -159,6 +179,7 @@ export function setupWindow(): WindowFixture {
         ended = true;
         await deleteSession(session);
       };
+      let xwindow: string | null = null;
       const w: OpenWindow = {
         session,
         pid,
@@ -182,6 +203,17 @@ export function setupWindow(): WindowFixture {
           ended = true;
           await deleteSession(session);
           await until('the program ends', () => !alive(pid));
+        },
+        xdo(...args: string[]) {
+          xwindow ??= xdotool(['search', '--onlyvisible', '--name', `^${windowTitle}$`]).split(
+            '\n',
+          )[0];
+          xdotool(args.map((arg) => (arg === 'WINDOW' ? xwindow! : arg)));
+        },
+        pinToOneCpu() {
+          const all = [pid];
+          for (let i = 0; i < all.length; i++) all.push(...childrenOf(all[i]).map((c) => c.pid));
+          for (const each of all) spawnSync('taskset', ['-a', '-c', '-p', '0', String(each)]);
         },
       };
       opened.push(w);

@@ -1,0 +1,203 @@
+// Keys and clicks in the real window as an author's hands make them: real X
+// input from xdotool (WebDriver only finds where things are), faster than a
+// busy page handles them. Every key must land where it was typed, before the
+// click or the close that came after it; each case runs on the whole machine
+// and with the program on one CPU, where the page falls furthest behind.
+import { describe, expect, test } from 'vitest';
+import { seedProject, sqlText } from './seed';
+import { rect } from './webdriver';
+import { setupWindow, type OpenWindow } from './windowHarness';
+import { ipcInPage, placed } from './windowPage';
+
+const win = setupWindow();
+const value = (sql: string) => win.sql(sql).trim();
+
+const words = ' one two three four five six seven eight nine ten';
+// A fast typist: the page falls behind even where a key costs it little.
+const typingMs = '8';
+// A slow machine (one CPU) takes its time over each window.
+const longer = 180_000;
+
+function seedStory(title: string) {
+  return seedProject(win, title, [
+    {
+      title: 'The Salt Road',
+      chapters: [
+        {
+          title: 'Harbour',
+          scenes: [
+            { title: 'Dawn', content: '<p>Gulls.</p>' },
+            { title: 'Noon', content: '<p>Noon came.</p>' },
+          ],
+        },
+      ],
+    },
+  ]);
+}
+
+const sceneText = (id: string) => value(`SELECT content FROM scenes WHERE id = ${sqlText(id)};`);
+const sceneCount = (projectId: string) =>
+  value(
+    `SELECT count(*) FROM scenes s JOIN chapters c ON c.id = s.chapter_id JOIN books b ON b.id = c.book_id WHERE b.project_id = ${sqlText(projectId)};`,
+  );
+
+/** Opens the window (its database then exists) on an empty route. */
+async function openWindow(oneCpu: boolean): Promise<OpenWindow> {
+  const w = await win.open();
+  if (oneCpu) w.pinToOneCpu();
+  w.xdo('windowactivate', '--sync', 'WINDOW');
+  return w;
+}
+
+const at = (p: { x: number; y: number }) => [
+  'mousemove',
+  '--window',
+  'WINDOW',
+  String(p.x),
+  String(p.y),
+];
+
+/** Opens the scene in Write, its text shown, the caret at its end. */
+async function writeAt(w: OpenWindow, projectId: string, sceneId: string, shownText: string) {
+  await w.show(`/projects/${projectId}?mode=write&scene=${sceneId}`);
+  const paragraph = await placed(w, '.scene-editor .ProseMirror p');
+  await expect
+    .poll(() => w.run<string>('return document.body.innerText;'), { timeout: 40_000 })
+    .toContain(shownText);
+  w.xdo(...at(paragraph.centre), 'click', '1', 'sleep', '0.3', 'key', 'End');
+  return paragraph;
+}
+
+describe.each([
+  ['on the whole machine', false],
+  ['on one CPU', true],
+])('%s', (_, oneCpu) => {
+  test(
+    "a note's Backspaces then a click on another card: the note keeps its words, no scene goes",
+    async () => {
+      const w = await openWindow(oneCpu);
+      const project = seedStory('Quayside');
+      const [, noon] = project.sceneIds;
+      const { id: noteId } = await ipcInPage<{ id: string }>(w, 'create_note', {
+        projectId: project.id,
+        title: '',
+        content: '',
+        color: 'sky',
+        tags: [],
+      });
+      await ipcInPage(w, 'save_canvas_positions', {
+        projectId: project.id,
+        positions: [
+          {
+            entity_type: 'note',
+            entity_id: noteId,
+            x: 0,
+            y: 420,
+            width: 220,
+            height: 160,
+            collapsed: false,
+          },
+        ],
+      });
+      await w.show(`/projects/${project.id}`);
+      const note = await placed(w, `[data-testid="note-${noteId}"] .note-node__body`);
+      const header = await placed(w, `[data-testid="scene-card-${noon}"] .scene-card__header`);
+      w.xdo(...at(note.centre), 'click', '1', 'sleep', '0.4');
+      w.xdo('type', '--delay', '70', 'Check the tide tabels');
+      w.xdo('key', '--delay', '70', 'BackSpace', 'BackSpace', 'BackSpace');
+      w.xdo('type', '--delay', '70', 'les');
+      w.xdo(...at(header.centre), 'click', '1');
+      await expect
+        .poll(() => value(`SELECT content FROM notes WHERE id = ${sqlText(noteId)};`), {
+          timeout: 40_000,
+        })
+        .toContain('>Check the tide tables<');
+      expect(sceneCount(project.id)).toBe('2');
+      expect(sceneText(noon)).toBe('<p>Noon came.</p>');
+      await w.quit();
+    },
+    longer,
+  );
+
+  test(
+    "a summary's double-click then Backspace and letters at once: the summary takes them all",
+    async () => {
+      const w = await openWindow(oneCpu);
+      const project = seedStory('Fogbound');
+      const [dawn] = project.sceneIds;
+      await w.show(`/projects/${project.id}`);
+      const summary = await placed(w, `[data-testid="scene-card-${dawn}"] .scene-card__summary`);
+      w.xdo(
+        ...at(summary.centre),
+        'click',
+        '--repeat',
+        '2',
+        '--delay',
+        '60',
+        '1',
+        'key',
+        'BackSpace',
+      );
+      w.xdo('type', '--delay', '10', 'ABC');
+      await expect
+        .poll(() => value(`SELECT ai_summary FROM scenes WHERE id = ${sqlText(dawn)};`), {
+          timeout: 40_000,
+        })
+        .toContain('>ABC<');
+      expect(sceneCount(project.id)).toBe('2');
+      await w.quit();
+    },
+    longer,
+  );
+
+  test(
+    'a run of words, then a click at the start of the text and a key: each lands where it was typed',
+    async () => {
+      const w = await openWindow(oneCpu);
+      const project = seedStory('Tidewater');
+      const [dawn] = project.sceneIds;
+      const paragraph = await writeAt(w, project.id, dawn, 'Gulls.');
+      const box = await rect(w.session, paragraph.el);
+      const start = { x: Math.round(box.x + 1), y: Math.round(box.y + box.height / 2) };
+      w.xdo('type', '--delay', typingMs, words);
+      w.xdo(...at(start), 'click', '1', 'type', 'X');
+      await expect.poll(() => sceneText(dawn), { timeout: 40_000 }).toBe(`<p>XGulls.${words}</p>`);
+      await w.quit();
+    },
+    longer,
+  );
+
+  test(
+    'a run of words, then the next-scene button: the words stay in the scene they were typed in',
+    async () => {
+      const w = await openWindow(oneCpu);
+      const project = seedStory('Low Water');
+      const [dawn, noon] = project.sceneIds;
+      await writeAt(w, project.id, dawn, 'Gulls.');
+      const next = await placed(w, 'button[aria-label="Next scene"]');
+      w.xdo('type', '--delay', typingMs, words);
+      w.xdo(...at(next.centre), 'click', '1');
+      await expect.poll(() => sceneText(dawn), { timeout: 40_000 }).toBe(`<p>Gulls.${words}</p>`);
+      await expect
+        .poll(() => w.run<string>('return document.body.innerText;'), { timeout: 40_000 })
+        .toContain('Noon came.');
+      expect(sceneText(noon)).toBe('<p>Noon came.</p>');
+      await w.quit();
+    },
+    longer,
+  );
+
+  test(
+    'a close right after typing: every word typed is stored',
+    async () => {
+      const w = await openWindow(oneCpu);
+      const project = seedStory('Last Light');
+      const [dawn] = project.sceneIds;
+      await writeAt(w, project.id, dawn, 'Gulls.');
+      w.xdo('type', '--delay', typingMs, words);
+      await w.closeLikeAUser();
+      expect(sceneText(dawn)).toBe(`<p>Gulls.${words}</p>`);
+    },
+    longer,
+  );
+});
