@@ -18,6 +18,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll } from 'vitest';
 import { deleteSession, executeAsync, navigate, newSession, type Session } from './webdriver';
+import { xdotool } from './xInput';
 
 const repoRoot = path.resolve(fileURLToPath(new URL('.', import.meta.url)), '../..');
 export const programPath =
@@ -97,12 +98,6 @@ function childrenOf(parent: number): { pid: number; args: string[] }[] {
 
 function childOf(parent: number, program: string): number | null {
   return childrenOf(parent).find((child) => child.args[0] === program)?.pid ?? null;
-}
-
-function xdotool(args: string[]) {
-  const run = spawnSync('xdotool', args, { encoding: 'utf8' });
-  if (run.status !== 0) throw new Error(`xdotool ${args.join(' ')} failed: ${run.stderr}`);
-  return run.stdout.trim();
 }
 
 export function setupWindow(): WindowFixture {
@@ -205,10 +200,10 @@ export function setupWindow(): WindowFixture {
           await until('the program ends', () => !alive(pid));
         },
         xdo(...args: string[]) {
-          xwindow ??= xdotool(['search', '--onlyvisible', '--name', `^${windowTitle}$`]).split(
+          xwindow ??= xdotool('search', '--onlyvisible', '--name', `^${windowTitle}$`).split(
             '\n',
           )[0];
-          xdotool(args.map((arg) => (arg === 'WINDOW' ? xwindow! : arg)));
+          xdotool(...args.map((arg) => (arg === 'WINDOW' ? xwindow! : arg)));
         },
         pinToOneCpu() {
           const all = [pid];

@@ -1,19 +1,12 @@
 // Write's scene keys in the desktop window, pressed and typed as real X input:
 // after the next-scene key the words typed go into the new scene's text, and a
 // second press while that scene loads moves one scene further.
-import { spawnSync } from 'node:child_process';
 import { expect, test } from 'vitest';
 import { seedProject, sqlText } from './seed';
 import { click, findAll } from './webdriver';
 import { setupWindow, type OpenWindow } from './windowHarness';
 
 const win = setupWindow();
-
-/** Runs xdotool on the program's window, which takes the keyboard first. */
-function xdotool(...args: string[]) {
-  const run = spawnSync('xdotool', args, { encoding: 'utf8' });
-  if (run.status !== 0) throw new Error(`xdotool ${args.join(' ')}: ${run.stderr}`);
-}
 
 const titleOf = (w: OpenWindow) =>
   w.run<string>(`return document.querySelector('input[aria-label="Scene title"]')?.value ?? '';`);
@@ -43,17 +36,17 @@ test('typing right after the scene keys lands in the scene each press opened', a
     .poll(async () => (await findAll(w.session, '.scene-editor .ProseMirror')).length)
     .toBe(1);
   await click(w.session, (await findAll(w.session, '.scene-editor .ProseMirror'))[0]);
-  xdotool('search', '--name', 'Vesprel Corvane', 'windowactivate', '--sync');
+  w.xdo('windowactivate', '--sync', 'WINDOW');
 
-  xdotool('key', 'ctrl+shift+bracketright');
+  w.xdo('key', 'ctrl+shift+bracketright');
   await expect.poll(() => titleOf(w), { timeout: 10_000 }).toBe('Rain');
   await expect.poll(() => caretInText(w), { timeout: 10_000 }).toBe(true);
-  xdotool('type', '--delay', '20', ' Drops.');
+  w.xdo('type', '--delay', '20', ' Drops.');
   // Two presses at once: the second comes while the scene of the first loads.
-  xdotool('key', 'ctrl+shift+bracketright', 'ctrl+shift+bracketright');
+  w.xdo('key', 'ctrl+shift+bracketright', 'ctrl+shift+bracketright');
   await expect.poll(() => titleOf(w), { timeout: 10_000 }).toBe('Calm');
   await expect.poll(() => caretInText(w), { timeout: 10_000 }).toBe(true);
-  xdotool('type', '--delay', '20', ' Still.');
+  w.xdo('type', '--delay', '20', ' Still.');
   await expect
     .poll(
       () =>

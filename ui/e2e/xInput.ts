@@ -4,7 +4,8 @@
 // elements and says where they are in the view, which fills the window.
 import { spawnSync } from 'node:child_process';
 
-function xdotool(...args: string[]): string {
+/** Runs one xdotool command line and answers what it printed. */
+export function xdotool(...args: string[]): string {
   const run = spawnSync('xdotool', args, { encoding: 'utf8', timeout: 20_000 });
   if (run.status !== 0) throw new Error(`xdotool ${args.join(' ')} failed: ${run.stderr}`);
   return run.stdout.trim();
