@@ -326,18 +326,24 @@ function placeList(): Place[] {
   ];
   return places;
 }
-async function measure(place: Place, before?: () => Promise<void>): Promise<Ratio> {
+// Leaves the place the last round typed into (a field commits, a summary closes).
+const LEAVE = `
+  document.activeElement?.blur();
+  await new Promise((r) => setTimeout(r, 500));
+  return true;`;
+
+async function measure(place: Place): Promise<Ratio> {
   return interleaved(
     `keys in ${place.name}`,
     GOAL,
     ROUNDS,
     async () => {
-      await before?.();
+      await w.run(LEAVE);
       await place.open();
       return typeAndTime(place.shows);
     },
     async () => {
-      await before?.();
+      await w.run(LEAVE);
       await place.open();
       const markup = await w.run<string>(HELD_MARKUP);
       await w.run(FLOOR, markup);
@@ -355,8 +361,6 @@ test('a key typed on the board and in Write against a bare editable element', as
   for (const place of placeList().filter((p) => ONLY.test(p.name))) {
     results.push(await measure(place));
     printRatio(results[results.length - 1]);
-    // Leaves the place (a field commits on losing the focus).
-    await w.run(`document.activeElement?.blur(); return true;`);
   }
   for (const [count, route] of writeRoutes) {
     if (!ONLY.test(`Write at ${count.toLocaleString('en')} words`)) continue;
