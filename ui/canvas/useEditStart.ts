@@ -4,12 +4,14 @@
 import {
   useCallback,
   useEffect,
+  useLayoutEffect,
   useRef,
   useState,
   type ClipboardEvent,
   type KeyboardEvent,
 } from 'react';
 import { heldKey, keepsDefault, type HeldKey } from './heldKeys';
+import { reopenedBox } from './recordRenames';
 
 export interface EditStart {
   /** Where the press that began editing was (the caret goes there), or null for the end. */
@@ -26,8 +28,12 @@ export function useEditStart(editing: boolean) {
   const ref = useRef<HTMLDivElement>(null);
   const held = useRef<HeldKey[] | null>(null);
   const [start, setStart] = useState<EditStart | null>(null);
+  // Only an edit that ends drops the keys: at mount nothing is held yet, or a
+  // box opening again after a renaming holds them already.
+  const wasEditing = useRef(editing);
   useEffect(() => {
-    if (!editing) held.current = null;
+    if (wasEditing.current && !editing) held.current = null;
+    wasEditing.current = editing;
   }, [editing]);
 
   const begin = useCallback((point: EditStart['point']) => {
@@ -64,4 +70,23 @@ export function useEditStart(editing: boolean) {
   }, []);
 
   return { begin, start, catcher: { ref, tabIndex: -1, onKeyDown, onPaste } };
+}
+
+/**
+ * A box that was open on its record when the record was renamed (its node is
+ * drawn anew under the new id): it opens again before the next key can arrive,
+ * its own element holding the keys pressed until its editor is there.
+ */
+export function useReopenAfterRename(
+  key: string,
+  begin: (point: EditStart['point']) => void,
+  open: () => void,
+) {
+  const mount = useRef({ key, begin, open });
+  useLayoutEffect(() => {
+    const { key: boxKey, begin: hold, open: reopen } = mount.current;
+    if (!reopenedBox(boxKey)) return;
+    hold(null);
+    reopen();
+  }, []);
 }
