@@ -8,8 +8,7 @@ import type { CanvasNode } from './canvasModel';
 import { NOTE_COLORS, NOTE_PALETTE, notePalette } from './nodeStyles';
 import { LazyTextBox } from './LazyTextBox';
 import { SummaryView } from './SummaryView';
-import { useEditStart } from './useEditStart';
-import { reopenedBox } from './recordRenames';
+import { useEditStart, useReopenAfterRename } from './useEditStart';
 
 export const NOTE_UPDATE_EVENT = 'vesprel:note-update';
 
@@ -22,9 +21,9 @@ export function NoteNode({ data, selected }: NodeProps<CanvasNode>) {
   const palette = notePalette(note.color);
   const { zoom } = useViewport();
   const actions = useCanvasNodeActions();
-  // Open from the start when the note was being edited under its temporary id.
-  const [editing, setEditing] = useState(() => reopenedBox(`note:${note.id}`) !== null);
+  const [editing, setEditing] = useState(false);
   const edit = useEditStart(editing);
+  useReopenAfterRename(`note:${note.id}`, edit.begin, () => setEditing(true));
   const scale = 1 / (zoom || 1);
 
   // Deselecting the note ends its edit mode. The click that begins editing a

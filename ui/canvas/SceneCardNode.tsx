@@ -21,14 +21,13 @@ import { CardBands } from './CardBands';
 import { InlineField } from './InlineField';
 import { LazyTextBox } from './LazyTextBox';
 import { SummaryView } from './SummaryView';
-import { reopenedBox } from './recordRenames';
 import { ChapterPicker } from './ChapterPicker';
 import { CharacterAssignMenu } from './CharacterAssignMenu';
 import { PlaceAssignMenu } from './PlaceAssignMenu';
 import { NeighborLinkPreview } from './NeighborLinkPreview';
 import { SceneCardPreview } from './SceneCardPreview';
 import { usePopupClose } from './usePopupClose';
-import { useEditStart } from './useEditStart';
+import { useEditStart, useReopenAfterRename } from './useEditStart';
 import { useDrawTurn } from './drawTurns';
 import { Moon, OpenIcon, Sun } from './cardIcons';
 
@@ -102,11 +101,9 @@ export const SceneCardNode = memo(function SceneCardNode({
   const [size, setSize] = useState(() => ({ width: width || 240, height: height || 200 }));
   const [field, setField] = useState<Field | null>(null);
   const [menu, setMenu] = useState<Menu | null>(null);
-  // Open from the start when the summary was being edited under the card's temporary id.
-  const [summaryEditing, setSummaryEditing] = useState(
-    () => reopenedBox(`summary:${scene.id}`) !== null,
-  );
+  const [summaryEditing, setSummaryEditing] = useState(false);
   const summaryEdit = useEditStart(summaryEditing);
+  useReopenAfterRename(`summary:${scene.id}`, summaryEdit.begin, () => setSummaryEditing(true));
   const [hover, setHover] = useState<{ direction: Direction; neighbor: Neighbor | null } | null>(
     null,
   );

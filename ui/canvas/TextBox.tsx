@@ -5,7 +5,7 @@
 // the text otherwise), so a box starts in edit mode and ends by unmounting.
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { useViewport } from '@xyflow/react';
-import { EditorContent, useEditor, type Editor } from '@tiptap/react';
+import { EditorContent, useEditor, type Content, type Editor } from '@tiptap/react';
 import StarterKit from '@tiptap/starter-kit';
 import TextAlign from '@tiptap/extension-text-align';
 import Placeholder from '@tiptap/extension-placeholder';
@@ -78,10 +78,13 @@ export function TextBox({
 
   useEffect(() => ensureRichEditorStyles(), []);
 
+  // A box drawn anew for its renamed record takes up where the old one was.
+  const [reopened] = useState(() => (boxKey ? reopenedBox(boxKey) : null));
+
   const editor = useEditor({
     immediatelyRender: true,
     editable: true,
-    content: decoded.html || '<p></p>',
+    content: (reopened?.content as Content | null | undefined) ?? (decoded.html || '<p></p>'),
     extensions: [
       StarterKit.configure({
         heading: false,
@@ -171,8 +174,6 @@ export function TextBox({
   // before its frame leaves it to the next one.
   const startRef = useRef(start);
   const endRef = useRef<() => void>(() => {});
-  // A box drawn anew for its renamed record takes up where the old one was.
-  const [reopened] = useState(() => (boxKey ? reopenedBox(boxKey) : null));
   useEffect(() => {
     if (!usable(editor)) return;
     const frame = requestAnimationFrame(() => {
@@ -215,6 +216,7 @@ export function TextBox({
         usable(editor)
           ? { from: editor.state.selection.from, to: editor.state.selection.to }
           : null,
+      content: () => (usable(editor) ? editor.getJSON() : null),
     });
   }, [boxKey, editor]);
 

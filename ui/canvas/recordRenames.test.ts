@@ -53,12 +53,16 @@ describe('record renames', () => {
     registerOpenBox(`note:${temp}`, {
       flush: () => order.push(`flush while ${board.get().notes?.[0].id}`),
       selection: () => ({ from: 3, to: 3 }),
+      content: () => ({ type: 'doc' }),
     });
     renameRecord(board.setData, 'note', temp, 'n2');
     expect(order).toEqual([`flush while ${temp}`]);
-    expect(reopenedBox('note:n2')).toEqual({ selection: { from: 3, to: 3 } });
+    expect(reopenedBox('note:n2')).toEqual({
+      selection: { from: 3, to: 3 },
+      content: { type: 'doc' },
+    });
     // The box drawn anew takes the mark when it opens.
-    registerOpenBox('note:n2', { flush: () => {}, selection: () => null })();
+    registerOpenBox('note:n2', { flush: () => {}, selection: () => null, content: () => null })();
     expect(reopenedBox('note:n2')).toBeNull();
   });
 });

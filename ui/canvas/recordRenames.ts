@@ -57,9 +57,16 @@ export interface OpenBox {
   flush: () => void;
   /** Where the caret stands, to put it back in the box drawn anew. */
   selection: () => { from: number; to: number } | null;
+  /** The editor's document as it is (a stored text would lose a blank typed last). */
+  content: () => unknown;
+}
+
+export interface ReopenedBox {
+  selection: { from: number; to: number } | null;
+  content: unknown;
 }
 const openBoxes = new Map<string, OpenBox>();
-const reopening = new Map<string, { from: number; to: number } | null>();
+const reopening = new Map<string, ReopenedBox>();
 
 /** Registers a box open on a record; answers the function that removes it. */
 export function registerOpenBox(key: string, box: OpenBox): () => void {
@@ -71,10 +78,8 @@ export function registerOpenBox(key: string, box: OpenBox): () => void {
 }
 
 /** For a node drawn anew after a renaming: its box was open, with the caret here. */
-export function reopenedBox(
-  key: string,
-): { selection: { from: number; to: number } | null } | null {
-  return reopening.has(key) ? { selection: reopening.get(key) ?? null } : null;
+export function reopenedBox(key: string): ReopenedBox | null {
+  return reopening.get(key) ?? null;
 }
 
 /** The node id of a node whose record may have been renamed since, as it is now. */
@@ -106,9 +111,9 @@ export function renameRecord(
   for (const boxKind of kind === 'scene' ? ['summary', 'scene'] : [kind]) {
     const box = openBoxes.get(`${boxKind}:${oldId}`);
     if (!box) continue;
-    const selection = box.selection();
+    const reopened = { selection: box.selection(), content: box.content() };
     box.flush();
-    reopening.set(`${boxKind}:${newId}`, selection);
+    reopening.set(`${boxKind}:${newId}`, reopened);
   }
   renamed.set(oldId, newId);
   for (const waiter of waiters.get(oldId) ?? []) waiter.resolve(newId);

@@ -6,6 +6,7 @@
 import {
   useCallback,
   useEffect,
+  useLayoutEffect,
   useRef,
   useState,
   type ClipboardEvent,
@@ -13,6 +14,7 @@ import {
 } from 'react';
 import { holdKeyReports } from '../shell/inputOrder';
 import { heldKey, keepsDefault, type HeldKey } from './heldKeys';
+import { reopenedBox } from './recordRenames';
 
 export interface EditStart {
   /** Where the press that began editing was (the caret goes there), or null for the end. */
@@ -30,10 +32,15 @@ export function useEditStart(editing: boolean) {
   const held = useRef<HeldKey[] | null>(null);
   const endReportHold = useRef(() => {});
   const [start, setStart] = useState<EditStart | null>(null);
+  // Only an edit that ends drops the keys: at mount nothing is held yet, or a
+  // box opening again after a renaming holds them already.
+  const wasEditing = useRef(editing);
   useEffect(() => {
-    if (editing) return;
-    held.current = null;
-    endReportHold.current();
+    if (wasEditing.current && !editing) {
+      held.current = null;
+      endReportHold.current();
+    }
+    wasEditing.current = editing;
   }, [editing]);
 
   const begin = useCallback((point: EditStart['point']) => {
@@ -75,4 +82,23 @@ export function useEditStart(editing: boolean) {
   }, []);
 
   return { begin, start, catcher: { ref, tabIndex: -1, onKeyDown, onPaste } };
+}
+
+/**
+ * A box that was open on its record when the record was renamed (its node is
+ * drawn anew under the new id): it opens again before the next key can arrive,
+ * its own element holding the keys pressed until its editor is there.
+ */
+export function useReopenAfterRename(
+  key: string,
+  begin: (point: EditStart['point']) => void,
+  open: () => void,
+) {
+  const mount = useRef({ key, begin, open });
+  useLayoutEffect(() => {
+    const { key: boxKey, begin: hold, open: reopen } = mount.current;
+    if (!reopenedBox(boxKey)) return;
+    hold(null);
+    reopen();
+  }, []);
 }

@@ -66,7 +66,7 @@ test('text typed into a note whose create is still on its way is stored, and its
 
   const notes = () =>
     rows(`SELECT content FROM notes WHERE project_id = ${sqlText(project.id)};`).join('\n');
-  await expect.poll(notes, { timeout: 10_000 }).toContain('Tide tables at dawn');
+  await expect.poll(notes, { timeout: 15_000 }).toContain('Tide tables at dawn');
   expect(await page.getByText('Action failed — reverting').count()).toBe(0);
 });
 

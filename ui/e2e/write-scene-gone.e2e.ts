@@ -72,11 +72,11 @@ test('Write shown again after its scene was merged away shows "Scene not found"'
   const { lamp, stairs, page } = await openLamp();
   await typeAtEnd(page, ' Kept.');
   await expect.poll(() => badge(page).textContent(), { timeout: 8000 }).toBe('Saved');
-  await page.getByRole('button', { name: 'Plan', exact: true }).click();
+  await page.getByRole('tab', { name: 'Plan' }).click();
   await expect.poll(() => routeOf(page)).toContain('mode=plan');
   await app.program.ipc('merge_scenes', { sceneId: stairs, targetSceneId: lamp });
 
-  await page.getByRole('button', { name: 'Write', exact: true }).click();
+  await page.getByRole('tab', { name: 'Write' }).click();
   await page.getByText('Scene not found').waitFor({ timeout: 10_000 });
   expect(await text(page).textContent()).toBe('Gulls. Kept.');
   await page.keyboard.type(' More.');
@@ -86,8 +86,10 @@ test('Write shown again after its scene was merged away shows "Scene not found"'
 test('leaving Write for Settings or by the back button waits for a failing save, and sends nothing later', async () => {
   const project = seedStory();
   const [lamp] = project.sceneIds;
-  const page = await app.open(`/projects/${project.id}`);
-  await page.getByRole('button', { name: 'Write', exact: true }).click();
+  // Home first, so the back button has a page of this app to go back to.
+  const page = await app.open('/');
+  await page.goto(app.url(`/projects/${project.id}`));
+  await page.getByRole('tab', { name: 'Write' }).click();
   await expect.poll(() => text(page).textContent()).toBe('Gulls.');
   let sent = 0;
   page.on('request', (request) => {

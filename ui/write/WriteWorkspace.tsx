@@ -339,11 +339,11 @@ function OpenScene({
       onSaved={sceneSaved}
     />
   );
-  if (!gone) return screen;
+  // The screen keeps its place in the tree, so what it holds stays when the notice comes.
   return (
-    <div className="write-gone">
-      {errorView}
+    <>
+      {gone && <div className="write-gone">{errorView}</div>}
       {screen}
-    </div>
+    </>
   );
 }
