@@ -7,7 +7,7 @@ import { describe, expect, test } from 'vitest';
 import { seedProject, sqlText } from './seed';
 import { rect } from './webdriver';
 import { setupWindow, type OpenWindow } from './windowHarness';
-import { ipcInPage, placed } from './windowPage';
+import { placeEmptyNote, placed } from './windowPage';
 
 const win = setupWindow();
 const value = (sql: string) => win.sql(sql).trim();
@@ -78,27 +78,7 @@ describe.each([
       const w = await openWindow(oneCpu);
       const project = seedStory('Quayside');
       const [, noon] = project.sceneIds;
-      const { id: noteId } = await ipcInPage<{ id: string }>(w, 'create_note', {
-        projectId: project.id,
-        title: '',
-        content: '',
-        color: 'sky',
-        tags: [],
-      });
-      await ipcInPage(w, 'save_canvas_positions', {
-        projectId: project.id,
-        positions: [
-          {
-            entity_type: 'note',
-            entity_id: noteId,
-            x: 0,
-            y: 420,
-            width: 220,
-            height: 160,
-            collapsed: false,
-          },
-        ],
-      });
+      const noteId = await placeEmptyNote(w, project.id, 220);
       await w.show(`/projects/${project.id}`);
       const note = await placed(w, `[data-testid="note-${noteId}"] .note-node__body`);
       const header = await placed(w, `[data-testid="scene-card-${noon}"] .scene-card__header`);

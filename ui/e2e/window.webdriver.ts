@@ -16,7 +16,7 @@ import { expect, test } from 'vitest';
 import { seedProject, sqlText } from './seed';
 import { click, doubleClickAt, dragBy, findXPath, pressKeys, sendKeys } from './webdriver';
 import { setupWindow, type OpenWindow } from './windowHarness';
-import { ipcInPage, placed, shown } from './windowPage';
+import { ipcInPage, placeEmptyNote, placed, shown } from './windowPage';
 
 const win = setupWindow();
 
@@ -237,27 +237,7 @@ test('keys pressed the moment a note or a summary begins editing reach its text,
   const w = await win.open();
   const project = seedStory('Quayside');
   const [dawn] = project.sceneIds;
-  const { id: noteId } = await ipcInPage<{ id: string }>(w, 'create_note', {
-    projectId: project.id,
-    title: '',
-    content: '',
-    color: 'sky',
-    tags: [],
-  });
-  await ipcInPage(w, 'save_canvas_positions', {
-    projectId: project.id,
-    positions: [
-      {
-        entity_type: 'note',
-        entity_id: noteId,
-        x: 0,
-        y: 420,
-        width: 200,
-        height: 160,
-        collapsed: false,
-      },
-    ],
-  });
+  const noteId = await placeEmptyNote(w, project.id, 200);
   await w.show(`/projects/${project.id}`);
 
   // One click on the note, then its words, End and Backspace.

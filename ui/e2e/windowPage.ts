@@ -49,3 +49,21 @@ export function ipcInPage<T>(w: OpenWindow, name: string, body: object): Promise
     body,
   );
 }
+
+/** Makes an empty note through the page and places it on the board at (0, 420). */
+export async function placeEmptyNote(w: OpenWindow, projectId: string, width: number) {
+  const { id } = await ipcInPage<{ id: string }>(w, 'create_note', {
+    projectId,
+    title: '',
+    content: '',
+    color: 'sky',
+    tags: [],
+  });
+  await ipcInPage(w, 'save_canvas_positions', {
+    projectId,
+    positions: [
+      { entity_type: 'note', entity_id: id, x: 0, y: 420, width, height: 160, collapsed: false },
+    ],
+  });
+  return id;
+}
