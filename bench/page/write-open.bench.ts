@@ -7,7 +7,7 @@ import type { AddressInfo } from 'node:net';
 import { afterAll, beforeAll, test } from 'vitest';
 import { setupApp } from '../../ui/e2e/harness';
 import { seedProject } from '../../ui/e2e/seed';
-import { interleaved, printRatio } from './measure';
+import { interleaved, pageFromBuild, printRatio } from './measure';
 
 const ROUNDS = 12;
 const GOAL = 6;
@@ -70,6 +70,7 @@ async function timeToText(url: string, selector: string, ours: boolean): Promise
   const page = ours
     ? await app.blank()
     : await app.browser.newPage({ viewport: { width: 1280, height: 800 } });
+  if (ours) await pageFromBuild(page.context(), new URL(url).origin);
   await page.addInitScript(
     ([sel, words]) => {
       const check = () => {
