@@ -197,7 +197,8 @@ test('every wrapper is accepted by its command', async () => {
   const wrappers = Object.keys(client).filter(
     (name) =>
       typeof client[name as keyof typeof client] === 'function' &&
-      !['uploadFile', 'uploadExtension', 'flushPendingSceneSave'].includes(name),
+      // Not wrappers of a command: uploads, the close's flush, and a reading of a failure.
+      !['uploadFile', 'uploadExtension', 'flushPendingSceneSave', 'isSceneGone'].includes(name),
   );
   expect(wrappers.filter((name) => !called.has(name))).toEqual([]);
 });

@@ -15,3 +15,14 @@ export function modeFromQuery(value: string | null): Mode {
   if (value === 'edit') return 'write';
   return (modes as readonly string[]).includes(value ?? '') ? (value as Mode) : 'plan';
 }
+
+/**
+ * The mode the address names right now. A mode switch changes the address before
+ * React has drawn the other mode (a navigation may wait for a transition), so a
+ * key handler of a mode asks the address, not its last render, whether it is shown.
+ */
+export function modeInAddress(): Mode {
+  const hash = window.location.hash;
+  const query = hash.includes('?') ? hash.slice(hash.indexOf('?') + 1) : '';
+  return modeFromQuery(new URLSearchParams(query).get('mode'));
+}

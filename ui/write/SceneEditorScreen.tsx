@@ -2,6 +2,7 @@
 // bottom bar with the chapter position, title, save badge and word figures. A
 // fresh screen is made for every opened scene.
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { modeInAddress } from '../shell/modes';
 import type { Editor } from '@tiptap/react';
 import { useIsMobile } from '../shell/useIsMobile';
 import { EditorToolbar } from './EditorToolbar';
@@ -273,6 +274,7 @@ export function SceneEditorScreen({
     if (!active) return;
     const onKey = (event: KeyboardEvent) => {
       if (!(event.ctrlKey || event.metaKey) || event.key !== '\\') return;
+      if (modeInAddress() !== 'write') return;
       event.preventDefault();
       setMode((m) => (m === 'editing' ? 'writing' : 'editing'));
     };

@@ -2,6 +2,7 @@
 // loads it with what surrounds it, and lays the side panel beside the scene
 // editor screen (in a drawer on narrow windows).
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { modeInAddress } from '../shell/modes';
 import { SCENE_NOT_FOUND } from '../shell/commands';
 import { useMode, useModeShown } from '../shell/ModeContext';
 import { useBodyScrollLock } from '../shell/useBodyScrollLock';
@@ -69,6 +70,7 @@ export function WriteWorkspace() {
     if (!writeShown) return;
     const onKey = (event: KeyboardEvent) => {
       if (!(event.ctrlKey || event.metaKey) || !event.shiftKey) return;
+      if (modeInAddress() !== 'write') return;
       const step = ['[', '{'].includes(event.key) ? -1 : [']', '}'].includes(event.key) ? 1 : 0;
       if (step === 0) return;
       event.preventDefault();
