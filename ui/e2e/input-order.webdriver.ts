@@ -4,10 +4,10 @@
 // click or the close that came after it; each case runs on the whole machine
 // and with the program on one CPU, where the page falls furthest behind.
 import { describe, expect, test } from 'vitest';
-import { seedProject, sqlText } from './seed';
+import { sqlText } from './seed';
 import { rect } from './webdriver';
 import { setupWindow, type OpenWindow } from './windowHarness';
-import { placeEmptyNote, placed } from './windowPage';
+import { placeEmptyNote, placed, seedHarbour } from './windowPage';
 
 const win = setupWindow();
 const value = (sql: string) => win.sql(sql).trim();
@@ -18,22 +18,7 @@ const typingMs = '8';
 // A slow machine (one CPU) takes its time over each window.
 const longer = 180_000;
 
-function seedStory(title: string) {
-  return seedProject(win, title, [
-    {
-      title: 'The Salt Road',
-      chapters: [
-        {
-          title: 'Harbour',
-          scenes: [
-            { title: 'Dawn', content: '<p>Gulls.</p>' },
-            { title: 'Noon', content: '<p>Noon came.</p>' },
-          ],
-        },
-      ],
-    },
-  ]);
-}
+const seedStory = (title: string) => seedHarbour(win, title, '<p>Noon came.</p>');
 
 const sceneText = (id: string) => value(`SELECT content FROM scenes WHERE id = ${sqlText(id)};`);
 const sceneCount = (projectId: string) =>

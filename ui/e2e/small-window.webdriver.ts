@@ -3,28 +3,13 @@
 // its pane at every size the window takes.
 import { expect, test } from 'vitest';
 import { unreachableControlsScript } from './reachable';
-import { seedProject } from './seed';
 import { command, findAll } from './webdriver';
 import { setupWindow, type OpenWindow } from './windowHarness';
+import { seedHarbour } from './windowPage';
 
 const win = setupWindow();
 
-function seedStory(title: string) {
-  return seedProject(win, title, [
-    {
-      title: 'The Salt Road',
-      chapters: [
-        {
-          title: 'Harbour',
-          scenes: [
-            { title: 'Dawn', content: '<p>Gulls.</p>' },
-            { title: 'Noon', content: '<p>Noon came slowly.</p>' },
-          ],
-        },
-      ],
-    },
-  ]);
-}
+const seedStory = (title: string) => seedHarbour(win, title, '<p>Noon came slowly.</p>');
 
 /** Gives the page the inner size asked for (the window's frame lies outside it). */
 async function resizeTo(w: OpenWindow, width: number, height: number) {

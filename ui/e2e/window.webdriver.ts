@@ -13,10 +13,10 @@ import {
 } from 'node:fs';
 import path from 'node:path';
 import { expect, test } from 'vitest';
-import { seedProject, sqlText } from './seed';
+import { sqlText } from './seed';
 import { click, doubleClickAt, dragBy, findXPath, pressKeys, sendKeys } from './webdriver';
 import { setupWindow, type OpenWindow } from './windowHarness';
-import { ipcInPage, placeEmptyNote, placed, shown } from './windowPage';
+import { ipcInPage, placeEmptyNote, placed, seedHarbour, shown } from './windowPage';
 
 const win = setupWindow();
 
@@ -25,22 +25,7 @@ const png = Buffer.from(
   'base64',
 );
 
-function seedStory(title: string) {
-  return seedProject(win, title, [
-    {
-      title: 'The Salt Road',
-      chapters: [
-        {
-          title: 'Harbour',
-          scenes: [
-            { title: 'Dawn', content: '<p>Gulls.</p>' },
-            { title: 'Noon', content: '<p>Noon came <em>slowly</em>.</p>' },
-          ],
-        },
-      ],
-    },
-  ]);
-}
+const seedStory = (title: string) => seedHarbour(win, title, '<p>Noon came <em>slowly</em>.</p>');
 
 const value = (sql: string) => win.sql(sql).trim();
 

@@ -2,7 +2,8 @@
 // and a command sent as the page's bridge sends it.
 import { expect } from 'vitest';
 import { findAll, rect } from './webdriver';
-import type { OpenWindow } from './windowHarness';
+import { seedProject } from './seed';
+import type { OpenWindow, WindowFixture } from './windowHarness';
 
 /** Waits until the page shows an element for the selector, and answers the first. */
 export async function shown(w: OpenWindow, css: string) {
@@ -66,4 +67,22 @@ export async function placeEmptyNote(w: OpenWindow, projectId: string, width: nu
     ],
   });
   return id;
+}
+
+/** A project of one book and chapter, "Harbour", with the scenes Dawn ("Gulls.") and Noon. */
+export function seedHarbour(win: WindowFixture, title: string, noonHtml: string) {
+  return seedProject(win, title, [
+    {
+      title: 'The Salt Road',
+      chapters: [
+        {
+          title: 'Harbour',
+          scenes: [
+            { title: 'Dawn', content: '<p>Gulls.</p>' },
+            { title: 'Noon', content: noonHtml },
+          ],
+        },
+      ],
+    },
+  ]);
 }
