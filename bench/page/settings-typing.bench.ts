@@ -4,10 +4,9 @@
 // password field on a bare page in the same browser, in alternate rounds.
 import { readFileSync } from 'node:fs';
 import { request } from 'node:https';
-import { afterAll, beforeAll, test } from 'vitest';
+import { beforeAll, test } from 'vitest';
 import type { Page } from 'playwright-core';
-import { startBackupStandIn, type BackupStandIn } from '../../ui/e2e/backupStandIn';
-import { setupApp } from '../../ui/e2e/harness';
+import { setupAppWithBackupService } from '../../ui/e2e/harness';
 import { interleaved, median } from './measure';
 
 const BACKUPS = 1_000;
@@ -16,19 +15,12 @@ const GOAL_MS = 50;
 const PASSWORD = 'lantern harbour 1894';
 const FIELD = 'input[placeholder="Enter backup password to restore"]';
 
-let service: BackupStandIn | undefined;
-const app = setupApp({
-  env: async () => {
-    service = await startBackupStandIn();
-    return service.env;
-  },
-});
-afterAll(() => service?.stop());
+const app = setupAppWithBackupService();
 
 /** One control request to the stand-in (it trusts only its own authority). */
 function control(route: string, body: unknown): Promise<void> {
-  const base = new URL(service!.env.VESPREL_BACKUP_URL);
-  const ca = readFileSync(service!.env.VESPREL_BACKUP_CA_FILE);
+  const base = new URL(app.service().env.VESPREL_BACKUP_URL);
+  const ca = readFileSync(app.service().env.VESPREL_BACKUP_CA_FILE);
   const data = JSON.stringify(body);
   return new Promise((resolve, reject) => {
     const req = request(

@@ -1,19 +1,11 @@
 // Backups made, restored and deleted from the settings page against the local
 // stand-in of the backup service.
 import { existsSync } from 'node:fs';
-import { afterAll, expect, test } from 'vitest';
-import { startBackupStandIn, type BackupStandIn } from './backupStandIn';
-import { setupApp } from './harness';
+import { expect, test } from 'vitest';
+import { setupAppWithBackupService } from './harness';
 import { seedProject } from './seed';
 
-let service: BackupStandIn | undefined;
-const app = setupApp({
-  env: async () => {
-    service = await startBackupStandIn();
-    return service.env;
-  },
-});
-afterAll(() => service?.stop());
+const app = setupAppWithBackupService();
 
 test('a backup round trip: create, refuse a short or wrong password, restore, delete', async () => {
   seedProject(app.program, 'Kept Safe');

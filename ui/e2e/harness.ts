@@ -20,6 +20,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
 import { afterAll, afterEach, beforeAll, expect } from 'vitest';
+import { startBackupStandIn, type BackupStandIn } from './backupStandIn';
 
 const repoRoot = path.resolve(fileURLToPath(new URL('.', import.meta.url)), '../..');
 const programPath = process.env.VESPREL_PROGRAM ?? path.join(repoRoot, 'build/vesprel-corvane');
@@ -282,4 +283,23 @@ export function setupApp(options: SetupOptions = {}): AppFixture {
 export function routeOf(page: Page): string {
   const hash = new URL(page.url()).hash;
   return hash.startsWith('#') ? hash.slice(1) : hash;
+}
+
+/** `setupApp` with the backup service's stand-in started first and given to the program. */
+export function setupAppWithBackupService(): AppFixture & { service: () => BackupStandIn } {
+  let service: BackupStandIn | undefined;
+  const app = setupApp({
+    env: async () => {
+      service = await startBackupStandIn();
+      return service.env;
+    },
+  });
+  afterAll(() => service?.stop());
+  // The fixture's getters are read only inside a test: it gains the service, it is not copied.
+  return Object.assign(app, {
+    service: () => {
+      if (!service) throw new Error('the backup stand-in has not started');
+      return service;
+    },
+  });
 }

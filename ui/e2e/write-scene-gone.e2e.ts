@@ -1,20 +1,12 @@
 // Write mode when what it edits is no longer there: a scene deleted or merged
 // away elsewhere, a database replaced by a restore in another tab, and a way out
 // of Write taken while a save cannot be stored.
-import { afterAll, expect, test } from 'vitest';
+import { expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
-import { startBackupStandIn, type BackupStandIn } from './backupStandIn';
-import { routeOf, setupApp } from './harness';
+import { routeOf, setupAppWithBackupService } from './harness';
 import { seedProject, sqlText } from './seed';
 
-let service: BackupStandIn | undefined;
-const app = setupApp({
-  env: async () => {
-    service = await startBackupStandIn();
-    return service.env;
-  },
-});
-afterAll(() => service?.stop());
+const app = setupAppWithBackupService();
 
 const STALE =
   'The database was restored from a backup. Reload the page to work on the restored data.';
