@@ -76,3 +76,18 @@ export function seedProject(
   program.sql(`BEGIN;\n${statements.join('\n')}\nCOMMIT;\n`);
   return seeded;
 }
+
+/** "Lighthouse": one book and chapter with the scenes Lamp ("Gulls.") and an empty Stairs. */
+export function seedLighthouse(program: Pick<RunningProgram, 'sql'>) {
+  return seedProject(program, 'Lighthouse', [
+    {
+      title: 'Book One',
+      chapters: [
+        {
+          title: 'Keepers',
+          scenes: [{ title: 'Lamp', content: '<p>Gulls.</p>' }, { title: 'Stairs' }],
+        },
+      ],
+    },
+  ]);
+}

@@ -4,23 +4,11 @@
 import { expect, onTestFinished, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { setupApp } from './harness';
-import { seedProject, sqlText } from './seed';
+import { seedLighthouse, sqlText } from './seed';
 
 const app = setupApp();
 
-function seedStory() {
-  return seedProject(app.program, 'Lighthouse', [
-    {
-      title: 'Book One',
-      chapters: [
-        {
-          title: 'Keepers',
-          scenes: [{ title: 'Lamp', content: '<p>Gulls.</p>' }, { title: 'Stairs' }],
-        },
-      ],
-    },
-  ]);
-}
+const seedStory = () => seedLighthouse(app.program);
 
 const stored = (id: string) =>
   app.program.sql(`SELECT content FROM scenes WHERE id = ${sqlText(id)};`).trim();

@@ -4,26 +4,14 @@
 import { expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { routeOf, setupAppWithBackupService } from './harness';
-import { seedProject, sqlText } from './seed';
+import { seedLighthouse, sqlText } from './seed';
 
 const app = setupAppWithBackupService();
 
 const STALE =
   'The database was restored from a backup. Reload the page to work on the restored data.';
 
-function seedStory() {
-  return seedProject(app.program, 'Lighthouse', [
-    {
-      title: 'Book One',
-      chapters: [
-        {
-          title: 'Keepers',
-          scenes: [{ title: 'Lamp', content: '<p>Gulls.</p>' }, { title: 'Stairs' }],
-        },
-      ],
-    },
-  ]);
-}
+const seedStory = () => seedLighthouse(app.program);
 
 const stored = (id: string) =>
   app.program.sql(`SELECT content FROM scenes WHERE id = ${sqlText(id)};`).trim();
