@@ -10,7 +10,7 @@ import { defaultLayout } from '../../ui/export/layout';
 import { contentTypographyCss, pageMetrics } from '../../ui/finalize/paginate';
 import { setupApp } from '../../ui/e2e/harness';
 import { seedProject, type SeedChapter } from '../../ui/e2e/seed';
-import { interleaved, printRatio } from './measure';
+import { interleaved, pageFromBuild, printRatio, profiled } from './measure';
 
 const ROUNDS = 3;
 const GOAL = 3;
@@ -74,6 +74,7 @@ const app = setupApp();
 async function openBook(chapters: SeedChapter[]): Promise<{ page: Page; html: string }> {
   const project = seedProject(app.program, 'Long Book', [{ title: 'Long Book', chapters }]);
   const page = await app.blank({ viewport: { width: 1400, height: 900 } });
+  await pageFromBuild(page.context(), new URL(app.url('/')).origin);
   await page.addInitScript(LONG_TASKS);
   await page.goto(app.url(`/projects/${project.id}?mode=finalize`));
   await page.waitForFunction(
@@ -211,6 +212,9 @@ async function benchBook(name: string, chapters: number, scenes: number): Promis
     (round) => layoutOnce(page, html, sizes[round % 2]),
   );
   printRatio(ratio);
+  // One more run outside the rounds, profiled when a profile is asked for.
+  if (process.env.BENCH_PROFILE_DIR)
+    await profiled(page, `paginate-${name.replace(/\W+/g, '')}`, () => editAndPaginate(page, 10));
   // The same floor rounds, set against the time until the spread on screen was right.
   const visibleMs = rounds.map((r) => r.visibleMs);
   const mid = (values: number[]) => [...values].sort((a, b) => a - b)[values.length >> 1];
