@@ -67,11 +67,9 @@ const layouts: Record<string, Record<string, unknown>> = {
 /** Each page as its type and, for text pages, its words and the digest of its HTML. */
 async function readPages(page: OpenedPage): Promise<string[]> {
   const label = page.locator('.spread-viewer__field');
-  await expect
-    .poll(async () => (await page.locator('.spread-viewer__calculating').count()) === 0, {
-      timeout: 60_000,
-    })
-    .toBe(true);
+  // A long book's first pages come while the rest are laid out: wait for the last.
+  const unfinished = page.locator('.spread-viewer__calculating, .spread-viewer__counting');
+  await expect.poll(() => unfinished.count(), { timeout: 60_000 }).toBe(0);
   const total = Number(/of (\d+)/.exec((await label.textContent()) ?? '')?.[1]);
   const out: string[] = [];
   const field = page.getByLabel('Page number');
