@@ -7,7 +7,7 @@ import { closePage, openChapter, placeBlock, placeHeading, typesetting } from '.
 import { addBackMatter, addFrontMatter, contentsLength, withContents } from './matterPages';
 import type { Measurer } from './measurer';
 import { startBook, type PaginationResult } from './printPages';
-import { sanitizeHtml } from './sanitizeHtml';
+import { sanitizeElements } from './sanitizeHtml';
 import { splitSceneBlocks, type Block } from './sceneBlocks';
 
 export interface LayoutRun {
@@ -83,7 +83,7 @@ async function chapterBlocks(
   for (const [index, scene] of chapter.scenes.entries()) {
     // A long chapter's text is cleaned and cut a scene at a time between slices.
     if (run.due()) await breathe();
-    if (scene.content) blocks.push(...splitSceneBlocks(scene.content, index > 0, sanitizeHtml));
+    if (scene.content) blocks.push(...splitSceneBlocks(scene.content, index > 0, sanitizeElements));
   }
   if (markFirst) {
     const first = blocks.find((b) => !b.pageBreak);

@@ -117,24 +117,38 @@ function piecewiseContent(box: HTMLElement): (html: string) => boolean {
   };
 }
 
+// How many recent contents keep their measures: the paginator goes back to the text
+// it last found to fit right after a trial below it overflowed.
+const REMEMBERED = 3;
+
 export function createDomMeasurer(layout: LayoutSettings): Measurer {
   const m = pageMetrics(layout);
   const { box, style } = measuringBox(layout, m.contentWidth);
   const hold = piecewiseContent(box);
+  const remembered = new Map<string, { scroll: number; rect: number }>();
   let exact: number | null = null;
   const show = (html: string) => {
     if (hold(html)) exact = null;
   };
+  /** The box's heights with the HTML in it: a content measured lately is not laid out again. */
+  const measure = (html: string) => {
+    const known = remembered.get(html);
+    if (known) return known;
+    show(html);
+    const heights = { scroll: box.scrollHeight, rect: box.getBoundingClientRect().height };
+    remembered.set(html, heights);
+    if (remembered.size > REMEMBERED) remembered.delete(remembered.keys().next().value!);
+    return heights;
+  };
   return {
     overflows(html) {
-      show(html);
-      if (box.scrollHeight > m.contentHeight + 1) return true;
-      return box.getBoundingClientRect().height > m.contentHeight - m.tolerance;
+      const { scroll, rect } = measure(html);
+      return scroll > m.contentHeight + 1 || rect > m.contentHeight - m.tolerance;
     },
     height(html) {
-      show(html);
-      exact = box.getBoundingClientRect().height;
-      return box.scrollHeight;
+      const { scroll, rect } = measure(html);
+      exact = rect;
+      return scroll;
     },
     exactHeight: () => exact,
     wordHeights(html, count) {

@@ -18,12 +18,43 @@ const ALLOWED_ATTR = [
   ),
 ];
 
+const CONFIG = {
+  ALLOWED_TAGS,
+  ALLOWED_ATTR,
+  ALLOW_DATA_ATTR: false,
+  // Separator artwork arrives as data: images.
+  ADD_DATA_URI_TAGS: ['img'],
+};
+
 export function sanitizeHtml(html: string): string {
-  return purifier.sanitize(html, {
-    ALLOWED_TAGS,
-    ALLOWED_ATTR,
-    ALLOW_DATA_ATTR: false,
-    // Separator artwork arrives as data: images.
-    ADD_DATA_URI_TAGS: ['img'],
-  });
+  return purifier.sanitize(html, CONFIG);
+}
+
+// The allow-list's plain HTML: an element of only these parses the same inside a
+// <div> as at the top of a body, so a scene's elements can be cleaned in one pass.
+const PLAIN_TAGS = new Set(
+  'p br span strong b em i u s del sub sup mark small h1 h2 h3 h4 h5 h6 ul ol li blockquote code hr div img a'.split(
+    ' ',
+  ),
+);
+
+const isPlain = (el: Element) =>
+  PLAIN_TAGS.has(el.localName) &&
+  Array.from(el.querySelectorAll('*')).every((d) => PLAIN_TAGS.has(d.localName));
+
+/**
+ * Each element's HTML as `sanitizeHtml` gives it. The sanitiser's set-up costs
+ * more than a paragraph's cleaning, so plain elements are cleaned together, each
+ * in a <div> of its own; any other element is cleaned by itself.
+ */
+export function sanitizeElements(elements: Element[]): string[] {
+  if (elements.length > 1 && elements.every(isPlain)) {
+    const wrapped = elements.map((el) => `<div>${el.outerHTML}</div>`).join('');
+    const fragment = purifier.sanitize(wrapped, { ...CONFIG, RETURN_DOM_FRAGMENT: true });
+    const cleaned = Array.from(fragment?.childNodes ?? []);
+    if (cleaned.length === elements.length && cleaned.every((n) => n.nodeName === 'DIV')) {
+      return cleaned.map((div) => (div as Element).innerHTML);
+    }
+  }
+  return elements.map((el) => sanitizeHtml(el.outerHTML));
 }

@@ -19,30 +19,41 @@ function parseChildren(html: string): NodeListOf<ChildNode> {
 
 /**
  * Cuts one scene's HTML into top-level blocks; the first marks a scene break when
- * asked. Each block's HTML passes `clean` (the preview's allow-list in the page)
- * before anything measures it; a block that comes out empty is left out.
+ * asked. Each block's element passes `clean` (the preview's allow-list in the page,
+ * answering each element's HTML) before anything measures it; a block that comes
+ * out empty is left out.
  */
 export function splitSceneBlocks(
   html: string,
   sceneBreak: boolean,
-  clean: (html: string) => string = (h) => h,
+  clean: (elements: Element[]) => string[] = (els) => els.map((el) => el.outerHTML),
 ): Block[] {
-  const blocks: Block[] = [];
-  const push = (h: string, pageBreak = false) =>
-    blocks.push({ html: h, pageBreak, sceneBreak: sceneBreak && blocks.length === 0 });
+  // Page breaks, elements with text (to be cleaned) and bare text, in order.
+  const parts: (Element | string | null)[] = [];
   for (const node of Array.from(parseChildren(html))) {
     if (node.nodeType === Node.ELEMENT_NODE) {
       const el = node as Element;
-      if (el.hasAttribute('data-page-break')) push('', true);
-      else if ((el.textContent ?? '').trim() !== '') {
-        const cleaned = clean(el.outerHTML);
-        if (cleaned !== '') push(cleaned);
-      }
+      if (el.hasAttribute('data-page-break')) parts.push(null);
+      else if ((el.textContent ?? '').trim() !== '') parts.push(el);
     } else if (node.nodeType === Node.TEXT_NODE) {
       for (const part of (node.textContent ?? '').trim().split(/\n\s*\n/)) {
         const text = part.trim().replace(/\n/g, ' ').replace(/\s+/g, ' ');
-        if (text !== '') push(`<p>${escapeText(text)}</p>`);
+        if (text !== '') parts.push(`<p>${escapeText(text)}</p>`);
       }
+    }
+  }
+  const elements = parts.filter((p): p is Element => p instanceof Element);
+  const cleaned = clean(elements);
+  const blocks: Block[] = [];
+  const push = (h: string, pageBreak = false) =>
+    blocks.push({ html: h, pageBreak, sceneBreak: sceneBreak && blocks.length === 0 });
+  let next = 0;
+  for (const part of parts) {
+    if (part === null) push('', true);
+    else if (typeof part === 'string') push(part);
+    else {
+      const h = cleaned[next++];
+      if (h !== '') push(h);
     }
   }
   return blocks;
