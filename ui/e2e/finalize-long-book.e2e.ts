@@ -27,7 +27,7 @@ function sceneHtml(seed: number, words: number): string {
     return state / 2147483648;
   };
   const paragraphs: string[] = [];
-  for (let left = words; left > 0; ) {
+  for (let left = words; left > 0;) {
     const size = Math.min(left, 40 + Math.floor(next() * 160));
     const parts: string[] = [];
     for (let i = 0; i < size; i++) {
