@@ -10,7 +10,7 @@ import type { Measurer } from './measurer';
 import { pageMetrics, type PageMetrics } from './pageMetrics';
 import { addPage, newPage, type BookPages, type PrintPage } from './printPages';
 import type { Block } from './sceneBlocks';
-import { guessWordCut, splitBlockAtWord } from './wordCut';
+import { blockWords, guessWordCut, splitBlockAtWord } from './wordCut';
 
 /** What every chapter of one run is set with. */
 export interface Typesetting {
@@ -135,10 +135,11 @@ function cutBelowText(
   const h = t.metrics.contentHeight;
   const above = fill.measured + (breakHere ? t.spacer : '');
   // Read while the box still holds the trial, before the free height is measured.
-  const guess = guessWordCut(t.measurer, block.html, h, above);
+  const words = blockWords(block.html);
+  const guess = guessWordCut(t.measurer, block.html, h, above, words);
   const free = h - t.measurer.height(fill.measured);
   if (free >= t.metrics.lineHeight) {
-    const { first, rest } = splitBlockAtWord(t.measurer, block.html, h, above, guess);
+    const { first, rest } = splitBlockAtWord(t.measurer, block.html, h, above, guess, words);
     if (first) {
       if (breakHere) fill.starts.push(fill.placed.length);
       fill.placed.push(first);
@@ -161,8 +162,9 @@ function cutOnEmptyPage(t: Typesetting, fill: ChapterFill, block: Block): Block 
   const pre = fill.heading;
   const opensScene = fill.starts.includes(0);
   const lead = opensScene ? t.spacer : '';
-  const guess = guessWordCut(t.measurer, block.html, h, pre + lead);
-  const { first, rest } = splitBlockAtWord(t.measurer, block.html, h, pre + lead, guess);
+  const words = blockWords(block.html);
+  const guess = guessWordCut(t.measurer, block.html, h, pre + lead, words);
+  const { first, rest } = splitBlockAtWord(t.measurer, block.html, h, pre + lead, guess, words);
   if (first) {
     const separator = opensScene ? t.separator : '';
     addContentPage(fill, pre + separator + first, opensScene ? [0] : [], !!pre);
@@ -189,12 +191,20 @@ export function closePage(t: Typesetting, fill: ChapterFill): void {
   const pre = fill.heading;
   const { placed, starts } = fill;
   if (placed.length === 0 && !pre) return;
-  const assemble = (shares: number[]) =>
+  const assemble = (separator: string) => (shares: number[]) =>
     pre +
     placed
-      .map((b, i) => (starts.includes(i) ? t.separator : '') + padBlock(b, shares[i] ?? 0))
+      .map((b, i) => (starts.includes(i) ? separator : '') + padBlock(b, shares[i] ?? 0))
       .join('');
-  const html = justifiedPage(t.measurer, t.metrics, placed, assemble);
+  // The spacer takes the separator's place and height, so the page measures as the
+  // text the box already holds.
+  const html = justifiedPage(
+    t.measurer,
+    t.metrics,
+    placed,
+    assemble(t.separator),
+    assemble(t.spacer),
+  );
   addContentPage(fill, html, starts, !!pre);
   startEmpty(fill);
 }

@@ -71,24 +71,26 @@ export function paddingAddsExactly(html: string): boolean {
 /**
  * A page's HTML as `assemble` puts its blocks together, each padded by its share of
  * the gaps: justified when the page is nearly full and still fits padded, as it is
- * otherwise.
+ * otherwise. The page is measured as `measuredAs` puts it together: the same page
+ * with stand-ins of the same size, as the page's text was measured while it filled.
  */
 export function justifiedPage(
   measurer: Measurer,
   metrics: PageMetrics,
   blocks: string[],
   assemble: (shares: number[]) => string,
+  measuredAs: (shares: number[]) => string = assemble,
 ): string {
   const html = assemble([]);
   if (blocks.length < 2) return html;
   const h = metrics.contentHeight;
-  const shares = justifyGaps(blocks.length, h, metrics.tolerance, measurer.height(html));
+  const shares = justifyGaps(blocks.length, h, metrics.tolerance, measurer.height(measuredAs([])));
   if (!shares.length) return html;
   const padded = assemble(shares);
   const exact = measurer.exactHeight?.() ?? null;
   const fits =
     exact !== null && blocks.slice(0, shares.length).every(paddingAddsExactly)
       ? exact + shares.reduce((sum, px) => sum + px, 0) <= h - metrics.tolerance
-      : !measurer.overflows(padded);
+      : !measurer.overflows(measuredAs(shares));
   return fits ? padded : html;
 }

@@ -39,6 +39,31 @@ describe('what reaches the measuring box', () => {
     expect(everything).not.toMatch(/onerror|onclick|onload|<script|javascript:/);
     expect(everything).toContain('Calm <img src="x"> sea');
   });
+  test.each([
+    ['scenes on new pages', { sceneStartsNewPage: true }],
+    ['scenes run on', { sceneStartsNewPage: false }],
+  ])(
+    'with %s, pages are measured as they filled: the separator is shown, never measured',
+    async (_name, scenes) => {
+      const layout = { ...noFront, ...scenes };
+      const measured: string[] = [];
+      const inner = fakeMeasurer(layout);
+      const watching: Measurer = {
+        overflows: (html) => (measured.push(html), inner.overflows(html)),
+        height: (html) => (measured.push(html), inner.height(html)),
+        dispose() {},
+      };
+      const scene = `<p>${words(120)}</p><p>${words(40)}</p><p>${words(90)}</p>`;
+      const { pages } = await layoutPages(
+        book([{ title: 'One', scenes: [scene, scene, scene] }]),
+        layout,
+        watching,
+        'Book',
+      );
+      expect(pages.some((p) => p.htmlContent?.includes('scene-separator'))).toBe(true);
+      expect(measured.filter((html) => html.includes('scene-separator'))).toEqual([]);
+    },
+  );
 });
 
 describe('a run that gives the page turns', () => {

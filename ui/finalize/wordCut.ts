@@ -4,8 +4,13 @@
 import { wordEnds, type Measurer } from './measurer';
 import { TOLERANCE } from './pageMetrics';
 
-/** A block's element, its words and the cut of its first words as HTML. */
-function blockWords(blockHtml: string) {
+export type BlockWords = ReturnType<typeof blockWords>;
+
+/**
+ * A block's element, its words and the cut of its first words as HTML. A cut is
+ * read more than once (tried, then kept for the page): each is made once.
+ */
+export function blockWords(blockHtml: string) {
   const template = document.createElement('template');
   template.innerHTML = blockHtml;
   const el = template.content.firstElementChild;
@@ -19,11 +24,17 @@ function blockWords(blockHtml: string) {
     out.appendChild(fragment);
     return out;
   };
+  const cuts = new Map<number, string>();
   const cut = (count: number) => {
-    const range = document.createRange();
-    range.setStart(el, 0);
-    range.setEnd(words[count - 1].node, words[count - 1].end);
-    return wrap(range.cloneContents()).outerHTML;
+    let html = cuts.get(count);
+    if (html === undefined) {
+      const range = document.createRange();
+      range.setStart(el, 0);
+      range.setEnd(words[count - 1].node, words[count - 1].end);
+      html = wrap(range.cloneContents()).outerHTML;
+      cuts.set(count, html);
+    }
+    return html;
   };
   const rest = (count: number) => {
     const range = document.createRange();
@@ -62,8 +73,8 @@ export function guessWordCut(
   blockHtml: string,
   h: number,
   prefix: string,
+  block: BlockWords = blockWords(blockHtml),
 ): number | undefined {
-  const block = blockWords(blockHtml);
   if (!block || block.words.length <= 1 || !measurer.wordHeights) return undefined;
   const count = block.words.length;
   const heights = measurer.wordHeights(prefix + block.cut(count), count);
@@ -85,8 +96,9 @@ export function splitBlockAtWord(
   h: number,
   prefix: string,
   guess?: number,
+  parsed?: BlockWords,
 ): { first: string; rest: string | null } {
-  const block = h < 20 ? null : blockWords(blockHtml);
+  const block = h < 20 ? null : (parsed ?? blockWords(blockHtml));
   if (!block || block.words.length <= 1) return { first: blockHtml, rest: null };
   const { words, cut, rest } = block;
   const fits = (count: number) => !measurer.overflows(prefix + cut(count));
