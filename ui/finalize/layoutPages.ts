@@ -6,7 +6,9 @@ import type { ChapterOverride, LayoutSettings } from '../export/layout';
 import { closePage, openChapter, placeBlock, placeHeading, typesetting } from './chapterPages';
 import { addBackMatter, addFrontMatter, contentsLength, withContents } from './matterPages';
 import type { Measurer } from './measurer';
+import { pageMetrics } from './pageMetrics';
 import { startBook, type PaginationResult } from './printPages';
+import { isPlainParagraph } from './runAhead';
 import { sanitizeElements } from './sanitizeHtml';
 import { splitSceneBlocks, type Block } from './sceneBlocks';
 
@@ -52,6 +54,7 @@ export async function layoutPages(
     await run.pause();
   };
   const markFirst = !!(layout.showDropCap || layout.firstLineSmallCaps);
+  const pageLength = pageTextLength(layout);
 
   for (const chapter of data.chapters) {
     if (run.aborted()) break;
@@ -63,6 +66,9 @@ export async function layoutPages(
     let block: Block | undefined = blocks[0];
     for (let next = 1; block && !run.aborted();) {
       if (run.due()) await breathe();
+      if (measurer.ahead && plainRun(block)) {
+        measurer.ahead(block.html, followingRun(blocks, next, pageLength - block.html.length));
+      }
       block = placeBlock(t, fill, block) ?? blocks[next++];
     }
     closePage(t, fill);
@@ -70,6 +76,25 @@ export async function layoutPages(
 
   addBackMatter(book, layout);
   return withContents(book, layout, data.chapters, front);
+}
+
+const plainRun = (b: Block) => !b.sceneBreak && !b.pageBreak && isPlainParagraph(b.html);
+
+/** The plain paragraphs after a block that a page would take in a row, some `length` of them. */
+function followingRun(blocks: Block[], from: number, length: number): string[] {
+  const run: string[] = [];
+  for (let i = from, left = length; left > 0 && i < blocks.length && plainRun(blocks[i]); i++) {
+    run.push(blocks[i].html);
+    left -= blocks[i].html.length;
+  }
+  return run;
+}
+
+/** About how much paragraph HTML a page of text holds: lines of half-em letters. */
+function pageTextLength(layout: LayoutSettings): number {
+  const { contentHeight, contentWidth, lineHeight } = pageMetrics(layout);
+  const letter = (layout.fontSize * 96) / 72 / 2;
+  return (contentHeight / lineHeight) * (contentWidth / letter);
 }
 
 /** A chapter's scenes cut into blocks, the first paragraph marked when it is dressed. */

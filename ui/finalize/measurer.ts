@@ -4,6 +4,8 @@
 import { getFontCSS } from '../export/fonts';
 import type { LayoutSettings } from '../export/layout';
 import { contentTypographyCss, pageMetrics } from './pageMetrics';
+import { readRun, type RunAhead } from './runAhead';
+import { wordBottoms, wordEnds } from './wordSearch';
 
 /** What the paginator needs to know of rendered text. */
 export interface Measurer {
@@ -24,21 +26,15 @@ export interface Measurer {
    * element does not hold `words` words.
    */
   wordHeights?(html: string, words: number): ((count: number) => number) | null;
+  /**
+   * Told, before a trial that ends with `block`, the blocks that would follow it on
+   * the page as they are: the trials of that run may come from one layout.
+   */
+  ahead?(block: string, following: string[]): void;
   dispose(): void;
 }
 
-/** Where each word of an element's text ends: its text node and the offset after it. */
-export function wordEnds(el: Node): { node: Text; end: number }[] {
-  const words: { node: Text; end: number }[] = [];
-  const walker = (el.ownerDocument ?? document).createTreeWalker(el, NodeFilter.SHOW_TEXT);
-  for (let n = walker.nextNode(); n; n = walker.nextNode()) {
-    const text = n as Text;
-    for (const match of (text.data ?? '').matchAll(/\S+/g)) {
-      words.push({ node: text, end: (match.index ?? 0) + match[0].length });
-    }
-  }
-  return words;
-}
+export { wordEnds } from './wordSearch';
 
 /** The invisible box the page measures in, and its style sheet, both in the document. */
 function measuringBox(layout: LayoutSettings, width: number) {
@@ -90,13 +86,21 @@ function measuringBox(layout: LayoutSettings, width: number) {
  * every measure is the one a fresh box would give. Pieces are parsed in a
  * document of their own, where nothing loads or runs.
  */
-function piecewiseContent(box: HTMLElement): (html: string) => boolean {
+function piecewiseContent(box: HTMLElement): (html: string, more?: string[]) => boolean {
   const inert = document.implementation.createHTMLDocument('');
   const parser = inert.createElement('div');
   const pieces: { html: string; nodes: ChildNode[] }[] = [];
   let shown = '';
-  return (html) => {
-    if (html === shown) return false;
+  const append = (html: string) => {
+    parser.innerHTML = html;
+    const nodes = Array.from(parser.childNodes);
+    for (const node of nodes) document.adoptNode(node);
+    box.append(...nodes);
+    pieces.push({ html, nodes });
+  };
+  // The HTML, then each of `more` as a piece of its own.
+  return (html, more = []) => {
+    if (html + more.join('') === shown) return false;
     let kept = 0;
     let offset = 0;
     while (kept < pieces.length && html.startsWith(pieces[kept].html, offset)) {
@@ -105,14 +109,9 @@ function piecewiseContent(box: HTMLElement): (html: string) => boolean {
     }
     for (const piece of pieces.splice(kept)) for (const node of piece.nodes) node.remove();
     const rest = html.slice(offset);
-    if (rest !== '') {
-      parser.innerHTML = rest;
-      const nodes = Array.from(parser.childNodes);
-      for (const node of nodes) document.adoptNode(node);
-      box.append(...nodes);
-      pieces.push({ html: rest, nodes });
-    }
-    shown = html;
+    if (rest !== '') append(rest);
+    for (const piece of more) append(piece);
+    shown = html + more.join('');
     return true;
   };
 }
@@ -127,8 +126,8 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
   const hold = piecewiseContent(box);
   const remembered = new Map<string, { scroll: number; rect: number }>();
   let exact: number | null = null;
-  const show = (html: string) => {
-    if (hold(html)) exact = null;
+  const show = (html: string, more?: string[]) => {
+    if (hold(html, more)) exact = null;
   };
   /** The box's heights with the HTML in it: a content measured lately is not laid out again. */
   const measure = (html: string) => {
@@ -140,10 +139,36 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
     if (remembered.size > REMEMBERED) remembered.delete(remembered.keys().next().value!);
     return heights;
   };
+  const overflowsNow = (html: string) => {
+    const { scroll, rect } = measure(html);
+    return scroll > m.contentHeight + 1 || rect > m.contentHeight - m.tolerance;
+  };
+  const wordHeightsNow = (html: string, count: number) => {
+    show(html);
+    const last = box.lastElementChild;
+    if (!last) return null;
+    const words = wordEnds(last);
+    if (words.length !== count) return null;
+    const frame = box.getBoundingClientRect();
+    const bottom = wordBottoms(words, frame.top);
+    // What follows the last line (the element's own bottom edge and those of
+    // the elements around it) is the same wherever the text ends.
+    const tail = frame.height - bottom(count);
+    return (k: number) => bottom(k) + tail;
+  };
+  let next: { block: string; following: string[] } | null = null;
+  let run: RunAhead | null = null;
   return {
     overflows(html) {
-      const { scroll, rect } = measure(html);
-      return scroll > m.contentHeight + 1 || rect > m.contentHeight - m.tolerance;
+      let answer = run?.overflows(html);
+      if (answer === undefined && next && next.following.length && html.endsWith(next.block)) {
+        show(html, next.following);
+        const limit = m.contentHeight - m.tolerance;
+        run = readRun(box, html, next.following, limit, (trial) => !overflowsNow(trial));
+        answer = run?.overflows(html);
+      }
+      next = null;
+      return answer ?? overflowsNow(html);
     },
     height(html) {
       const { scroll, rect } = measure(html);
@@ -152,23 +177,14 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
     },
     exactHeight: () => exact,
     wordHeights(html, count) {
-      show(html);
-      const last = box.lastElementChild;
-      if (!last) return null;
-      const words = wordEnds(last);
-      if (words.length !== count) return null;
-      const frame = box.getBoundingClientRect();
-      const range = document.createRange();
-      const bottom = (k: number) => {
-        const { node, end } = words[k - 1];
-        range.setStart(node, end - 1);
-        range.setEnd(node, end);
-        return range.getBoundingClientRect().bottom - frame.top;
-      };
-      // What follows the last line (the element's own bottom edge and those of
-      // the elements around it) is the same wherever the text ends.
-      const tail = frame.height - bottom(count);
-      return (k) => bottom(k) + tail;
+      const read = run?.wordHeights(html, count);
+      if (!read) return wordHeightsNow(html, count);
+      // A count the run did not read is read from the box laid out anew.
+      let now: ((k: number) => number) | null = null;
+      return (k) => read(k) ?? (now ??= wordHeightsNow(html, count)!)(k);
+    },
+    ahead(block, following) {
+      next = { block, following };
     },
     dispose() {
       box.remove();

@@ -1,8 +1,9 @@
 // Cutting a block that does not fit whole at the last word that does: a search over
 // word counts, and a guess at its answer read from one layout, which two measures
 // confirm in place of the search when it is right.
-import { wordEnds, type Measurer } from './measurer';
+import type { Measurer } from './measurer';
 import { TOLERANCE } from './pageMetrics';
+import { lastFitting, wordEnds } from './wordSearch';
 
 export type BlockWords = ReturnType<typeof blockWords>;
 
@@ -44,22 +45,6 @@ export function blockWords(blockHtml: string) {
     return (restEl.textContent ?? '').trim() === '' ? null : restEl.outerHTML;
   };
   return { words, cut, rest };
-}
-
-/** The largest count in 1..n for which `fits` holds (0 for none), by halving. */
-function lastFitting(n: number, fits: (count: number) => boolean): number {
-  let lo = 1;
-  let hi = n;
-  let best = 0;
-  while (lo <= hi) {
-    const mid = (lo + hi) >> 1;
-    if (!fits(mid)) hi = mid - 1;
-    else {
-      best = mid;
-      lo = mid + 1;
-    }
-  }
-  return best;
 }
 
 /**
