@@ -7,6 +7,8 @@
 import { paddingAddsExactly } from './justify';
 import { lastFitting, wordBottoms, wordEnds } from './wordSearch';
 
+const LAYOUT_UNIT = 1 / 64;
+
 const isSpacer = (el: Element) => /^<div style="height:[\d.]+px"><\/div>$/.test(el.outerHTML);
 
 /** A paragraph with nothing that floats, moves or sets its own box. */
@@ -43,7 +45,8 @@ export function readRun(
   const index = new Map(trials.map((html, i) => [html, i]));
   const top = box.getBoundingClientRect().top;
   const bottoms = elements.map((el) => el.getBoundingClientRect().bottom - top);
-  const found = bottoms.findIndex((bottom) => bottom > limit);
+  // Only clearly below: a bottom within a layout unit of the limit is measured for real.
+  const found = bottoms.findIndex((bottom) => bottom > limit + LAYOUT_UNIT);
   const overflowsFrom = found < 0 ? trials.length : found;
   // The guess's heights are read here, while the paragraph that overflows is laid
   // out; they are those of a box ending with it when nothing above it floats.
