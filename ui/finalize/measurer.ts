@@ -158,13 +158,28 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
   };
   let next: { block: string; following: string[] } | null = null;
   let run: RunAhead | null = null;
+  let pixelsPerCharacter: number | null = null;
+  // A run reaches a little past where the last one found the page's end: what it
+  // lays out beyond the paragraph that overflows is laid out again on the next page.
+  const enough = (html: string, following: string[]) => {
+    if (pixelsPerCharacter === null) return following;
+    const wanted = (1.1 * m.contentHeight) / pixelsPerCharacter;
+    const taken: string[] = [];
+    for (let length = html.length, i = 0; length < wanted && i < following.length; i++) {
+      taken.push(following[i]);
+      length += following[i].length;
+    }
+    return taken;
+  };
   return {
     overflows(html) {
       let answer = run?.overflows(html);
-      if (answer === undefined && next && next.following.length && html.endsWith(next.block)) {
-        show(html, next.following);
+      const following = next && html.endsWith(next.block) ? enough(html, next.following) : [];
+      if (answer === undefined && following.length) {
+        show(html, following);
         const limit = m.contentHeight - m.tolerance;
-        run = readRun(box, html, next.following, limit, (trial) => !overflowsNow(trial));
+        run = readRun(box, html, following, limit, (trial) => !overflowsNow(trial));
+        pixelsPerCharacter = run?.pixelsPerCharacter ?? pixelsPerCharacter;
         answer = run?.overflows(html);
       }
       next = null;

@@ -16,6 +16,8 @@ export const isPlainParagraph = (html: string) =>
   html.startsWith('<p>') && paddingAddsExactly(html);
 
 export interface RunAhead {
+  /** Pixels per character of HTML down to the paragraph that overflows; null without one. */
+  pixelsPerCharacter: number | null;
   /** The trial's answer from the run's layout, or undefined when the run cannot tell. */
   overflows(html: string): boolean | undefined;
   /**
@@ -69,6 +71,7 @@ export function readRun(
   let confirmed = overflowsFrom === 0;
   let broken = false;
   return {
+    pixelsPerCharacter: found < 0 ? null : bottoms[found] / trials[found].length,
     overflows(html) {
       const i = index.get(html);
       if (i === undefined || broken) return undefined;
