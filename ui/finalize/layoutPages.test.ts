@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
-import { defaultLayout } from '../export/layout';
-import { layoutPages } from './layoutPages';
+import { defaultLayout, type LayoutSettings } from '../export/layout';
+import { layoutPages, type CutScenes } from './layoutPages';
 import type { Measurer } from './measurer';
 import { book, fakeMeasurer, words } from './paginateStandIns';
 import type { PaginationResult, PrintPage } from './printPages';
@@ -101,5 +101,28 @@ describe('a run that gives the page turns', () => {
         expect(whole.chapterPageMap[id]).toBe(page);
     }
     expect(parts[parts.length - 1].pages.length).toBeGreaterThan(whole.pages.length / 2);
+  });
+});
+
+describe('scenes cut in an earlier run', () => {
+  test('give the pages a fresh run gives, after a change of layout or of a scene', async () => {
+    const data = book([
+      { title: 'One', scenes: [`<p>${words(300)}</p><p>${words(80)}</p>`, `<p>${words(200)}</p>`] },
+      { title: 'Two', scenes: [`<p>${words(150)}</p>`, null, `<p>${words(90)}</p>`] },
+    ]);
+    const cut: CutScenes = new WeakMap();
+    const both = async (layout: LayoutSettings) => {
+      const kept = await layoutPages(data, layout, fakeMeasurer(layout), 'Book', undefined, cut);
+      expect(kept).toEqual(await layoutPages(data, layout, fakeMeasurer(layout), 'Book'));
+      return kept;
+    };
+    const dressed = await both({ ...defaultLayout(), showDropCap: true });
+    expect(dressed.pages.some((p) => p.htmlContent?.includes('chapter-first-para'))).toBe(true);
+    const plain = await both(defaultLayout());
+    expect(plain.pages.some((p) => p.htmlContent?.includes('chapter-first-para'))).toBe(false);
+    data.chapters[0].scenes[1].content = `<p>${words(40, 'changed')}</p>`;
+    expect(JSON.stringify((await both(defaultLayout())).pages)).toContain('changed');
+    data.chapters[1].scenes.reverse();
+    await both(defaultLayout());
   });
 });

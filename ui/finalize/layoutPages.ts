@@ -1,7 +1,7 @@
 // The whole pagination over a measurer: the front matter, each chapter's opener and
 // its text cut into pages, the back matter, then the contents put in place. A run
 // that gives the page turns pauses between blocks and reports the pages so far.
-import type { ExportChapter, ExportData } from '../shell/records';
+import type { ExportChapter, ExportData, ExportScene } from '../shell/records';
 import type { ChapterOverride, LayoutSettings } from '../export/layout';
 import { closePage, openChapter, placeBlock, placeHeading, typesetting } from './chapterPages';
 import { addBackMatter, addFrontMatter, contentsLength, withContents } from './matterPages';
@@ -26,6 +26,15 @@ export interface LayoutRun {
   progress?(pageCount: number, partial: () => PaginationResult): void;
 }
 
+/**
+ * Each scene's blocks as cleaned and cut, kept from one run to the next: a change of
+ * layout leaves the text as it was. A scene whose text changed is cut again.
+ */
+export type CutScenes = WeakMap<
+  ExportScene,
+  { content: string; sceneBreak: boolean; blocks: Block[] }
+>;
+
 const UNINTERRUPTED: LayoutRun = {
   aborted: () => false,
   due: () => false,
@@ -39,6 +48,7 @@ export async function layoutPages(
   measurer: Measurer,
   bookTitle: string,
   run: LayoutRun = UNINTERRUPTED,
+  cutScenes: CutScenes = new WeakMap(),
 ): Promise<PaginationResult> {
   const t = typesetting(layout, measurer);
   const book = startBook(layout);
@@ -60,7 +70,7 @@ export async function layoutPages(
     if (run.aborted()) break;
     if (run.due()) await breathe();
     const fill = openChapter(t, book, chapter, overrides[chapter.id] ?? {});
-    const blocks = await chapterBlocks(chapter, markFirst, run, breathe);
+    const blocks = await chapterBlocks(chapter, markFirst, run, breathe, cutScenes);
     if (blocks.length === 0) continue;
     placeHeading(t, fill);
     let block: Block | undefined = blocks[0];
@@ -103,12 +113,22 @@ async function chapterBlocks(
   markFirst: boolean,
   run: LayoutRun,
   breathe: () => Promise<void>,
+  cutScenes: CutScenes,
 ): Promise<Block[]> {
   const blocks: Block[] = [];
   for (const [index, scene] of chapter.scenes.entries()) {
     // A long chapter's text is cleaned and cut a scene at a time between slices.
     if (run.due()) await breathe();
-    if (scene.content) blocks.push(...splitSceneBlocks(scene.content, index > 0, sanitizeElements));
+    if (!scene.content) continue;
+    const sceneBreak = index > 0;
+    let cut = cutScenes.get(scene);
+    if (!cut || cut.content !== scene.content || cut.sceneBreak !== sceneBreak) {
+      const sceneBlocks = splitSceneBlocks(scene.content, sceneBreak, sanitizeElements);
+      cut = { content: scene.content, sceneBreak, blocks: sceneBlocks };
+      cutScenes.set(scene, cut);
+    }
+    // Copies: the chapter's first paragraph is marked on its own block.
+    blocks.push(...cut.blocks.map((b) => ({ ...b })));
   }
   if (markFirst) {
     const first = blocks.find((b) => !b.pageBreak);

@@ -4,7 +4,7 @@
 import type { ExportData } from '../shell/records';
 import type { LayoutSettings } from '../export/layout';
 import { ensureGoogleFont, loadBookFonts } from '../export/fonts';
-import { layoutPages } from './layoutPages';
+import { layoutPages, type CutScenes } from './layoutPages';
 import { createDomMeasurer } from './measurer';
 import type { PaginationResult } from './printPages';
 
@@ -60,6 +60,7 @@ export async function paginate(
   signal: AbortSignal,
   bookTitle: string,
   onProgress?: (pageCount: number, partial: () => PaginationResult) => void,
+  cutScenes?: CutScenes,
 ): Promise<PaginationResult> {
   const started = performance.now();
   const measurer = createDomMeasurer(layout);
@@ -68,15 +69,22 @@ export async function paginate(
     ensureGoogleFont(layout.chapterHeaderFontFamily);
     await fontsReady([layout.fontFamily, layout.chapterHeaderFontFamily]);
     let sliceStart = performance.now();
-    const result = await layoutPages(data, layout, measurer, bookTitle || 'Untitled', {
-      aborted: () => signal.aborted,
-      due: () => performance.now() - sliceStart >= SLICE_MS,
-      pause: async () => {
-        await yieldToPage();
-        sliceStart = performance.now();
+    const result = await layoutPages(
+      data,
+      layout,
+      measurer,
+      bookTitle || 'Untitled',
+      {
+        aborted: () => signal.aborted,
+        due: () => performance.now() - sliceStart >= SLICE_MS,
+        pause: async () => {
+          await yieldToPage();
+          sliceStart = performance.now();
+        },
+        progress: onProgress,
       },
-      progress: onProgress,
-    });
+      cutScenes,
+    );
     // A named span on the page's timeline, so a benchmark reads the run's length.
     if (!signal.aborted) performance.measure(PAGINATE_MEASURE, { start: started });
     return result;

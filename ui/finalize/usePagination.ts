@@ -5,6 +5,7 @@
 import { useEffect, useRef, useState } from 'react';
 import type { LayoutSettings } from '../export/layout';
 import type { ExportData } from '../shell/records';
+import type { CutScenes } from './layoutPages';
 import { paginate, type PaginationResult, type PrintPage } from './paginate';
 import { spreadPages, spreadStart } from './spreads';
 
@@ -79,6 +80,7 @@ export function usePagination(
   const [isPartial, setPartial] = useState(false);
   const running = useRef<AbortController | null>(null);
   const finished = useRef<FinishedRun | null>(null);
+  const cutScenes = useRef<CutScenes>(new WeakMap());
   const shownPage = useRef(currentPage);
   useEffect(() => {
     shownPage.current = currentPage;
@@ -131,6 +133,7 @@ export function usePagination(
         controller.signal,
         bookTitle,
         inParts ? onProgress : undefined,
+        cutScenes.current,
       )
         .then((result) => {
           if (controller.signal.aborted) return;
