@@ -17,7 +17,7 @@ import { afterAll, beforeAll, test } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { launchBrowser, startProgram, type RunningProgram } from '../../ui/e2e/harness';
 import { seedProject, sqlText, type SeedBook } from '../../ui/e2e/seed';
-import { interleaved, median, pageFromBuild, printRatio, profiled } from './measure';
+import { interleaved, median, pageFromBuild, printRatio, profiled, traced } from './measure';
 
 interface Box {
   x: number;
@@ -368,11 +368,12 @@ async function firstDrawOurs(seeded: Seeded, blocks: number[]): Promise<number> 
   }
 }
 
-/** One open outside the rounds: the view the floor draws, and a profile when asked for. */
+/** One open outside the rounds: the view the floor draws, and a trace or profile when asked for. */
 async function warmUp(seeded: Seeded, name: string): Promise<View> {
   const { context, page } = await freshPage();
   try {
-    return (await profiled(page, name, () => openOurs(seeded, page))).view;
+    return (await traced(page, name, () => profiled(page, name, () => openOurs(seeded, page))))
+      .view;
   } finally {
     await context.close();
   }

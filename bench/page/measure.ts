@@ -63,6 +63,37 @@ export function printRatio(ratio: Ratio): void {
 }
 
 /**
+ * With BENCH_TRACE_DIR set, records the browser's trace of the page while `run`
+ * runs and writes it there as `<name>.json`: unlike a CPU profile it holds the
+ * style, layout and paint of each task (trace-summary.mjs lists the long ones).
+ * Without it, just runs. Like a profile, a traced run is never a round.
+ */
+export async function traced<T>(
+  page: import('playwright-core').Page,
+  name: string,
+  run: () => Promise<T>,
+): Promise<T> {
+  const dir = process.env.BENCH_TRACE_DIR;
+  if (!dir) return run();
+  const { mkdirSync, writeFileSync } = await import('node:fs');
+  const path = await import('node:path');
+  const browser = page.context().browser()!;
+  await browser.startTracing(page, {
+    categories: [
+      'devtools.timeline',
+      'disabled-by-default-devtools.timeline',
+      'blink.user_timing',
+      'v8.execute',
+    ],
+  });
+  const result = await run();
+  const trace = await browser.stopTracing();
+  mkdirSync(dir, { recursive: true });
+  writeFileSync(path.join(dir, `${name}.json`), trace);
+  return result;
+}
+
+/**
  * With BENCH_PROFILE_DIR set, records the browser's own CPU profile of the page
  * while `run` runs and writes it there as `<name>.cpuprofile` (open it in the
  * browser's developer tools, or summarise it with profile-summary.mjs); without
