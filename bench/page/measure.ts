@@ -41,6 +41,11 @@ export async function interleaved(
       floorMs.push(await floor(round));
     }
   }
+  return ratioOf(name, goal, oursMs, floorMs);
+}
+
+/** The ratio of times taken round by round: its min over rounds and the ratio of the medians. */
+export function ratioOf(name: string, goal: number, oursMs: number[], floorMs: number[]): Ratio {
   const perRound = oursMs.map((ms, i) => ms / floorMs[i]);
   return {
     name,
@@ -134,13 +139,14 @@ const PAGE_TYPES: Record<string, string> = {
  * With BENCH_PAGE_DIR set (a page build, e.g. `vite build --minify false`), the
  * context takes the page's files from there instead of the program, so a profile
  * names the page's own functions and a page change is measured without building
- * the program again; the commands still go to the program.
+ * the program again; the commands still go to the program. `dir` names another
+ * build in its place.
  */
 export async function pageFromBuild(
   context: import('playwright-core').BrowserContext,
   baseUrl: string,
+  dir = process.env.BENCH_PAGE_DIR,
 ): Promise<void> {
-  const dir = process.env.BENCH_PAGE_DIR;
   if (!dir) return;
   const { readFile } = await import('node:fs/promises');
   const path = await import('node:path');
