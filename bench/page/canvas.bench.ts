@@ -17,7 +17,15 @@ import { afterAll, beforeAll, test } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 import { launchBrowser, startProgram, type RunningProgram } from '../../ui/e2e/harness';
 import { seedProject, sqlText, type SeedBook } from '../../ui/e2e/seed';
-import { interleaved, median, pageFromBuild, printRatio, profiled } from './measure';
+import {
+  interleaved,
+  median,
+  pageFromBuild,
+  printRatio,
+  profiled,
+  ratioOf,
+  traced,
+} from './measure';
 
 interface Box {
   x: number;
@@ -62,6 +70,9 @@ const ROUNDS = Number(process.env.CANVAS_BENCH_ROUNDS ?? 7);
 const ONLY_SCENES = process.env.CANVAS_BENCH_SCENES;
 // Set to 0 to leave out the drag on the largest board.
 const WITH_DRAG = process.env.CANVAS_BENCH_DRAG !== '0';
+// A second page build (e.g. the page before a change) whose first full draw is
+// measured in the same rounds, against the same floor, for a before and after.
+const OTHER_PAGE = process.env.CANVAS_BENCH_OTHER_PAGE;
 
 let program: RunningProgram;
 let browser: Browser;
@@ -259,7 +270,10 @@ const LONG_TASKS = `(() => {
   }).observe({ type: 'longtask', buffered: true });
 })();`;
 
-async function freshPage(viewport = { width: 1280, height: 800 }): Promise<{
+async function freshPage(
+  viewport = { width: 1280, height: 800 },
+  pageDir?: string,
+): Promise<{
   context: BrowserContext;
   page: Page;
 }> {
@@ -275,7 +289,7 @@ async function freshPage(viewport = { width: 1280, height: 800 }): Promise<{
   })();`);
   await context.addInitScript(SETTLE_WATCH);
   await context.addInitScript(LONG_TASKS);
-  await pageFromBuild(context, program.baseUrl);
+  await pageFromBuild(context, program.baseUrl, pageDir);
   return { context, page: await context.newPage() };
 }
 
@@ -357,8 +371,8 @@ async function openOurs(seeded: Seeded, page: Page): Promise<Open> {
   return { ms, longestBlockMs: drawn.longest, view: drawn.view };
 }
 
-async function firstDrawOurs(seeded: Seeded, blocks: number[]): Promise<number> {
-  const { context, page } = await freshPage();
+async function firstDrawOurs(seeded: Seeded, blocks: number[], pageDir?: string): Promise<number> {
+  const { context, page } = await freshPage(undefined, pageDir);
   try {
     const open = await openOurs(seeded, page);
     blocks.push(open.longestBlockMs);
@@ -368,11 +382,12 @@ async function firstDrawOurs(seeded: Seeded, blocks: number[]): Promise<number> 
   }
 }
 
-/** One open outside the rounds: the view the floor draws, and a profile when asked for. */
+/** One open outside the rounds: the view the floor draws, and a trace or profile when asked for. */
 async function warmUp(seeded: Seeded, name: string): Promise<View> {
   const { context, page } = await freshPage();
   try {
-    return (await profiled(page, name, () => openOurs(seeded, page))).view;
+    return (await traced(page, name, () => profiled(page, name, () => openOurs(seeded, page))))
+      .view;
   } finally {
     await context.close();
   }
@@ -464,6 +479,15 @@ async function dragFloor(html: string): Promise<number> {
   }
 }
 
+function printLongest(name: string, blocks: number[]): void {
+  const longest = Math.max(...blocks);
+  console.log(
+    `${name}: longest main-thread block while opening ` +
+      `median ${median(blocks).toFixed(0)} ms, max ${longest.toFixed(0)} ms ` +
+      `(goal <= ${BLOCK_GOAL_MS} ms, ${longest <= BLOCK_GOAL_MS ? 'within goal' : 'OFF GOAL'})`,
+  );
+}
+
 for (const [books, chapters, scenes, characters, goal, withDrag] of [
   [4, 5, 10, 40, 5, false],
   [10, 10, 20, 200, 8, WITH_DRAG],
@@ -475,23 +499,32 @@ for (const [books, chapters, scenes, characters, goal, withDrag] of [
     const view = await warmUp(seeded, `canvas-${total}`);
     const shown = inView(seeded.boxes, view);
     const html = floorPage(shown, view);
+    const name =
+      `first full draw, ${total} scenes / ${characters} characters / ${total - 1} links ` +
+      `(${shown.length} cards in view)`;
     const blocks: number[] = [];
-    printRatio(
-      await interleaved(
-        `first full draw, ${total} scenes / ${characters} characters / ${total - 1} links ` +
-          `(${shown.length} cards in view)`,
-        goal,
-        ROUNDS,
-        () => firstDrawOurs(seeded, blocks),
-        () => firstDrawFloor(html, shown.length),
-      ),
+    const other = { ms: [] as number[], blocks: [] as number[] };
+    // The other page goes before ours in every other round, so neither always follows the floor.
+    const drawOther = async () =>
+      other.ms.push(await firstDrawOurs(seeded, other.blocks, OTHER_PAGE));
+    const ratio = await interleaved(
+      name,
+      goal,
+      ROUNDS,
+      async (round) => {
+        if (OTHER_PAGE && round % 2 === 1) await drawOther();
+        const ms = await firstDrawOurs(seeded, blocks);
+        if (OTHER_PAGE && round % 2 === 0) await drawOther();
+        return ms;
+      },
+      () => firstDrawFloor(html, shown.length),
     );
-    const longest = Math.max(...blocks);
-    console.log(
-      `plan canvas ${total} scenes: longest main-thread block while opening ` +
-        `median ${median(blocks).toFixed(0)} ms, max ${longest.toFixed(0)} ms ` +
-        `(goal <= ${BLOCK_GOAL_MS} ms, ${longest <= BLOCK_GOAL_MS ? 'within goal' : 'OFF GOAL'})`,
-    );
+    printRatio(ratio);
+    printLongest(`plan canvas ${total} scenes`, blocks);
+    if (OTHER_PAGE) {
+      printRatio(ratioOf(`${name}, other page`, goal, other.ms, ratio.floorMs));
+      printLongest(`plan canvas ${total} scenes, other page`, other.blocks);
+    }
     if (withDrag)
       printRatio(
         await interleaved(

@@ -41,6 +41,11 @@ export async function interleaved(
       floorMs.push(await floor(round));
     }
   }
+  return ratioOf(name, goal, oursMs, floorMs);
+}
+
+/** The ratio of times taken round by round: its min over rounds and the ratio of the medians. */
+export function ratioOf(name: string, goal: number, oursMs: number[], floorMs: number[]): Ratio {
   const perRound = oursMs.map((ms, i) => ms / floorMs[i]);
   return {
     name,
@@ -60,6 +65,37 @@ export function printRatio(ratio: Ratio): void {
       `(goal <= ${ratio.goal}x, ${verdict}); ours median ${median(ratio.oursMs).toFixed(1)} ms, ` +
       `floor median ${median(ratio.floorMs).toFixed(1)} ms, ${ratio.oursMs.length} rounds`,
   );
+}
+
+/**
+ * With BENCH_TRACE_DIR set, records the browser's trace of the page while `run`
+ * runs and writes it there as `<name>.json`: unlike a CPU profile it holds the
+ * style, layout and paint of each task (trace-summary.mjs lists the long ones).
+ * Without it, just runs. Like a profile, a traced run is never a round.
+ */
+export async function traced<T>(
+  page: import('playwright-core').Page,
+  name: string,
+  run: () => Promise<T>,
+): Promise<T> {
+  const dir = process.env.BENCH_TRACE_DIR;
+  if (!dir) return run();
+  const { mkdirSync, writeFileSync } = await import('node:fs');
+  const path = await import('node:path');
+  const browser = page.context().browser()!;
+  await browser.startTracing(page, {
+    categories: [
+      'devtools.timeline',
+      'disabled-by-default-devtools.timeline',
+      'blink.user_timing',
+      'v8.execute',
+    ],
+  });
+  const result = await run();
+  const trace = await browser.stopTracing();
+  mkdirSync(dir, { recursive: true });
+  writeFileSync(path.join(dir, `${name}.json`), trace);
+  return result;
 }
 
 /**
@@ -103,13 +139,14 @@ const PAGE_TYPES: Record<string, string> = {
  * With BENCH_PAGE_DIR set (a page build, e.g. `vite build --minify false`), the
  * context takes the page's files from there instead of the program, so a profile
  * names the page's own functions and a page change is measured without building
- * the program again; the commands still go to the program.
+ * the program again; the commands still go to the program. `dir` names another
+ * build in its place.
  */
 export async function pageFromBuild(
   context: import('playwright-core').BrowserContext,
   baseUrl: string,
+  dir = process.env.BENCH_PAGE_DIR,
 ): Promise<void> {
-  const dir = process.env.BENCH_PAGE_DIR;
   if (!dir) return;
   const { readFile } = await import('node:fs/promises');
   const path = await import('node:path');

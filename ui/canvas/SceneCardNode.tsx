@@ -29,7 +29,7 @@ import { SceneCardPreview } from './SceneCardPreview';
 import { usePopupClose } from './usePopupClose';
 import { useEditStart, useReopenAfterRename } from './useEditStart';
 import { useDrawTurn } from './drawTurns';
-import { Moon, OpenIcon, Sun } from './cardIcons';
+import { CardIcon } from './cardIcons';
 
 export const SCENE_STATUSES = ['draft', 'outline', 'revision', 'final'];
 const FALLBACK = '#7B5EA7';
@@ -258,7 +258,7 @@ export const SceneCardNode = memo(function SceneCardNode({
             actions.onOpenInEditor(scene.id);
           }}
         >
-          <OpenIcon size={u(12)} />
+          <CardIcon name="open" size={u(12)} />
         </span>
         {field === 'title' ? (
           <InlineField
@@ -532,8 +532,7 @@ export const SceneCardNode = memo(function SceneCardNode({
               setField('time');
             }}
           >
-            {timeIcon === 'sun' && <Sun size={u(8)} />}
-            {timeIcon === 'moon' && <Moon size={u(8)} />}
+            {timeIcon && <CardIcon name={timeIcon} size={u(8)} />}
             {scene.time_of_day || 'time'}
           </span>
         )}

@@ -9,28 +9,31 @@ export function characterColor(id: string): string {
   return CHARACTER_COLORS[Math.abs(h) % CHARACTER_COLORS.length];
 }
 
-const MOODS: [string[], string][] = [
-  [['tense', 'suspenseful', 'urgent', 'anxious', 'intense'], '#E85D5D'],
-  [['calm', 'peaceful', 'serene', 'tranquil', 'quiet'], '#3A7CA5'],
-  [['mysterious', 'eerie', 'dark', 'ominous', 'haunting'], '#7B5EA7'],
-  [['joyful', 'cheerful', 'hopeful', 'playful', 'happy', 'warm'], '#C17F3E'],
-  [['sad', 'melancholic', 'somber', 'mournful', 'bittersweet'], '#8B7355'],
-  [['romantic', 'passionate', 'intimate', 'tender'], '#C15E5E'],
-];
-
-function hasWord(text: string, words: string[]): boolean {
-  return words.some((w) => new RegExp(`\\b${w}\\b`, 'i').test(text));
+/** Matches any of the words, each whole, in any case; built once for every card to use. */
+function anyWord(words: string[]): RegExp {
+  return new RegExp(`\\b(?:${words.join('|')})\\b`, 'i');
 }
 
+const MOODS: [RegExp, string][] = [
+  [anyWord(['tense', 'suspenseful', 'urgent', 'anxious', 'intense']), '#E85D5D'],
+  [anyWord(['calm', 'peaceful', 'serene', 'tranquil', 'quiet']), '#3A7CA5'],
+  [anyWord(['mysterious', 'eerie', 'dark', 'ominous', 'haunting']), '#7B5EA7'],
+  [anyWord(['joyful', 'cheerful', 'hopeful', 'playful', 'happy', 'warm']), '#C17F3E'],
+  [anyWord(['sad', 'melancholic', 'somber', 'mournful', 'bittersweet']), '#8B7355'],
+  [anyWord(['romantic', 'passionate', 'intimate', 'tender']), '#C15E5E'],
+];
+const DAY = anyWord(['dawn', 'morning', 'midday', 'afternoon', 'day', 'sunrise']);
+const NIGHT = anyWord(['evening', 'night', 'dusk', 'midnight', 'twilight', 'sunset']);
+
 export function moodColor(mood: string | null | undefined): string {
-  if (mood) for (const [words, color] of MOODS) if (hasWord(mood, words)) return color;
+  if (mood) for (const [words, color] of MOODS) if (words.test(mood)) return color;
   return '#B8A99A';
 }
 
 export function timeOfDayIcon(time: string | null | undefined): 'sun' | 'moon' | null {
   if (!time) return null;
-  if (hasWord(time, ['dawn', 'morning', 'midday', 'afternoon', 'day', 'sunrise'])) return 'sun';
-  if (hasWord(time, ['evening', 'night', 'dusk', 'midnight', 'twilight', 'sunset'])) return 'moon';
+  if (DAY.test(time)) return 'sun';
+  if (NIGHT.test(time)) return 'moon';
   return null;
 }
 
