@@ -1,7 +1,8 @@
 // The page of one project: loads its title and every record (the project list,
 // then the project loader, one after the other) and shows the workspace once
-// both are in, with the shown mode's code. A failed load stays on the loading
-// text and is logged.
+// both are in, with the shown mode's code. An address that opens Write on a
+// scene has that scene read beside the project loader, so Write's first screen
+// needs no read of its own. A failed load stays on the loading text and is logged.
 import { Suspense, useEffect, useRef, useState } from 'react';
 import { useParams } from 'react-router-dom';
 import { flushSync } from 'react-dom';
@@ -10,6 +11,7 @@ import { preloadModePanel } from './modePanels';
 import { modeFromQuery } from './modes';
 import { ProjectWorkspace } from './ProjectWorkspace';
 import type { CanvasData, ProjectSummary } from './records';
+import { readScene, type OpeningScene } from '../write/sceneRead';
 import { useAppRouter } from './useAppRouter';
 import { useQueryParams } from './useQueryParams';
 
@@ -17,6 +19,7 @@ interface LoadedProject {
   projectId: string;
   title: string;
   canvasData: CanvasData;
+  openingScene: OpeningScene | null;
 }
 
 export const untitledProject = 'Untitled Project';
@@ -25,7 +28,13 @@ export function ProjectPage() {
   const { projectId = '' } = useParams();
   const router = useAppRouter();
   const [loaded, setLoaded] = useState<LoadedProject | null>(null);
-  const shownMode = modeFromQuery(useQueryParams().get('mode'));
+  const query = useQueryParams();
+  const shownMode = modeFromQuery(query.get('mode'));
+  // Read when the project starts loading, not a dependency of that load.
+  const sceneToOpen = useRef<string | null>(null);
+  useEffect(() => {
+    sceneToOpen.current = shownMode === 'write' ? query.get('scene') : null;
+  });
 
   // The shown mode's code arrives while the project loads, not after it.
   const panelCode = useRef<Promise<void>>(Promise.resolve());
@@ -42,14 +51,21 @@ export function ProjectPage() {
       try {
         const projects = await invoke<ProjectSummary[]>('list_projects');
         const title = projects.find((p) => p.id === projectId)?.title ?? untitledProject;
-        const canvasData = await invoke<CanvasData>('fetch_canvas_data', { projectId });
+        const records = invoke<CanvasData>('fetch_canvas_data', { projectId });
+        const sceneId = sceneToOpen.current;
+        const sceneRead = sceneId ? readScene(projectId, sceneId) : null;
+        const canvasData = await records;
         // A panel drawn before its code is in waits behind a fallback, which
         // React then keeps up for a while; one drawn after is shown at once.
         await panelCode.current;
+        // A scene that could not be read is left to Write, which tells why.
+        const reading = sceneRead && (await sceneRead);
+        const openingScene =
+          sceneId && reading && !('error' in reading) ? { sceneId, reading } : null;
         // Drawn at once, together with the effects that hand the board its
         // cards: the page never paints an empty board to draw the cards a
         // frame later.
-        if (current) flushSync(() => setLoaded({ projectId, title, canvasData }));
+        if (current) flushSync(() => setLoaded({ projectId, title, canvasData, openingScene }));
       } catch (error) {
         console.error('Failed to load project:', error);
       }
@@ -69,6 +85,7 @@ export function ProjectPage() {
         projectId={projectId}
         projectTitle={loaded.title}
         initialCanvasData={loaded.canvasData}
+        openingScene={loaded.openingScene}
         onOpenSettings={() => router.push('/settings')}
       />
     </Suspense>
