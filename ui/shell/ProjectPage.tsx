@@ -1,28 +1,15 @@
-// The page of one project: loads its title and every record (the project list,
-// then the project loader, one after the other) and shows the workspace once
-// both are in, with the shown mode's code. An address that opens Write on a
-// scene has that scene read beside the project loader, so Write's first screen
-// needs no read of its own. A failed load stays on the loading text and is logged.
+// The page of one project: shows the workspace once the project's title and
+// records are in (see projectLoad), with the shown mode's code. A failed load
+// stays on the loading text and is logged.
 import { Suspense, useEffect, useRef, useState } from 'react';
 import { useParams } from 'react-router-dom';
 import { flushSync } from 'react-dom';
-import { invoke } from './bridge';
 import { preloadModePanel } from './modePanels';
 import { modeFromQuery } from './modes';
+import { sceneToOpen, takeProjectLoad, type LoadedProject } from './projectLoad';
 import { ProjectWorkspace } from './ProjectWorkspace';
-import type { CanvasData, ProjectSummary } from './records';
-import { readScene, type OpeningScene } from '../write/sceneRead';
 import { useAppRouter } from './useAppRouter';
 import { useQueryParams } from './useQueryParams';
-
-interface LoadedProject {
-  projectId: string;
-  title: string;
-  canvasData: CanvasData;
-  openingScene: OpeningScene | null;
-}
-
-export const untitledProject = 'Untitled Project';
 
 export function ProjectPage() {
   const { projectId = '' } = useParams();
@@ -31,9 +18,9 @@ export function ProjectPage() {
   const query = useQueryParams();
   const shownMode = modeFromQuery(query.get('mode'));
   // Read when the project starts loading, not a dependency of that load.
-  const sceneToOpen = useRef<string | null>(null);
+  const openingScene = useRef<string | null>(null);
   useEffect(() => {
-    sceneToOpen.current = shownMode === 'write' ? query.get('scene') : null;
+    openingScene.current = sceneToOpen(query);
   });
 
   // The shown mode's code arrives while the project loads, not after it.
@@ -49,23 +36,14 @@ export function ProjectPage() {
     let current = true;
     (async () => {
       try {
-        const projects = await invoke<ProjectSummary[]>('list_projects');
-        const title = projects.find((p) => p.id === projectId)?.title ?? untitledProject;
-        const records = invoke<CanvasData>('fetch_canvas_data', { projectId });
-        const sceneId = sceneToOpen.current;
-        const sceneRead = sceneId ? readScene(projectId, sceneId) : null;
-        const canvasData = await records;
+        const project = await takeProjectLoad(projectId, openingScene.current);
         // A panel drawn before its code is in waits behind a fallback, which
         // React then keeps up for a while; one drawn after is shown at once.
         await panelCode.current;
-        // A scene that could not be read is left to Write, which tells why.
-        const reading = sceneRead && (await sceneRead);
-        const openingScene =
-          sceneId && reading && !('error' in reading) ? { sceneId, reading } : null;
         // Drawn at once, together with the effects that hand the board its
         // cards: the page never paints an empty board to draw the cards a
         // frame later.
-        if (current) flushSync(() => setLoaded({ projectId, title, canvasData, openingScene }));
+        if (current) flushSync(() => setLoaded(project));
       } catch (error) {
         console.error('Failed to load project:', error);
       }
