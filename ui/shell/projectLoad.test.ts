@@ -1,10 +1,16 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as bridge from './bridge';
-import { dropStartedLoad, startLoadForAddress, takeProjectLoad } from './projectLoad';
+import { dropStartedLoad, projectAddress, startProjectLoad, takeProjectLoad } from './projectLoad';
 import { emptyData } from '../canvas/testData';
 
 vi.mock('./bridge', () => ({ invoke: vi.fn() }));
 const invoke = vi.mocked(bridge.invoke);
+
+// What the start-up script does with the address it opens on.
+const startLoadForAddress = (hash: string) => {
+  const address = projectAddress(hash);
+  if (address) startProjectLoad(address);
+};
 
 const scene = { id: 's1', chapter_id: 'c1', book_id: 'b1', sequence: 0, title: 'Lamp' };
 const answers: Record<string, unknown> = {
@@ -23,13 +29,29 @@ beforeEach(() => {
 });
 afterEach(dropStartedLoad);
 
+describe('projectAddress', () => {
+  it.each([
+    ['#/projects/p1?mode=write&scene=s1', { projectId: 'p1', mode: 'write', sceneId: 's1' }],
+    ['#/projects/p1', { projectId: 'p1', mode: 'plan', sceneId: null }],
+    ['#/projects/p1/', { projectId: 'p1', mode: 'plan', sceneId: null }],
+    ['#/projects/p1?mode=plan&scene=s1', { projectId: 'p1', mode: 'plan', sceneId: null }],
+    ['#/projects/p1?mode=finalize', { projectId: 'p1', mode: 'finalize', sceneId: null }],
+    ['#/projects/p%201?mode=edit&scene=s1', { projectId: 'p 1', mode: 'write', sceneId: 's1' }],
+    ['', null],
+    ['#/', null],
+    ['#/settings', null],
+    ['#/projects', null],
+    ['#/projects/p1/more', null],
+    ['#/projects/%E0%A4%A', null],
+  ])('%j names %j', (hash, address) => {
+    expect(projectAddress(hash)).toEqual(address);
+  });
+});
+
 describe('the load begun at start-up', () => {
   it.each([
     ['#/projects/p1?mode=write&scene=s1', 'p1', 's1'],
-    ['#/projects/p1', 'p1', null],
-    ['#/projects/p1/', 'p1', null],
     ['#/projects/p1?mode=plan&scene=s1', 'p1', null],
-    ['#/projects/p%201?mode=edit&scene=s1', 'p 1', 's1'],
   ])(
     '%s loads project %s with scene %s, and the page takes it',
     async (hash, projectId, sceneId) => {
@@ -41,14 +63,6 @@ describe('the load begun at start-up', () => {
       // Taken once: the same project opened again is read afresh.
       await takeProjectLoad(projectId, sceneId);
       expect(invoke.mock.calls.length).toBe(sent * 2);
-    },
-  );
-
-  it.each(['', '#/', '#/settings', '#/projects', '#/projects/p1/more', '#/projects/%E0%A4%A'])(
-    'is not begun for %j',
-    (hash) => {
-      startLoadForAddress(hash);
-      expect(invoke).not.toHaveBeenCalled();
     },
   );
 

@@ -4,7 +4,7 @@
 // script begins this load for the address it opens on, while the browser still
 // compiles the page; the project page drawn first takes it over.
 import { invoke } from './bridge';
-import { modeFromQuery } from './modes';
+import { modeFromQuery, type Mode } from './modes';
 import type { CanvasData, ProjectSummary } from './records';
 import { readScene, type OpeningScene } from '../write/sceneRead';
 
@@ -47,21 +47,30 @@ interface StartedLoad {
 
 let started: StartedLoad | null = null;
 
-/** Begins the load an address of the project page asks for; nothing for any other address. */
-export function startLoadForAddress(hash: string): void {
+export interface ProjectAddress {
+  projectId: string;
+  mode: Mode;
+  sceneId: string | null;
+}
+
+/** What an address fragment of the project page names; null for any other address. */
+export function projectAddress(hash: string): ProjectAddress | null {
   const route = hash.replace(/^#/, '');
   const at = route.indexOf('?');
   const path = at < 0 ? route : route.slice(0, at);
-  const query = at < 0 ? '' : route.slice(at + 1);
+  const query = new URLSearchParams(at < 0 ? '' : route.slice(at + 1));
   const match = /^\/projects\/([^/]+)\/?$/.exec(path);
-  if (!match) return;
-  let projectId: string;
+  if (!match) return null;
   try {
-    projectId = decodeURIComponent(match[1]);
+    const projectId = decodeURIComponent(match[1]);
+    return { projectId, mode: modeFromQuery(query.get('mode')), sceneId: sceneToOpen(query) };
   } catch {
-    return;
+    return null;
   }
-  const sceneId = sceneToOpen(new URLSearchParams(query));
+}
+
+/** Begins the load the project page will ask for. */
+export function startProjectLoad({ projectId, sceneId }: ProjectAddress): void {
   const load = loadProject(projectId, sceneId);
   // The page that takes it reports a failure; one never taken is not a failure.
   load.catch(() => {});
