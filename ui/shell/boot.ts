@@ -1,8 +1,11 @@
 // The page's first script, small and run before the page's own: it asks for the
-// project the address opens, so the answers come in while the browser still
-// compiles and starts the page. The mode's code is left to the project page: run
-// this early, it would hold up the page's own start.
+// project the address opens, and fetches the files of the mode it shows, so both
+// come in while the browser still compiles and starts the page.
+import { fetchPanelFiles } from './panelFiles';
 import { projectAddress, startProjectLoad } from './projectLoad';
 
 const address = projectAddress(window.location.hash);
-if (address) startProjectLoad(address);
+if (address) {
+  startProjectLoad(address);
+  fetchPanelFiles(address.mode);
+}
