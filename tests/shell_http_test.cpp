@@ -1,6 +1,7 @@
 // The loopback HTTP mode through real sockets: the sender checks, the bridge, the
 // shell services with their permission and file scope, the asset address.
 #include <arpa/inet.h>
+#include <brotli/decode.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -177,6 +178,43 @@ TEST_F(ShellHttp, PageFiles) {
   HttpReply head = send_raw(server.port, "HEAD / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port) +
                                              "\r\nCookie: vesprel_secret=" + kSecret + "\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(head.status, 200);
+}
+
+TEST_F(ShellHttp, PageFilesGoAsStoredToASenderThatDecodesBrotli) {
+  std::string plain = get("/").body;
+  struct Case {
+    const char* accept;
+    bool brotli;
+  } cases[] = {
+      {"gzip, deflate, br, zstd", true},
+      {"BR;q=0.5", true},
+      {"*", true},
+      {"gzip", false},
+      {"br;q=0", false},
+      {"gzip, br ; q=0.00, *", false},
+      {"*;q=0", false},
+      {"brotli, xbr", false},
+  };
+  for (const auto& c : cases) {
+    HttpReply r = http(server.port, "GET", "/", "",
+                       {"Cookie: vesprel_secret=" + kSecret, std::string("Accept-Encoding: ") + c.accept});
+    ASSERT_EQ(r.status, 200) << c.accept;
+    EXPECT_EQ(r.headers["content-type"], "text/html; charset=utf-8") << c.accept;
+    EXPECT_EQ(r.headers["vary"], "Accept-Encoding") << c.accept;
+    if (!c.brotli) {
+      EXPECT_EQ(r.headers.count("content-encoding"), 0u) << c.accept;
+      EXPECT_EQ(r.body, plain) << c.accept;
+      continue;
+    }
+    EXPECT_EQ(r.headers["content-encoding"], "br") << c.accept;
+    std::string decoded(plain.size(), '\0');
+    size_t decoded_size = decoded.size();
+    ASSERT_EQ(BrotliDecoderDecompress(r.body.size(), reinterpret_cast<const uint8_t*>(r.body.data()), &decoded_size,
+                                      reinterpret_cast<uint8_t*>(decoded.data())),
+              BROTLI_DECODER_RESULT_SUCCESS)
+        << c.accept;
+    EXPECT_EQ(decoded.substr(0, decoded_size), plain) << c.accept;
+  }
 }
 
 TEST_F(ShellHttp, KeepAliveServesSeveralRequests) {

@@ -5,10 +5,11 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import { bundledFonts } from './bundledFontsPlugin';
+import { startScript } from './startScriptPlugin';
 
 export default defineConfig({
   base: '/',
-  plugins: [react(), bundledFonts()],
+  plugins: [react(), bundledFonts(), startScript()],
   publicDir: 'assets/public',
   build: {
     outDir: 'dist',

@@ -118,6 +118,34 @@ bool send_response(int fd, const Response& r, bool head_only, bool keep_alive) {
 
 Response plain(int status, std::string text) { return {status, "text/plain; charset=utf-8", std::move(text), {}}; }
 
+// True when an Accept-Encoding value takes br: named, or matched by "*", with a
+// weight above 0.
+bool takes_brotli(std::string_view value) {
+  bool named = false, star = false;
+  size_t pos = 0;
+  while (pos <= value.size()) {
+    size_t comma = value.find(',', pos);
+    std::string_view item = value.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
+    size_t semi = item.find(';');
+    std::string coding = lower(trim(item.substr(0, semi)));
+    bool refused = false;
+    if (semi != std::string_view::npos) {
+      std::string weight = lower(trim(item.substr(semi + 1)));
+      weight.erase(std::remove(weight.begin(), weight.end(), ' '), weight.end());
+      refused = weight.rfind("q=", 0) == 0 && weight.find_first_not_of("0.", 2) == std::string::npos;
+    }
+    if (coding == "br") {
+      if (refused) return false;
+      named = true;
+    } else if (coding == "*") {
+      star = !refused;
+    }
+    if (comma == std::string_view::npos) break;
+    pos = comma + 1;
+  }
+  return named || star;
+}
+
 // A header name is an HTTP token: a blank or a stray line break in it would let
 // another reader frame the request differently.
 bool is_token(std::string_view name) {
@@ -374,6 +402,8 @@ void serve_requests(HttpServer& server, Shell& shell, int fd, bool& refused) {
         }
         Request r{req.method == "HEAD" ? "GET" : req.method, path, query, std::move(req.body), "main", true, {}};
         if (auto it = req.headers.find("x-vesprel-database"); it != req.headers.end()) r.database = it->second;
+        if (auto it = req.headers.find("accept-encoding"); it != req.headers.end())
+          r.takes_brotli = takes_brotli(it->second);
         response = answer_request(shell, std::move(r));
       }
     }

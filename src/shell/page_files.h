@@ -24,6 +24,9 @@ struct PageTable {
 // The table linked into this program (generated source).
 PageTable embedded_page_files();
 
+// The stored file of that path, or nullptr.
+const PageFile* find_page_file(const PageTable& table, std::string_view path);
+
 // The decompressed content of one stored file; nullopt when there is none of
 // that path (or its stored bytes are damaged).
 std::optional<std::string> read_page_file(const PageTable& table, std::string_view path, std::string_view* mime);

@@ -236,10 +236,19 @@ void serve_page(Shell& shell, const Request& req, Respond& respond) {
   std::string path = percent_decode(req.path, false);
   while (!path.empty() && path[0] == '/') path.erase(0, 1);
   if (path.empty()) path = shell.context.config.window.page;
+  // A sender that decodes Brotli gets the stored bytes as they are.
+  const PageFile* stored = req.takes_brotli ? find_page_file(shell.context.pages, path) : nullptr;
+  if (stored) {
+    std::string body(reinterpret_cast<const char*>(stored->data), stored->size);
+    return respond(Response{200,
+                            std::string(stored->mime),
+                            std::move(body),
+                            {{"Cache-Control", "no-cache"}, {"Content-Encoding", "br"}, {"Vary", "Accept-Encoding"}}});
+  }
   std::string_view mime;
   auto content = read_page_file(shell.context.pages, path, &mime);
   if (!content) return respond(text_response(404, "not found: /" + path));
-  Response r{200, std::string(mime), std::move(*content), {{"Cache-Control", "no-cache"}}};
+  Response r{200, std::string(mime), std::move(*content), {{"Cache-Control", "no-cache"}, {"Vary", "Accept-Encoding"}}};
   respond(std::move(r));
 }
 

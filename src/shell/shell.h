@@ -33,6 +33,7 @@ struct Request {
   std::string window_label = "main";  // the window the page runs in
   bool local = true;                  // the sender passed the transport's own-page checks
   std::string database;               // the header X-Vesprel-Database: the generation the page read
+  bool takes_brotli = false;          // the sender decodes a Brotli body (Accept-Encoding names br)
 };
 
 // The header of a command's request and answer that names the database generation.

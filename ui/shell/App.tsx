@@ -1,10 +1,11 @@
 // The application root: the whole-page error boundary, the router over the
 // address fragment, and the route table.
-import { lazy, Suspense } from 'react';
+import { lazy, Suspense, useEffect } from 'react';
 import { HashRouter, Navigate, Route, Routes } from 'react-router-dom';
 import { AppErrorBoundary } from './AppErrorBoundary';
 import { DatabaseReplacedNotice } from './DatabaseReplacedNotice';
 import { ProjectPage } from './ProjectPage';
+import { dropStartedLoad } from './projectLoad';
 import { ProjectsHome } from '../projects/ProjectsHome';
 import { SettingsPage } from '../settings/SettingsPage';
 
@@ -13,6 +14,8 @@ import { SettingsPage } from '../settings/SettingsPage';
 const ViewsHarnessRoute = lazy(() => import('../harness/ViewsHarnessRoute'));
 
 export function App() {
+  // Runs after the first page's own effects, which may take the load begun at start-up.
+  useEffect(dropStartedLoad, []);
   return (
     <AppErrorBoundary>
       <DatabaseReplacedNotice />

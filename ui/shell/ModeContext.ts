@@ -2,6 +2,7 @@
 // mode panels and their dialogs. Read it with useMode.
 import { createContext, useContext, useState, type Dispatch, type SetStateAction } from 'react';
 import type { Mode } from './modes';
+import type { OpeningScene } from '../write/sceneRead';
 import type { CanvasData } from './records';
 
 export interface ModeContextValue {
@@ -22,6 +23,8 @@ export interface ModeContextValue {
   /** The scene Write mode is to open next; Write clears it once opened. */
   pendingSceneId: string | null;
   setPendingSceneId: (sceneId: string | null) => void;
+  /** The scene the address opened Write on, already read; Write's first screen takes it. */
+  openingScene?: OpeningScene | null;
 }
 
 export const ModeContext = createContext<ModeContextValue | null>(null);

@@ -1,31 +1,27 @@
-// The page of one project: loads its title and every record (the project list,
-// then the project loader, one after the other) and shows the workspace once
-// both are in, with the shown mode's code. A failed load stays on the loading
-// text and is logged.
+// The page of one project: shows the workspace once the project's title and
+// records are in (see projectLoad), with the shown mode's code. A failed load
+// stays on the loading text and is logged.
 import { Suspense, useEffect, useRef, useState } from 'react';
 import { useParams } from 'react-router-dom';
 import { flushSync } from 'react-dom';
-import { invoke } from './bridge';
 import { preloadModePanel } from './modePanels';
 import { modeFromQuery } from './modes';
+import { sceneToOpen, takeProjectLoad, type LoadedProject } from './projectLoad';
 import { ProjectWorkspace } from './ProjectWorkspace';
-import type { CanvasData, ProjectSummary } from './records';
 import { useAppRouter } from './useAppRouter';
 import { useQueryParams } from './useQueryParams';
-
-interface LoadedProject {
-  projectId: string;
-  title: string;
-  canvasData: CanvasData;
-}
-
-export const untitledProject = 'Untitled Project';
 
 export function ProjectPage() {
   const { projectId = '' } = useParams();
   const router = useAppRouter();
   const [loaded, setLoaded] = useState<LoadedProject | null>(null);
-  const shownMode = modeFromQuery(useQueryParams().get('mode'));
+  const query = useQueryParams();
+  const shownMode = modeFromQuery(query.get('mode'));
+  // Read when the project starts loading, not a dependency of that load.
+  const openingScene = useRef<string | null>(null);
+  useEffect(() => {
+    openingScene.current = sceneToOpen(query);
+  });
 
   // The shown mode's code arrives while the project loads, not after it.
   const panelCode = useRef<Promise<void>>(Promise.resolve());
@@ -40,16 +36,14 @@ export function ProjectPage() {
     let current = true;
     (async () => {
       try {
-        const projects = await invoke<ProjectSummary[]>('list_projects');
-        const title = projects.find((p) => p.id === projectId)?.title ?? untitledProject;
-        const canvasData = await invoke<CanvasData>('fetch_canvas_data', { projectId });
+        const project = await takeProjectLoad(projectId, openingScene.current);
         // A panel drawn before its code is in waits behind a fallback, which
         // React then keeps up for a while; one drawn after is shown at once.
         await panelCode.current;
         // Drawn at once, together with the effects that hand the board its
         // cards: the page never paints an empty board to draw the cards a
         // frame later.
-        if (current) flushSync(() => setLoaded({ projectId, title, canvasData }));
+        if (current) flushSync(() => setLoaded(project));
       } catch (error) {
         console.error('Failed to load project:', error);
       }
@@ -69,6 +63,7 @@ export function ProjectPage() {
         projectId={projectId}
         projectTitle={loaded.title}
         initialCanvasData={loaded.canvasData}
+        openingScene={loaded.openingScene}
         onOpenSettings={() => router.push('/settings')}
       />
     </Suspense>

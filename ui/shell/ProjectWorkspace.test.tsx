@@ -6,6 +6,7 @@ import * as bridge from './bridge';
 import { useMode } from './ModeContext';
 import { ProjectWorkspace } from './ProjectWorkspace';
 import { addWaitingSave } from './waitingSaves';
+import type { OpeningScene } from '../write/sceneRead';
 
 vi.mock('./bridge', () => ({ invoke: vi.fn() }));
 const invoke = vi.mocked(bridge.invoke);
@@ -15,16 +16,17 @@ vi.mock('./modePanels', () => ({
   preloadModePanel: () => Promise.resolve(),
   modePanel: (mode: string) =>
     function Panel() {
-      const { shownCount, canvasData } = useMode();
+      const { shownCount, canvasData, openingScene } = useMode();
       return (
         <p>
           {mode} panel, shown {shownCount}, {canvasData.scenes.length} scenes
+          {openingScene && ', a scene read'}
         </p>
       );
     },
 }));
 
-function renderAt(path: string) {
+function renderAt(path: string, openingScene: OpeningScene | null = null) {
   return render(
     <MemoryRouter initialEntries={[path]}>
       <Routes>
@@ -35,6 +37,7 @@ function renderAt(path: string) {
               projectId="p1"
               projectTitle="Salt Road"
               initialCanvasData={emptyData()}
+              openingScene={openingScene}
               onOpenSettings={() => {}}
             />
           }
@@ -113,5 +116,21 @@ describe('ProjectWorkspace', () => {
     fireEvent.click(tab('Write'));
     expect(await screen.findByText('write panel, shown 2, 1 scenes')).toBeTruthy();
     expect(invoke).toHaveBeenCalledTimes(1);
+  });
+
+  it('hands the scene read for the address only to a Write panel drawn at once', async () => {
+    const scene = { id: 's1', chapter_id: 'c1', title: 'Lamp', characters: [], places: [] };
+    const openingScene = {
+      sceneId: 's1',
+      reading: { scene, bookId: null, characters: [], places: [], chapterScenes: [] },
+    } as unknown as OpeningScene;
+    renderAt('/projects/p1?mode=write&scene=s1', openingScene);
+    expect(screen.getByText('write panel, shown 0, 0 scenes, a scene read')).toBeTruthy();
+    cleanup();
+
+    // The address moved on to Plan before the page was drawn: Write shown later reads afresh.
+    renderAt('/projects/p1?mode=plan&scene=s1', openingScene);
+    fireEvent.click(tab('Write'));
+    expect(await screen.findByText('write panel, shown 1, 1 scenes')).toBeTruthy();
   });
 });

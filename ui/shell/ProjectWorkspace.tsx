@@ -10,6 +10,7 @@ import { ModeContext, type ModeContextValue } from './ModeContext';
 import { modePanel } from './modePanels';
 import { modeFromQuery, modes, type Mode } from './modes';
 import { ProjectTopBar } from './ProjectTopBar';
+import type { OpeningScene } from '../write/sceneRead';
 import type { CanvasData } from './records';
 import { useAppRouter } from './useAppRouter';
 import { useQueryParams } from './useQueryParams';
@@ -24,6 +25,8 @@ export interface ProjectWorkspaceProps {
   projectId: string;
   projectTitle: string;
   initialCanvasData: CanvasData;
+  /** The scene the address opens Write on, read while the project loaded. */
+  openingScene?: OpeningScene | null;
   onOpenSettings: () => void;
 }
 
@@ -31,6 +34,7 @@ export function ProjectWorkspace({
   projectId,
   projectTitle,
   initialCanvasData,
+  openingScene: readAhead = null,
   onOpenSettings,
 }: ProjectWorkspaceProps) {
   const query = useQueryParams();
@@ -38,6 +42,8 @@ export function ProjectWorkspace({
   const activeMode = modeFromQuery(query.get('mode'));
   const [canvasData, setCanvasData] = useState(initialCanvasData);
   const [pendingSceneId, setPendingSceneId] = useState<string | null>(() => query.get('scene'));
+  // Only a Write panel drawn at once may take it: one shown later reads afresh.
+  const [openingScene] = useState(() => (activeMode === 'write' ? readAhead : null));
   const [visited, setVisited] = useState<ReadonlySet<Mode>>(() => new Set([activeMode]));
   const [exportOpen, setExportOpen] = useState(false);
 
@@ -89,8 +95,18 @@ export function ProjectWorkspace({
       setCanvasData,
       pendingSceneId,
       setPendingSceneId,
+      openingScene,
     }),
-    [activeMode, shownCount, setActiveMode, projectId, projectTitle, canvasData, pendingSceneId],
+    [
+      activeMode,
+      shownCount,
+      setActiveMode,
+      projectId,
+      projectTitle,
+      canvasData,
+      pendingSceneId,
+      openingScene,
+    ],
   );
 
   return (

@@ -15,6 +15,14 @@ document.addEventListener('contextmenu', (event) => event.preventDefault());
 installBeforeCloseHook(window);
 installLeaveGuard(window);
 
+if (typeof Worker !== 'undefined') {
+  try {
+    new Worker(new URL('./localeData.worker.ts', import.meta.url), { type: 'module' });
+  } catch {
+    // Without it the first figure drawn loads the data itself.
+  }
+}
+
 const root = document.getElementById('root');
 if (root) {
   createRoot(root).render(

@@ -1,7 +1,7 @@
 // The writing surface of one open scene: toolbar, text, focus switch and the
 // bottom bar with the chapter position, title, save badge and word figures. A
 // fresh screen is made for every opened scene.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { modeInAddress } from '../shell/modes';
 import type { Editor } from '@tiptap/react';
 import { useIsMobile } from '../shell/useIsMobile';
@@ -18,6 +18,8 @@ import {
 import type { ScenePair } from './autosave';
 import { unsavedChangeOf, useAutosave } from './useAutosave';
 import { CollapseIcon, ExpandIcon, NextIcon, PrevIcon } from './writeIcons';
+
+type EditorDocument = Editor['state']['doc'];
 
 export type ScreenMode = 'editing' | 'writing';
 
@@ -65,9 +67,19 @@ const contentNotifyMs = 1000;
 const typingPauseMs = 250;
 const typingReadMs = 1000;
 
+// Counted once per document: the screen draws many times for each text, and a
+// long scene's count costs more than the drawing. A document never changes, so
+// its count holds for as long as it is kept.
+const wordsOfDocument = new WeakMap<EditorDocument, number>();
+
 function editorWords(editor: Editor): number {
   const doc = editor.state.doc;
-  return countTextWords(doc.textBetween(0, doc.content.size, ' ', ' '));
+  let words = wordsOfDocument.get(doc);
+  if (words === undefined) {
+    words = countTextWords(doc.textBetween(0, doc.content.size, ' ', ' '));
+    wordsOfDocument.set(doc, words);
+  }
+  return words;
 }
 
 export function SceneEditorScreen({
@@ -290,7 +302,8 @@ export function SceneEditorScreen({
   }, [focusText, editor]);
 
   // The text state changes with every edit, so the count follows it.
-  const words = editor && !editor.isDestroyed ? editorWords(editor) : countHtmlWords(text);
+  const textWords = useMemo(() => countHtmlWords(text), [text]);
+  const words = editor && !editor.isDestroyed ? editorWords(editor) : textWords;
   const opening = nextOpeningCount(openingCount, words);
   if (opening !== openingCount) setOpeningCount(opening);
   const session = sessionWords(opening, words);

@@ -139,7 +139,10 @@ export function WriteSidePanel({
   // Words since the scene was opened: the baseline is the first content known
   // for the selected scene since it was last selected.
   const [baselineFor, setBaselineFor] = useState(selectedSceneId);
-  const currentWords = sceneContent === null ? null : countHtmlWords(sceneContent);
+  const currentWords = useMemo(
+    () => (sceneContent === null ? null : countHtmlWords(sceneContent)),
+    [sceneContent],
+  );
   if (baselineFor !== selectedSceneId) {
     setBaselineFor(selectedSceneId);
     setBaseline(null);

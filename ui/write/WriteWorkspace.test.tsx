@@ -111,6 +111,59 @@ describe('WriteWorkspace', () => {
     expect(sceneRequests()).toEqual([{ sceneId: 's2' }]);
   });
 
+  it('draws its first screen from the scene the project page read, and reads it when opened again', async () => {
+    const readAhead = { ...scenes[0], title: 'Second, read ahead', characters: [], places: [] };
+    const openingScene = {
+      sceneId: 's2',
+      reading: {
+        scene: readAhead,
+        bookId: 'b1',
+        characters: [],
+        places: [],
+        chapterScenes: [scenes[0]],
+      },
+    };
+    const { update } = renderWith({ pendingSceneId: 's2', openingScene });
+    expect(screen.queryByText('Loading scene...')).toBeNull();
+    expect(await openedTitle()).toBe('Second, read ahead');
+    const reads = () =>
+      invoke.mock.calls.filter(([command]) =>
+        ['list_project_scenes', 'get_scene'].includes(command),
+      );
+    expect(reads()).toEqual([]);
+
+    await act(async () => update({ pendingSceneId: 's1' }));
+    await vi.waitFor(async () => expect(await openedTitle()).toBe('First'));
+    await act(async () => update({ pendingSceneId: 's2' }));
+    await vi.waitFor(async () => expect(await openedTitle()).toBe('Second'));
+    expect(sceneRequests()).toEqual([{ sceneId: 's1' }, { sceneId: 's2' }]);
+  });
+
+  it('reads the scene itself when the project page read another one, or the panel is mounted again', async () => {
+    const readAhead = () => ({
+      sceneId: 's2',
+      reading: {
+        scene: { ...scenes[0], title: 'Read ahead', characters: [], places: [] },
+        bookId: 'b1',
+        characters: [],
+        places: [],
+        chapterScenes: [scenes[0]],
+      },
+    });
+    renderWith({ pendingSceneId: 's1', openingScene: readAhead() });
+    expect(await openedTitle()).toBe('First');
+    cleanup();
+
+    // Taken by the first panel: a panel mounted afresh (after a failure) reads again.
+    const openingScene = readAhead();
+    renderWith({ pendingSceneId: 's2', openingScene });
+    expect(await openedTitle()).toBe('Read ahead');
+    cleanup();
+    renderWith({ pendingSceneId: 's2', openingScene });
+    expect(await openedTitle()).toBe('Second');
+    expect(sceneRequests()).toEqual([{ sceneId: 's1' }, { sceneId: 's2' }]);
+  });
+
   it('opens the first scene in reading order when the stored one is gone', async () => {
     localStorage.setItem('vesprel:lastScene:p1', 'deleted');
     renderWith();

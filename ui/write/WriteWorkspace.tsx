@@ -14,19 +14,30 @@ import { addSavedScene, listWithSaved, savedFor, withSaved, type SavedScenes } f
 import { SceneEditorScreen, type ScreenMode, type ScreenRestore } from './SceneEditorScreen';
 import { WriteSidePanel, type WriteSceneDetails } from './WriteSidePanel';
 import { useAutoRevisions } from './useAutoRevisions';
+import { takeOpeningScene, type OpeningScene } from './sceneRead';
 import { useSceneLoader } from './useSceneLoader';
 import { BookIcon, CloseIcon, MenuIcon, PencilIcon } from './writeIcons';
 import './write.css';
 
 export function WriteWorkspace() {
-  const { canvasData, projectId, pendingSceneId, setPendingSceneId, setActiveMode, activeMode } =
-    useMode();
+  const {
+    canvasData,
+    projectId,
+    pendingSceneId,
+    setPendingSceneId,
+    setActiveMode,
+    activeMode,
+    openingScene,
+  } = useMode();
   const shown = useModeShown('write');
   const writeShown = activeMode === 'write';
   const mobile = useIsMobile();
   const [selectedSceneId, setSelectedSceneId] = useState<string | null>(
     () => pendingSceneId ?? startScene(canvasData, readLastScene(projectId)),
   );
+  // Only the first screen may take the scene the project page read: a scene opened
+  // again later is read again.
+  const [opening, setOpening] = useState(() => takeOpeningScene(openingScene));
   const [sceneDetails, setSceneDetails] = useState<WriteSceneDetails | null>(null);
   const [sceneText, setSceneText] = useState<string | null>(null);
   const [restore, setRestore] = useState<ScreenRestore | null>(null);
@@ -51,6 +62,7 @@ export function WriteWorkspace() {
       selectedRef.current = sceneId;
       writeLastScene(projectId, sceneId);
       setSelectedSceneId(sceneId);
+      setOpening(null);
       setSceneDetails(null);
       setSceneText(null);
       setRestore(null);
@@ -146,6 +158,7 @@ export function WriteWorkspace() {
         key={selectedSceneId}
         projectId={projectId}
         sceneId={selectedSceneId}
+        opening={opening}
         shown={shown}
         active={writeShown}
         focusText={keyOpened === selectedSceneId}
@@ -234,6 +247,7 @@ export function WriteWorkspace() {
 interface OpenSceneProps {
   projectId: string;
   sceneId: string;
+  opening: OpeningScene | null;
   /** Grows each time Write is shown after another mode: the scene is read again. */
   shown: number;
   active: boolean;
@@ -251,6 +265,7 @@ interface OpenSceneProps {
 function OpenScene({
   projectId,
   sceneId,
+  opening,
   shown,
   active,
   focusText,
@@ -262,7 +277,7 @@ function OpenScene({
   onContentChange,
   onBackToPlan,
 }: OpenSceneProps) {
-  const load = useSceneLoader(projectId, sceneId, shown);
+  const load = useSceneLoader(projectId, sceneId, shown, opening);
   const sceneSaved = useCallback((pair: ScenePair) => onSaved(sceneId, pair), [onSaved, sceneId]);
   const { scene, setScene, bookId, chapterScenes, loading } = load;
   // The scene went while its screen was open (deleted or merged in Plan, or not in a

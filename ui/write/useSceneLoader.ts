@@ -2,17 +2,11 @@
 // opened scene; a refetch, and each new `readAgain` value, reads everything again
 // without the loading view.
 import { useCallback, useEffect, useMemo, useRef, useState, type SetStateAction } from 'react';
-import {
-  getScene,
-  listChapterScenes,
-  listCharacters,
-  listPlaces,
-  listProjectScenes,
-  SCENE_NOT_FOUND,
-} from '../shell/commands';
-import type { Character, Place, SceneDetail, SceneWithTitles } from '../shell/records';
+import { SCENE_NOT_FOUND } from '../shell/commands';
+import type { Character, Place, SceneWithTitles } from '../shell/records';
+import { readScene, type LoadedScene, type OpeningScene } from './sceneRead';
 
-export type LoadedScene = SceneDetail;
+export type { LoadedScene } from './sceneRead';
 
 export interface SceneLoad {
   scene: LoadedScene | null;
@@ -30,61 +24,32 @@ export interface SceneLoad {
   refetch: () => void;
 }
 
-const orEmpty = <T>(promise: Promise<{ data: T[] }>): Promise<T[]> =>
-  promise.then(
-    (answer) => answer.data,
-    () => [],
-  );
-
-type Loaded =
-  | { error: string }
-  | {
-      scene: LoadedScene;
-      bookId: string | null;
-      characters: Character[];
-      places: Place[];
-      chapterScenes: SceneWithTitles[];
-    };
-
-async function loadScene(projectId: string, sceneId: string): Promise<Loaded> {
-  try {
-    const listed = await listProjectScenes(projectId);
-    const entry = listed.data.find((s) => s.id === sceneId);
-    if (!entry) return { error: SCENE_NOT_FOUND };
-    const bookId = entry.book_id;
-    const [detail, characters, places, siblings] = await Promise.all([
-      getScene(projectId, bookId ?? '', entry.chapter_id, sceneId),
-      orEmpty(listCharacters(projectId)),
-      orEmpty(listPlaces(projectId)),
-      orEmpty(listChapterScenes(projectId, bookId ?? '', entry.chapter_id)),
-    ]);
-    return {
-      scene: { ...detail.scene, book_id: bookId },
-      bookId,
-      characters,
-      places,
-      chapterScenes: [...siblings].sort((a, b) => a.sequence - b.sequence),
-    };
-  } catch {
-    return { error: 'Failed to load' };
-  }
-}
-
-export function useSceneLoader(projectId: string, sceneId: string, readAgain = 0): SceneLoad {
-  const [scene, setScene] = useState<LoadedScene | null>(null);
-  const [bookId, setBookId] = useState<string | null>(null);
-  const [allCharacters, setAllCharacters] = useState<Character[]>([]);
-  const [allPlaces, setAllPlaces] = useState<Place[]>([]);
-  const [chapterScenes, setChapterScenes] = useState<SceneWithTitles[]>([]);
-  const [loading, setLoading] = useState(true);
+/**
+ * `opening`, when it is this scene's, is the first read: the screen is drawn from
+ * it at once and nothing is read until the next refetch or `readAgain` value.
+ */
+export function useSceneLoader(
+  projectId: string,
+  sceneId: string,
+  readAgain = 0,
+  opening: OpeningScene | null = null,
+): SceneLoad {
+  const [first] = useState(() => (opening?.sceneId === sceneId ? opening.reading : null));
+  const [scene, setScene] = useState<LoadedScene | null>(first?.scene ?? null);
+  const [bookId, setBookId] = useState<string | null>(first?.bookId ?? null);
+  const [allCharacters, setAllCharacters] = useState<Character[]>(first?.characters ?? []);
+  const [allPlaces, setAllPlaces] = useState<Place[]>(first?.places ?? []);
+  const [chapterScenes, setChapterScenes] = useState<SceneWithTitles[]>(first?.chapterScenes ?? []);
+  const [loading, setLoading] = useState(!first);
   const [error, setError] = useState('');
   const [gone, setGone] = useState(false);
   const run = useRef(0);
+  const readAlready = useRef(first !== null);
 
   const load = useCallback(() => {
     const mine = ++run.current;
     const current = () => mine === run.current;
-    loadScene(projectId, sceneId).then((result) => {
+    readScene(projectId, sceneId).then((result) => {
       if (!current()) return;
       if ('error' in result) {
         setError(result.error);
@@ -103,7 +68,8 @@ export function useSceneLoader(projectId: string, sceneId: string, readAgain = 0
   }, [projectId, sceneId]);
 
   useEffect(() => {
-    load();
+    if (readAlready.current) readAlready.current = false;
+    else load();
     const runs = run;
     return () => {
       runs.current++;
