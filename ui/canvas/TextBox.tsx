@@ -17,6 +17,7 @@ import {
 } from './richText';
 import { TextColor } from './textColorMark';
 import { fitTextBoxFontSize } from './fitText';
+import { frameTask, type FrameTask } from './frameTask';
 import { ensureRichEditorStyles } from './richEditorStyles';
 import { TextBoxToolbar } from './TextBoxToolbar';
 import { placeCaret, replayKeys } from './heldKeys';
@@ -142,31 +143,33 @@ export function TextBox({
     fittedRef.current = size;
     setFitted(size);
   }, [kind]);
+  // The fit lays the box out several times, and keys come faster than frames.
+  const fitSoon = useRef<FrameTask | null>(null);
+  useEffect(() => {
+    const task = frameTask(refit);
+    fitSoon.current = task;
+    return () => task.cancel();
+  }, [refit]);
 
-  // Edits restart the send timer and refit, the fit at most once a frame: it lays
-  // the box out several times, and keys come faster than frames.
+  const flushRef = useRef(flush);
+  useEffect(() => {
+    flushRef.current = flush;
+  }, [flush]);
+
+  // Edits restart the send timer and ask for a fit. The board draws the box
+  // anew whenever it likes; that must not drop a fit asked for.
   useEffect(() => {
     if (!usable(editor)) return;
-    let frame = 0;
     const onUpdate = () => {
       if (timer.current) clearTimeout(timer.current);
-      timer.current = setTimeout(() => {
-        timer.current = null;
-        if (!usable(editor)) return;
-        send(compute(editor.getHTML(), settings.current.fontSize, settings.current.vAlign));
-      }, SEND_DELAY_MS);
-      if (frame || settings.current.fontSize !== null) return;
-      frame = requestAnimationFrame(() => {
-        frame = 0;
-        refit();
-      });
+      timer.current = setTimeout(() => flushRef.current(), SEND_DELAY_MS);
+      if (settings.current.fontSize === null) fitSoon.current?.request();
     };
     editor.on('update', onUpdate);
     return () => {
       editor.off('update', onUpdate);
-      cancelAnimationFrame(frame);
     };
-  }, [editor, send, compute, refit]);
+  }, [editor]);
 
   // Once the box is on the screen the caret goes where editing began (or to
   // the end), the keys held since are applied, and the editor takes the focus
@@ -193,10 +196,6 @@ export function TextBox({
   // A box that goes away with a change still waiting (edit mode ended, or its
   // card scrolled out of the drawn part of the board) sends it first, and so
   // does the window's close.
-  const flushRef = useRef(flush);
-  useEffect(() => {
-    flushRef.current = flush;
-  }, [flush]);
   useEffect(() => {
     const removeHook = onBeforeClose(() => {
       if (timer.current) flushRef.current();
@@ -236,7 +235,7 @@ export function TextBox({
     setFontSize(size);
     settings.current = { ...settings.current, fontSize: size };
     if (usable(editor)) send(compute(editor.getHTML(), size, settings.current.vAlign));
-    if (size === null) requestAnimationFrame(() => refit());
+    if (size === null) fitSoon.current?.request();
   };
   const chooseVAlign = (align: string) => {
     setVAlign(align);
