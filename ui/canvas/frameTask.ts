@@ -11,7 +11,7 @@ export interface FrameTask {
   cancel(): void;
 }
 
-export function frameTask(work: () => void, latestMs = LATEST_MS): FrameTask {
+export function frameTask(work: () => void): FrameTask {
   let frame = 0;
   let timer: ReturnType<typeof setTimeout> | null = null;
   const cancel = () => {
@@ -27,7 +27,7 @@ export function frameTask(work: () => void, latestMs = LATEST_MS): FrameTask {
   return {
     request() {
       if (timer !== null) return;
-      timer = setTimeout(run, latestMs);
+      timer = setTimeout(run, LATEST_MS);
       frame = requestAnimationFrame(run);
     },
     cancel,
