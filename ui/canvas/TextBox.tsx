@@ -7,6 +7,8 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react
 import { useViewport } from '@xyflow/react';
 import { EditorContent, useEditor, type Content, type Editor } from '@tiptap/react';
 import StarterKit from '@tiptap/starter-kit';
+import type { Transaction } from '@tiptap/pm/state';
+import { ReplaceStep } from '@tiptap/pm/transform';
 import TextAlign from '@tiptap/extension-text-align';
 import Placeholder from '@tiptap/extension-placeholder';
 import {
@@ -135,21 +137,43 @@ export function TextBox({
     send(compute(editor.getHTML(), settings.current.fontSize, settings.current.vAlign));
   }, [editor, send, compute]);
 
+  // The box's size at the last fit, and whether its text has only had letters
+  // and lines put in since: it can only have grown, so no larger size fits.
+  const lastFit = useRef<{ width: number; height: number } | null>(null);
+  const onlyInserted = useRef(false);
   const refit = useCallback(() => {
     const box = boxRef.current;
     if (!box || settings.current.fontSize !== null) return;
     const size = fitTextBoxFontSize(box, kind === 'summary', fittedRef.current);
     if (size === null) return;
     fittedRef.current = size;
+    lastFit.current = { width: box.clientWidth, height: box.clientHeight };
+    onlyInserted.current = true;
     setFitted(size);
   }, [kind]);
-  // The fit lays the box out several times, and keys come faster than frames.
+  // The fit lays the box out several times, and changes the size of the text it
+  // then paints again in full. A note of a fixed size whose grown text still
+  // fits keeps its size without one (a card's summary grows with its text).
+  const refitAfterEdits = useCallback(() => {
+    const box = boxRef.current;
+    const last = lastFit.current;
+    const stillFits =
+      kind === 'note' &&
+      onlyInserted.current &&
+      !!box &&
+      !!last &&
+      box.clientWidth === last.width &&
+      box.clientHeight === last.height &&
+      box.scrollHeight <= box.clientHeight + 2;
+    if (!stillFits) refit();
+  }, [kind, refit]);
+  // Keys come faster than frames.
   const fitSoon = useRef<FrameTask | null>(null);
   useEffect(() => {
-    const task = frameTask(refit);
+    const task = frameTask(refitAfterEdits);
     fitSoon.current = task;
     return () => task.cancel();
-  }, [refit]);
+  }, [refitAfterEdits]);
 
   const flushRef = useRef(flush);
   useEffect(() => {
@@ -160,7 +184,10 @@ export function TextBox({
   // anew whenever it likes; that must not drop a fit asked for.
   useEffect(() => {
     if (!usable(editor)) return;
-    const onUpdate = () => {
+    const onUpdate = ({ transaction }: { transaction: Transaction }) => {
+      onlyInserted.current &&= transaction.steps.every(
+        (step) => step instanceof ReplaceStep && step.from === step.to,
+      );
       if (timer.current) clearTimeout(timer.current);
       timer.current = setTimeout(() => flushRef.current(), SEND_DELAY_MS);
       if (settings.current.fontSize === null) fitSoon.current?.request();
@@ -235,6 +262,7 @@ export function TextBox({
     setFontSize(size);
     settings.current = { ...settings.current, fontSize: size };
     if (usable(editor)) send(compute(editor.getHTML(), size, settings.current.vAlign));
+    onlyInserted.current = false;
     if (size === null) fitSoon.current?.request();
   };
   const chooseVAlign = (align: string) => {

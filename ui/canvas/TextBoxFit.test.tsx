@@ -4,9 +4,14 @@ import type { Editor } from '@tiptap/core';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { TextBox } from './TextBox';
 
-// The page under test has no layout: the fit answers a size from the text's length.
+// The page under test has no layout. In its stead: a box 100 px high, ten
+// letters a line, lines 1.4 times the font size; the fit answers the largest
+// size up to 72 at which the text is no taller than the box.
+const ROOM = 100;
+const lines = (text: string) => Math.max(1, Math.ceil(text.length / 10));
+const fitFor = (text: string) => Math.min(72, Math.floor((ROOM + 2) / (1.4 * lines(text))));
 vi.mock('./fitText', () => ({
-  fitTextBoxFontSize: vi.fn((box: HTMLElement) => 40 - (box.textContent ?? '').length),
+  fitTextBoxFontSize: vi.fn((box: HTMLElement) => fitFor(box.textContent ?? '')),
 }));
 const { fitTextBoxFontSize } = await import('./fitText');
 
@@ -22,12 +27,26 @@ beforeEach(() => {
   });
   vi.stubGlobal('cancelAnimationFrame', (id: number) => frames.delete(id));
   vi.mocked(fitTextBoxFontSize).mockClear();
+  const box = (el: HTMLElement) => el.classList.contains('text-box__body');
+  const measure = (
+    name: 'clientWidth' | 'clientHeight' | 'scrollHeight',
+    of: (el: HTMLElement) => number,
+  ) =>
+    vi.spyOn(HTMLElement.prototype, name, 'get').mockImplementation(function (this: HTMLElement) {
+      return box(this) ? of(this) : 0;
+    });
+  measure('clientWidth', () => 200);
+  measure('clientHeight', () => ROOM);
+  measure('scrollHeight', (el) =>
+    Math.round(lines(el.textContent ?? '') * 1.4 * parseFloat(el.style.fontSize)),
+  );
 });
 
 afterEach(() => {
   cleanup();
   vi.useRealTimers();
   vi.unstubAllGlobals();
+  vi.restoreAllMocks();
 });
 
 function nextFrame() {
@@ -50,6 +69,11 @@ function openNote() {
       act(() => {
         dom.editor.commands.insertContentAt(dom.editor.state.doc.content.size - 1, text);
       }),
+    backspace: () =>
+      act(() => {
+        const end = dom.editor.state.doc.content.size - 1;
+        dom.editor.commands.deleteRange({ from: end - 1, to: end });
+      }),
     // The board draws the note anew with a new send handler, as it does when
     // anything about the note changes.
     drawAnew: () => view.rerender(box(() => {})),
@@ -62,7 +86,7 @@ describe("a note's text is fitted again after keys", () => {
   it('once for all the keys of a frame', () => {
     const note = openNote();
     nextFrame();
-    expect(note.fontSize()).toBe('36px');
+    expect(note.fontSize()).toBe(`${fitFor('Tide')}px`);
     const before = note.fits();
     note.type(' t');
     note.type('ab');
@@ -70,7 +94,20 @@ describe("a note's text is fitted again after keys", () => {
     expect(note.fits()).toBe(before);
     nextFrame();
     expect(note.fits()).toBe(before + 1);
-    expect(note.fontSize()).toBe(`${40 - 'Tide tables'.length}px`);
+    expect(note.fontSize()).toBe(`${fitFor('Tide tables')}px`);
+  });
+
+  it('not while letters put in leave it fitting, but after any other change', () => {
+    const note = openNote();
+    nextFrame();
+    const before = note.fits();
+    note.type(' tab');
+    nextFrame();
+    expect(note.fits()).toBe(before);
+    expect(note.fontSize()).toBe(`${fitFor('Tide tab')}px`);
+    note.backspace();
+    nextFrame();
+    expect(note.fits()).toBe(before + 1);
   });
 
   it.each([
@@ -87,6 +124,6 @@ describe("a note's text is fitted again after keys", () => {
     nextFrame();
     note.type(' tables');
     after(note);
-    expect(note.fontSize()).toBe(`${40 - 'Tide tables'.length}px`);
+    expect(note.fontSize()).toBe(`${fitFor('Tide tables')}px`);
   });
 });
