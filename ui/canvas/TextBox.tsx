@@ -185,11 +185,11 @@ export function TextBox({
   useEffect(() => {
     if (!usable(editor)) return;
     const onUpdate = ({ transaction }: { transaction: Transaction }) => {
+      if (timer.current) clearTimeout(timer.current);
+      timer.current = setTimeout(() => flushRef.current(), SEND_DELAY_MS);
       onlyInserted.current &&= transaction.steps.every(
         (step) => step instanceof ReplaceStep && step.from === step.to,
       );
-      if (timer.current) clearTimeout(timer.current);
-      timer.current = setTimeout(() => flushRef.current(), SEND_DELAY_MS);
       if (settings.current.fontSize === null) fitSoon.current?.request();
     };
     editor.on('update', onUpdate);
