@@ -7,6 +7,7 @@ import { useCanvasNodeActions } from './canvasContexts';
 import type { CanvasNode } from './canvasModel';
 import { NOTE_COLORS, NOTE_PALETTE, notePalette } from './nodeStyles';
 import { LazyTextBox } from './LazyTextBox';
+import { NoteShadow } from './NoteShadow';
 import { SummaryView } from './SummaryView';
 import { useEditStart, useReopenAfterRename } from './useEditStart';
 
@@ -48,14 +49,8 @@ export function NoteNode({ data, selected }: NodeProps<CanvasNode>) {
       style={{ color: palette.text }}
       onDoubleClick={(e) => e.stopPropagation()}
     >
-      <div
-        className="note-node__paper"
-        style={{
-          filter: selected
-            ? `drop-shadow(0 1px 3px rgba(0,0,0,0.08)) drop-shadow(0 4px 14px rgba(0,0,0,0.10)) drop-shadow(0 0 2px ${palette.accent})`
-            : 'drop-shadow(0 1px 3px rgba(0,0,0,0.06)) drop-shadow(0 3px 10px rgba(0,0,0,0.07))',
-        }}
-      >
+      <div className="note-node__paper">
+        <NoteShadow selected={selected} accent={palette.accent} fill={palette.background} />
         <div
           className="note-node__sheet"
           style={{

@@ -7,6 +7,8 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react
 import { useViewport } from '@xyflow/react';
 import { EditorContent, useEditor, type Content, type Editor } from '@tiptap/react';
 import StarterKit from '@tiptap/starter-kit';
+import type { Transaction } from '@tiptap/pm/state';
+import { ReplaceStep } from '@tiptap/pm/transform';
 import TextAlign from '@tiptap/extension-text-align';
 import Placeholder from '@tiptap/extension-placeholder';
 import {
@@ -17,6 +19,7 @@ import {
 } from './richText';
 import { TextColor } from './textColorMark';
 import { fitTextBoxFontSize } from './fitText';
+import { frameTask, type FrameTask } from './frameTask';
 import { ensureRichEditorStyles } from './richEditorStyles';
 import { TextBoxToolbar } from './TextBoxToolbar';
 import { placeCaret, replayKeys } from './heldKeys';
@@ -134,39 +137,66 @@ export function TextBox({
     send(compute(editor.getHTML(), settings.current.fontSize, settings.current.vAlign));
   }, [editor, send, compute]);
 
+  // The box's size at the last fit, and whether its text has only had letters
+  // and lines put in since: it can only have grown, so no larger size fits.
+  const lastFit = useRef<{ width: number; height: number } | null>(null);
+  const onlyInserted = useRef(false);
   const refit = useCallback(() => {
     const box = boxRef.current;
     if (!box || settings.current.fontSize !== null) return;
     const size = fitTextBoxFontSize(box, kind === 'summary', fittedRef.current);
     if (size === null) return;
     fittedRef.current = size;
+    lastFit.current = { width: box.clientWidth, height: box.clientHeight };
+    onlyInserted.current = true;
     setFitted(size);
   }, [kind]);
+  // The fit lays the box out several times, and changes the size of the text it
+  // then paints again in full. A note of a fixed size whose grown text still
+  // fits keeps its size without one (a card's summary grows with its text).
+  const refitAfterEdits = useCallback(() => {
+    const box = boxRef.current;
+    const last = lastFit.current;
+    const stillFits =
+      kind === 'note' &&
+      onlyInserted.current &&
+      !!box &&
+      !!last &&
+      box.clientWidth === last.width &&
+      box.clientHeight === last.height &&
+      box.scrollHeight <= box.clientHeight + 2;
+    if (!stillFits) refit();
+  }, [kind, refit]);
+  // Keys come faster than frames.
+  const fitSoon = useRef<FrameTask | null>(null);
+  useEffect(() => {
+    const task = frameTask(refitAfterEdits);
+    fitSoon.current = task;
+    return () => task.cancel();
+  }, [refitAfterEdits]);
 
-  // Edits restart the send timer and refit, the fit at most once a frame: it lays
-  // the box out several times, and keys come faster than frames.
+  const flushRef = useRef(flush);
+  useEffect(() => {
+    flushRef.current = flush;
+  }, [flush]);
+
+  // Edits restart the send timer and ask for a fit. The board draws the box
+  // anew whenever it likes; that must not drop a fit asked for.
   useEffect(() => {
     if (!usable(editor)) return;
-    let frame = 0;
-    const onUpdate = () => {
+    const onUpdate = ({ transaction }: { transaction: Transaction }) => {
       if (timer.current) clearTimeout(timer.current);
-      timer.current = setTimeout(() => {
-        timer.current = null;
-        if (!usable(editor)) return;
-        send(compute(editor.getHTML(), settings.current.fontSize, settings.current.vAlign));
-      }, SEND_DELAY_MS);
-      if (frame || settings.current.fontSize !== null) return;
-      frame = requestAnimationFrame(() => {
-        frame = 0;
-        refit();
-      });
+      timer.current = setTimeout(() => flushRef.current(), SEND_DELAY_MS);
+      onlyInserted.current &&= transaction.steps.every(
+        (step) => step instanceof ReplaceStep && step.from === step.to,
+      );
+      if (settings.current.fontSize === null) fitSoon.current?.request();
     };
     editor.on('update', onUpdate);
     return () => {
       editor.off('update', onUpdate);
-      cancelAnimationFrame(frame);
     };
-  }, [editor, send, compute, refit]);
+  }, [editor]);
 
   // Once the box is on the screen the caret goes where editing began (or to
   // the end), the keys held since are applied, and the editor takes the focus
@@ -193,10 +223,6 @@ export function TextBox({
   // A box that goes away with a change still waiting (edit mode ended, or its
   // card scrolled out of the drawn part of the board) sends it first, and so
   // does the window's close.
-  const flushRef = useRef(flush);
-  useEffect(() => {
-    flushRef.current = flush;
-  }, [flush]);
   useEffect(() => {
     const removeHook = onBeforeClose(() => {
       if (timer.current) flushRef.current();
@@ -236,7 +262,8 @@ export function TextBox({
     setFontSize(size);
     settings.current = { ...settings.current, fontSize: size };
     if (usable(editor)) send(compute(editor.getHTML(), size, settings.current.vAlign));
-    if (size === null) requestAnimationFrame(() => refit());
+    onlyInserted.current = false;
+    if (size === null) fitSoon.current?.request();
   };
   const chooseVAlign = (align: string) => {
     setVAlign(align);

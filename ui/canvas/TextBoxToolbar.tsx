@@ -2,6 +2,7 @@
 // and keep the editor's focus and selection.
 import { Fragment, useEffect, useRef, useState, type MouseEvent, type ReactNode } from 'react';
 import type { Editor } from '@tiptap/react';
+import { frameTask } from './frameTask';
 
 export const TEXT_COLORS = [
   '#1a1a1a',
@@ -63,19 +64,13 @@ export function TextBoxToolbar({
 
   // The marks shown follow the editor once a frame, not once a key.
   useEffect(() => {
-    let frame = 0;
-    const update = () => {
-      frame ||= requestAnimationFrame(() => {
-        frame = 0;
-        force((n) => n + 1);
-      });
-    };
-    editor.on('selectionUpdate', update);
-    editor.on('transaction', update);
+    const redraw = frameTask(() => force((n) => n + 1));
+    editor.on('selectionUpdate', redraw.request);
+    editor.on('transaction', redraw.request);
     return () => {
-      editor.off('selectionUpdate', update);
-      editor.off('transaction', update);
-      cancelAnimationFrame(frame);
+      editor.off('selectionUpdate', redraw.request);
+      editor.off('transaction', redraw.request);
+      redraw.cancel();
     };
   }, [editor]);
 

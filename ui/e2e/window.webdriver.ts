@@ -218,6 +218,47 @@ test('a card moved just before the window is closed keeps its new place', async 
   expect(statSync(win.dbPath).size).toBeGreaterThan(0);
 });
 
+test.each([
+  ['on the whole machine', false],
+  ['on one CPU', true],
+])("a note's words typed with real keys are fitted to the note (%s)", async (_, oneCpu) => {
+  const w = await win.open();
+  if (oneCpu) w.pinToOneCpu();
+  w.xdo('windowactivate', '--sync', 'WINDOW');
+  const project = seedStory('Quayside');
+  const noteId = await placeEmptyNote(w, project.id, 200);
+  await w.show(`/projects/${project.id}`);
+  const note = `[data-testid="note-${noteId}"]`;
+  await placed(w, `${note} .note-node__body`);
+  // A board left alone a while: the window's engine then gives few frames.
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  const body = await placed(w, `${note} .note-node__body`);
+  w.xdo('mousemove', '--window', 'WINDOW', String(body.centre.x), String(body.centre.y));
+  w.xdo('click', '1');
+  await expect
+    .poll(
+      () =>
+        w.run<boolean>(
+          'return !!document.activeElement?.closest(args[0]);',
+          `${note} .ProseMirror`,
+        ),
+      { timeout: 30_000 },
+    )
+    .toBe(true);
+  w.xdo('type', '--delay', '20', 'the keeper climbed the stairs');
+  const fit = () =>
+    w.run<{ text: string; overflow: number }>(
+      `const box = document.querySelector(args[0]);
+       return { text: box.textContent, overflow: box.scrollHeight - box.clientHeight };`,
+      `${note} .text-box__body`,
+    );
+  await expect.poll(async () => (await fit()).text, { timeout: 60_000 }).toContain('stairs');
+  // Past the send of what was typed, which draws the note anew.
+  await new Promise((resolve) => setTimeout(resolve, 1500));
+  expect((await fit()).overflow).toBeLessThanOrEqual(2);
+  await w.quit();
+});
+
 test('keys pressed the moment a note or a summary begins editing reach its text, not the board', async () => {
   const w = await win.open();
   const project = seedStory('Quayside');
