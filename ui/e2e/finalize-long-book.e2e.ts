@@ -5,10 +5,10 @@
 // so the pages do not depend on a web font.
 //
 // VESPREL_RECORD_PAGE_BREAKS=1 writes the file from the paginator as it stands.
-import { readFileSync, writeFileSync } from 'node:fs';
 import { expect, test } from 'vitest';
 import { setupApp, type OpenedPage } from './harness';
-import { seedProject, type SeedChapter } from './seed';
+import { expectRecordedPages, readEachSpread } from './printPages';
+import type { SeedChapter } from './seed';
 
 const app = setupApp();
 const fixture = new URL('./fixtures/long-book-pages.json', import.meta.url);
@@ -71,53 +71,29 @@ async function readPages(page: OpenedPage): Promise<string[]> {
   const unfinished = page.locator('.spread-viewer__calculating, .spread-viewer__counting');
   await expect.poll(() => unfinished.count(), { timeout: 60_000 }).toBe(0);
   const total = Number(/of (\d+)/.exec((await label.textContent()) ?? '')?.[1]);
-  const out: string[] = [];
-  const field = page.getByLabel('Page number');
-  for (let start = 1; start <= total; start = start === 1 ? 2 : start + 2) {
-    await field.fill(String(start));
-    await field.press('Enter');
-    await expect.poll(() => field.inputValue()).toMatch(new RegExp(`^${start}(–|$)`));
-    out.push(
-      ...(await page.getByTestId('print-page').evaluateAll((shown) =>
-        shown.map((one) => {
-          const type = one.getAttribute('data-page-type');
-          const content = Array.from(one.querySelectorAll('.finalize-content'));
-          const words = content
-            .map((c) => (c as HTMLElement).innerText)
-            .join('\n')
-            .split(/\s+/)
-            .filter(Boolean);
-          if (!words.length) return `${type}`;
-          let digest = 2166136261;
-          for (const ch of content.map((c) => c.innerHTML).join('')) {
-            digest = Math.imul(digest ^ ch.charCodeAt(0), 16777619) >>> 0;
-          }
-          return `${type}: ${words.length} words, ${words.slice(0, 3).join(' ')} … ${words
-            .slice(-3)
-            .join(' ')} #${digest.toString(16)}`;
-        }),
-      )),
-    );
-  }
-  return out;
+  return readEachSpread(page, total, () =>
+    page.getByTestId('print-page').evaluateAll((shown) =>
+      shown.map((one) => {
+        const type = one.getAttribute('data-page-type');
+        const content = Array.from(one.querySelectorAll('.finalize-content'));
+        const words = content
+          .map((c) => (c as HTMLElement).innerText)
+          .join('\n')
+          .split(/\s+/)
+          .filter(Boolean);
+        if (!words.length) return `${type}`;
+        let digest = 2166136261;
+        for (const ch of content.map((c) => c.innerHTML).join('')) {
+          digest = Math.imul(digest ^ ch.charCodeAt(0), 16777619) >>> 0;
+        }
+        return `${type}: ${words.length} words, ${words.slice(0, 3).join(' ')} … ${words
+          .slice(-3)
+          .join(' ')} #${digest.toString(16)}`;
+      }),
+    ),
+  );
 }
 
 test('the pages of a long book of prose stay as they were', async () => {
-  const found: Record<string, string[]> = {};
-  for (const [name, layout] of Object.entries(layouts)) {
-    const project = seedProject(app.program, name, [{ title: 'Long', chapters: chapters() }]);
-    await app.program.ipc('save_book_layout_settings', {
-      bookId: project.books[0].id,
-      layoutSettings: layout,
-      coverImageUrl: null,
-    });
-    const page = await app.open(`/projects/${project.id}?mode=finalize`);
-    await page.getByTestId('print-page').first().waitFor({ timeout: 30_000 });
-    found[name] = await readPages(page);
-    await page.close();
-  }
-  if (process.env.VESPREL_RECORD_PAGE_BREAKS) {
-    writeFileSync(fixture, `${JSON.stringify(found, null, 2)}\n`);
-  }
-  expect(found).toEqual(JSON.parse(readFileSync(fixture, 'utf8')));
+  await expectRecordedPages(app, { title: 'Long', chapters }, layouts, readPages, fixture);
 }, 300_000);

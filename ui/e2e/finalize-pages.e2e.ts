@@ -6,10 +6,10 @@
 // so the breaks do not depend on a web font.
 //
 // VESPREL_RECORD_PAGE_BREAKS=1 writes the file from the paginator as it stands.
-import { readFileSync, writeFileSync } from 'node:fs';
 import { expect, test } from 'vitest';
 import { setupApp, type OpenedPage } from './harness';
-import { seedProject, type SeedChapter } from './seed';
+import { expectRecordedPages, readEachSpread } from './printPages';
+import type { SeedChapter } from './seed';
 
 const app = setupApp();
 const fixture = new URL('./fixtures/page-breaks.json', import.meta.url);
@@ -82,12 +82,8 @@ async function readPages(page: OpenedPage): Promise<string[]> {
     })
     .toBe(true);
   const total = Number(/of (\d+)/.exec((await label.textContent()) ?? '')?.[1]);
-  const out: string[] = [];
-  const field = page.getByLabel('Page number');
-  for (let start = 1; start <= total; start = start === 1 ? 2 : start + 2) {
-    await field.fill(String(start));
-    await field.press('Enter');
-    await expect.poll(() => field.inputValue()).toMatch(new RegExp(`^${start}(–|$)`));
+  return readEachSpread(page, total, async () => {
+    const out: string[] = [];
     const shown = page.getByTestId('print-page');
     for (let i = 0; i < (await shown.count()); i++) {
       const one = shown.nth(i);
@@ -100,26 +96,17 @@ async function readPages(page: OpenedPage): Promise<string[]> {
           : `${type}`,
       );
     }
-  }
-  return out;
+    return out;
+  });
 }
 
 test('page breaks of a fixed book stay where they were', async () => {
-  const found: Record<string, string[]> = {};
-  for (const [name, layout] of Object.entries(layouts)) {
-    seed = 1;
-    const project = seedProject(app.program, name, [{ title: 'Fixture', chapters: chapters() }]);
-    await app.program.ipc('save_book_layout_settings', {
-      bookId: project.books[0].id,
-      layoutSettings: layout,
-      coverImageUrl: null,
-    });
-    const page = await app.open(`/projects/${project.id}?mode=finalize`);
-    await page.getByTestId('print-page').first().waitFor({ timeout: 30_000 });
-    found[name] = await readPages(page);
-  }
-  if (process.env.VESPREL_RECORD_PAGE_BREAKS) {
-    writeFileSync(fixture, `${JSON.stringify(found, null, 2)}\n`);
-  }
-  expect(found).toEqual(JSON.parse(readFileSync(fixture, 'utf8')));
+  const book = {
+    title: 'Fixture',
+    chapters: () => {
+      seed = 1;
+      return chapters();
+    },
+  };
+  await expectRecordedPages(app, book, layouts, readPages, fixture);
 }, 120_000);
