@@ -564,8 +564,8 @@ export function CanvasFlow(props: CanvasFlowProps) {
             onConnect={onConnect}
             onConnectStart={(_, params) => {
               handleDragStart.current = params.nodeId ?? null;
-              // Cards draw their bands as the link starts: the board looks for
-              // the closest one among the elements in this same move.
+              // The link's start has every card draw its bands; drawn now, they
+              // are there when the board looks up the closest one in this move.
               flushSync(() => {});
             }}
             onConnectEnd={onConnectEnd}
