@@ -41,6 +41,8 @@ interface Seeded {
   projectId: string;
   /** Every card by its node id. */
   boxes: Map<string, Box>;
+  /** Every link, as the node ids of its two ends. */
+  links: [string, string][];
 }
 
 /** The board as our page drew it: where it lies in the window, its pan and zoom. */
@@ -188,7 +190,10 @@ function seed(
       ),
     );
   program.sql(`BEGIN;\n${sql.join('\n')}\nCOMMIT;\n`);
-  return { projectId, boxes };
+  const links = project.sceneIds
+    .slice(1)
+    .map((to, k): [string, string] => [`scene:${project.sceneIds[k]}`, `scene:${to}`]);
+  return { projectId, boxes, links };
 }
 
 function scenesIn(books: SeedBook[]): number {
@@ -356,6 +361,7 @@ async function openOurs(seeded: Seeded, page: Page): Promise<Open> {
         zoom,
       },
       cards,
+      links: document.querySelectorAll('.react-flow__edge').length,
       longest: (window as unknown as { __longest: number }).__longest,
     };
   });
@@ -368,6 +374,12 @@ async function openOurs(seeded: Seeded, page: Page): Promise<Open> {
     });
   if (wanting.length > 0)
     throw new Error(`${wanting.length} cards in the view are not drawn with their texts`);
+  // Every link between two cards in the view is drawn.
+  const seen = (id: string) =>
+    inView(new Map([['', seeded.boxes.get(id)!]]), drawn.view).length > 0;
+  const linksInView = seeded.links.filter(([from, to]) => seen(from) && seen(to)).length;
+  if (drawn.links < linksInView)
+    throw new Error(`${drawn.links} links drawn of the ${linksInView} between cards in the view`);
   return { ms, longestBlockMs: drawn.longest, view: drawn.view };
 }
 

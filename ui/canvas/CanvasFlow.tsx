@@ -23,6 +23,7 @@ import {
   type FinalConnectionState,
   type NodeChange,
 } from '@xyflow/react';
+import { flushSync } from 'react-dom';
 import '@xyflow/react/dist/style.css';
 import './canvas.css';
 import type { CanvasEdge, CanvasNode } from './canvasModel';
@@ -52,7 +53,7 @@ import { AnchorNode } from './AnchorNode';
 import { NoteNode } from './NoteNode';
 import { FrameNode } from './FrameNode';
 import { StoryboardEdge } from './StoryboardEdge';
-import { BOARD_ID, bandBounds } from './CardBands';
+import { BOARD_ID, bandBounds, useBandsFromSize } from './CardBands';
 import { preloadTextBox } from './LazyTextBox';
 import { currentNodeId } from './recordRenames';
 
@@ -158,6 +159,7 @@ function dropKnownBounds(changes: NodeChange<CanvasNode>[], nodes: CanvasNode[])
 export function CanvasFlow(props: CanvasFlowProps) {
   const { slots: slotsRef, onNodesChanged, onEdgesChanged, onDeleteNodes, onUndoCapture } = props;
   const flow = useReactFlow<CanvasNode, CanvasEdge>();
+  useBandsFromSize();
   const [nodes, setNodes] = useState<CanvasNode[]>(() => boardNodes(props.nodes));
   const [edges, setEdges] = useState<CanvasEdge[]>(props.edges);
   const [given, setGiven] = useState({
@@ -562,6 +564,9 @@ export function CanvasFlow(props: CanvasFlowProps) {
             onConnect={onConnect}
             onConnectStart={(_, params) => {
               handleDragStart.current = params.nodeId ?? null;
+              // The link's start has every card draw its bands; drawn now, they
+              // are there when the board looks up the closest one in this move.
+              flushSync(() => {});
             }}
             onConnectEnd={onConnectEnd}
             onlyRenderVisibleElements

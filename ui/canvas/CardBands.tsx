@@ -4,8 +4,17 @@
 // pointer first comes over a card its bands are plain elements carrying the
 // platform handle's classes and data, which is all the board needs to measure
 // them and to aim a link at them; the platform's handles take their place for
-// good as the pointer arrives, before it can press.
-import { Handle, Position, type NodeHandle } from '@xyflow/react';
+// good as the pointer arrives, before it can press. A card whose bands the board
+// already knows from its size draws none at rest, only while a link is drawn.
+import { useLayoutEffect } from 'react';
+import {
+  Handle,
+  Position,
+  useConnection,
+  useReactFlowStoreApi,
+  type InternalNode,
+  type NodeHandle,
+} from '@xyflow/react';
 
 /** The board's id, which the platform writes into every handle's data. */
 export const BOARD_ID = 'plan-board';
@@ -72,7 +81,57 @@ export function bandBounds(width: number, height: number): NodeHandle[] | null {
   }));
 }
 
-export function CardBands({ nodeId, live }: { nodeId: string; live: boolean }) {
+type HandleBounds = NonNullable<InternalNode['internals']['handleBounds']>;
+
+function boundsOf(nodeId: string, handles: NodeHandle[]): HandleBounds {
+  const of = (type: 'source' | 'target') =>
+    handles
+      .filter((h) => h.type === type)
+      .map((h) => ({ ...h, nodeId, width: h.width ?? 1, height: h.height ?? 1 }));
+  return { source: of('source'), target: of('target') };
+}
+
+/**
+ * The board measures a card's bands from its drawn elements whenever it measures
+ * the card. A scene card that draws none has them where its size puts them, as
+ * the board would have measured them.
+ */
+export function useBandsFromSize(): void {
+  const { optionsStore, nodesStore } = useReactFlowStoreApi();
+  useLayoutEffect(() => {
+    const measure = optionsStore.getState().updateNodeInternals;
+    optionsStore.setState({
+      updateNodeInternals: (updates, params) => {
+        const { nodeLookup } = nodesStore.getState();
+        const before = new Map([...updates.keys()].map((id) => [id, nodeLookup.get(id)]));
+        measure(updates, params);
+        for (const { id, nodeElement } of updates.values()) {
+          const node = nodeLookup.get(id);
+          // Untouched by the measure, the node keeps the bands it had.
+          if (!node || node === before.get(id) || node.type !== 'scene') continue;
+          if (nodeElement.querySelector('.react-flow__handle')) continue;
+          const handles = bandBounds(node.measured.width ?? 0, node.measured.height ?? 0);
+          // The measure made this node afresh: nothing holds its bands yet.
+          if (handles) node.internals.handleBounds = boundsOf(id, handles);
+        }
+      },
+    });
+    return () => optionsStore.setState({ updateNodeInternals: measure });
+  }, [optionsStore, nodesStore]);
+}
+
+export function CardBands({
+  nodeId,
+  live,
+  atRest,
+}: {
+  nodeId: string;
+  live: boolean;
+  /** Drawn while no link is drawn: the board measures them. */
+  atRest: boolean;
+}) {
+  // Drawn for the link's closest band, which the board looks up among the elements.
+  const linking = useConnection((c) => c.inProgress);
   if (live)
     return BANDS.map((b, i) => (
       <Handle
@@ -83,6 +142,7 @@ export function CardBands({ nodeId, live }: { nodeId: string; live: boolean }) {
         className={`band-handle ${b.className}`}
       />
     ));
+  if (!atRest && !linking) return null;
   // As the platform draws a handle at rest: connectable at both ends, with no
   // link being drawn.
   return BANDS.map((b, i) => (

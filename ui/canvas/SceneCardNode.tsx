@@ -113,6 +113,9 @@ export const SceneCardNode = memo(function SceneCardNode({
   // Drawn before the pointer event ends, so the press that may follow finds
   // the platform's own link handles.
   const [bandsLive, setBandsLive] = useState(NO_HOVER);
+  // A card that came with its bands known (its set size) need not draw them for
+  // the board to measure.
+  const [bandsAtRest] = useState(() => !flow.getNode(id)?.handles);
   const pointerArrives = () => {
     if (!bandsLive) flushSync(() => setBandsLive(true));
   };
@@ -202,7 +205,7 @@ export const SceneCardNode = memo(function SceneCardNode({
         data-testid={`scene-card-${scene.id}`}
         onPointerEnter={pointerArrives}
       >
-        <CardBands nodeId={id} live={bandsLive} />
+        <CardBands nodeId={id} live={bandsLive} atRest={bandsAtRest} />
       </div>
     );
 
@@ -239,7 +242,7 @@ export const SceneCardNode = memo(function SceneCardNode({
           onResizeStart={() => actions.onUndoCapture()}
         />
       )}
-      <CardBands nodeId={id} live={bandsLive} />
+      <CardBands nodeId={id} live={bandsLive} atRest={bandsAtRest} />
 
       <div
         className="scene-card__header"

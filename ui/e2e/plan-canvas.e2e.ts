@@ -165,6 +165,66 @@ test('connecting two cards stores the link; a note is created, edited and undone
   expect(notes()[0].split('|')[0]).not.toBe(noteId);
 });
 
+test('cards of a set size show their links and take a link drawn from just outside one to just outside another', async () => {
+  const project = seedStory();
+  const [harbour, inn, cliffs, ferry] = project.sceneIds;
+  const place = (id: string, x: number, y: number) => ({
+    entity_type: 'scene',
+    entity_id: id,
+    x,
+    y,
+    width: 240,
+    height: 280,
+    collapsed: false,
+  });
+  await app.program.ipc('save_canvas_positions', {
+    projectId: project.id,
+    positions: [
+      place(harbour, 0, 0),
+      place(inn, 400, 0),
+      place(cliffs, 0, 400),
+      place(ferry, 400, 400),
+    ],
+  });
+  await app.program.ipc('save_canvas_connections', {
+    projectId: project.id,
+    connections: [
+      {
+        from_type: 'scene',
+        from_id: cliffs,
+        to_type: 'scene',
+        to_id: ferry,
+        connection_type: 'scene_to_scene',
+      },
+    ],
+  });
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, inn).waitFor();
+  await expect.poll(() => page.locator('.react-flow__edge').count()).toBe(1);
+
+  // Pressed on the band that lies outside the card's right side (below its
+  // quick-add button), released short of the next card.
+  const from = (await card(page, harbour).boundingBox())!;
+  const to = (await card(page, inn).boundingBox())!;
+  const y = from.y + from.height / 2 + 40;
+  await page.mouse.move(from.x + from.width + 3, y);
+  await page.mouse.down();
+  for (let i = 1; i <= 10; i++)
+    await page.mouse.move(
+      from.x + from.width + 3 + ((to.x - 20 - from.x - from.width - 3) * i) / 10,
+      y,
+    );
+  await page.mouse.up();
+  const links = () =>
+    rows(
+      `SELECT from_id || '>' || to_id FROM canvas_connections WHERE project_id = ${sqlText(project.id)} ORDER BY from_id = ${sqlText(cliffs)};`,
+    );
+  await expect
+    .poll(links, { timeout: 10_000 })
+    .toEqual([`${harbour}>${inn}`, `${cliffs}>${ferry}`]);
+  await expect.poll(() => page.locator('.react-flow__edge').count()).toBe(2);
+});
+
 test("a card's quick-add button adds a linked copy; its summary is edited in place", async () => {
   const project = seedStory();
   const [harbour, , , ferry] = project.sceneIds;
