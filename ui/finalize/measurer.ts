@@ -31,6 +31,12 @@ export interface Measurer {
    * the page as they are: the trials of that run may come from one layout.
    */
   ahead?(block: string, following: string[]): void;
+  /**
+   * The word count to cut the HTML's last element at, read from the layout when it
+   * leaves no doubt (undefined otherwise); `trial` gives the HTML cut at a count,
+   * whose height the measurer then knows without a measure.
+   */
+  sureWordCut?(html: string, words: number, trial: (count: number) => string): number | undefined;
   dispose(): void;
 }
 
@@ -116,6 +122,16 @@ function piecewiseContent(box: HTMLElement): (html: string, more?: string[]) => 
   };
 }
 
+/** One line's height in a box like the measuring box. */
+function linePitch(box: HTMLElement): number {
+  const probe = box.cloneNode(false) as HTMLElement;
+  probe.innerHTML = '<p>x</p>';
+  document.body.appendChild(probe);
+  const pitch = probe.firstElementChild!.getBoundingClientRect().height;
+  probe.remove();
+  return pitch;
+}
+
 // How many recent contents keep their measures: the paginator goes back to the text
 // it last found to fit right after a trial below it overflowed.
 const REMEMBERED = 3;
@@ -126,17 +142,23 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
   const hold = piecewiseContent(box);
   const remembered = new Map<string, { scroll: number; rect: number }>();
   let exact: number | null = null;
+  let pitch: number | null = null;
   const show = (html: string, more?: string[]) => {
     if (hold(html, more)) exact = null;
   };
-  /** The box's heights with the HTML in it: a content measured lately is not laid out again. */
-  const measure = (html: string) => {
-    const known = remembered.get(html);
-    if (known) return known;
-    show(html);
-    const heights = { scroll: box.scrollHeight, rect: box.getBoundingClientRect().height };
+  const remember = (html: string, heights: { scroll: number; rect: number }) => {
     remembered.set(html, heights);
     if (remembered.size > REMEMBERED) remembered.delete(remembered.keys().next().value!);
+  };
+  // A box of plain paragraphs scrolls exactly to its height rounded.
+  const known = (html: string, rect: number) => remember(html, { scroll: Math.round(rect), rect });
+  /** The box's heights with the HTML in it: a content measured lately is not laid out again. */
+  const measure = (html: string) => {
+    const before = remembered.get(html);
+    if (before) return before;
+    show(html);
+    const heights = { scroll: box.scrollHeight, rect: box.getBoundingClientRect().height };
+    remember(html, heights);
     return heights;
   };
   const overflowsNow = (html: string) => {
@@ -176,9 +198,14 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
       let answer = run?.overflows(html);
       const following = next && html.endsWith(next.block) ? enough(html, next.following) : [];
       if (answer === undefined && following.length) {
+        pitch ??= linePitch(box);
         show(html, following);
-        const limit = m.contentHeight - m.tolerance;
-        run = readRun(box, html, following, limit, (trial) => !overflowsNow(trial));
+        run = readRun(box, html, following, {
+          limit: m.contentHeight - m.tolerance,
+          pitch,
+          fitsNow: (trial) => !overflowsNow(trial),
+          known,
+        });
         pixelsPerCharacter = run?.pixelsPerCharacter ?? pixelsPerCharacter;
         answer = run?.overflows(html);
       }
@@ -197,6 +224,12 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
       // A count the run did not read is read from the box laid out anew.
       let now: ((k: number) => number) | null = null;
       return (k) => read(k) ?? (now ??= wordHeightsNow(html, count)!)(k);
+    },
+    sureWordCut(html, count, trial) {
+      const sure = run?.sureCut(html, count);
+      if (!sure) return undefined;
+      known(trial(sure.count), sure.height);
+      return sure.count;
     },
     ahead(block, following) {
       next = { block, following };
