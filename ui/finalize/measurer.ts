@@ -228,7 +228,7 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
     sureWordCut(html, count, trial) {
       const sure = run?.sureCut(html, count);
       if (!sure) return undefined;
-      known(trial(sure.count), sure.height);
+      if (sure.count > 0) known(trial(sure.count), sure.height);
       return sure.count;
     },
     ahead(block, following) {

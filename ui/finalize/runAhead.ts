@@ -20,11 +20,10 @@ export const isPlainParagraph = (html: string) =>
   html.startsWith('<p>') && paddingAddsExactly(html);
 
 /**
- * True when a height is clear of the limit on the side it lies and its whole pixels
- * leave no doubt: a box that tall scrolls to it rounded, and half pixels are measured.
+ * True when a height is clear of the limit: a box that tall fits whatever its
+ * pixels are rounded to.
  */
-export const clearlyBelow = (height: number, limit: number) =>
-  height <= limit - CLEAR && Math.abs((height % 1) - 0.5) > LAYOUT_UNIT;
+export const clearlyBelow = (height: number, limit: number) => height <= limit - CLEAR;
 
 export interface RunAhead {
   /** Pixels per character of HTML down to the paragraph that overflows; null without one. */
@@ -131,10 +130,12 @@ function readSureCut(
   const lines = linesCut(el, words, top, pitch);
   if (!lines) return null;
   const count = lastFitting(words.length, (k) => (lines.height(k) ?? Infinity) <= limit);
-  if (count === 0 || count === words.length) return null;
-  const height = lines.height(count);
+  if (count === words.length) return null;
+  // Not one word may fit: the paragraph then goes on whole.
+  const height = count === 0 ? 0 : lines.height(count);
   const more = lines.height(count + 1);
   if (height === null || more === null || !clearlyBelow(height, limit) || more <= limit + CLEAR)
     return null;
-  return lines.breaksAfter(count) && lines.breaksAfter(count + 1) ? { count, height } : null;
+  const breaks = (count === 0 || lines.breaksAfter(count)) && lines.breaksAfter(count + 1);
+  return breaks ? { count, height } : null;
 }
