@@ -113,7 +113,10 @@ function piecewiseContent(box: HTMLElement): (html: string, more?: string[]) => 
       offset += pieces[kept].html.length;
       kept++;
     }
-    for (const piece of pieces.splice(kept)) for (const node of piece.nodes) node.remove();
+    const gone = pieces.splice(kept);
+    // Clearing the box at once is cheaper than taking its nodes out one by one.
+    if (kept === 0) box.replaceChildren();
+    else for (const piece of gone) for (const node of piece.nodes) node.remove();
     const rest = html.slice(offset);
     if (rest !== '') append(rest);
     for (const piece of more) append(piece);
@@ -181,11 +184,12 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
   let next: { block: string; following: string[] } | null = null;
   let run: RunAhead | null = null;
   let pixelsPerCharacter: number | null = null;
-  // A run reaches a little past where the last one found the page's end: what it
-  // lays out beyond the paragraph that overflows is laid out again on the next page.
+  // A run reaches about to where the last one found the page's end: the paragraph
+  // that crosses it mostly overflows, and what the run lays out beyond it is laid
+  // out again on the next page. One that falls short is followed by another.
   const enough = (html: string, following: string[]) => {
     if (pixelsPerCharacter === null) return following;
-    const wanted = (1.1 * m.contentHeight) / pixelsPerCharacter;
+    const wanted = m.contentHeight / pixelsPerCharacter;
     const taken: string[] = [];
     for (let length = html.length, i = 0; length < wanted && i < following.length; i++) {
       taken.push(following[i]);
