@@ -28,8 +28,21 @@ const MARKS: ((word: string) => string)[] = [
   (w) => `<strong>${w}</strong>-${w}`,
 ];
 
-/** A scene of paragraphs of 30 to 150 words from a fixed generator, one word in six marked. */
-function sceneHtml(seed: number, words: number): string {
+/**
+ * How a scene marks its words: a few of every kind; a raised mark opening each
+ * paragraph, whose first line it makes taller; or italics glued to one word in four,
+ * whose lines stay one strut tall.
+ */
+const STYLES = {
+  mixed: (word: string, i: number, r: number) =>
+    i > 0 && r < 1 / 6 ? MARKS[Math.floor(r * 6 * MARKS.length)](word) : word,
+  raised: (word: string, i: number) => (i === 0 ? `${word}<sup>1</sup>` : word),
+  glued: (word: string, i: number, r: number) =>
+    i > 0 && r < 1 / 4 ? `${word}<em>ward</em>` : word,
+};
+
+/** A scene of paragraphs of 30 to 150 words from a fixed generator, marked in one style. */
+function sceneHtml(seed: number, words: number, style: keyof typeof STYLES): string {
   let state = seed;
   const next = () => {
     state = (state * 1103515245 + 12345) % 2147483648;
@@ -42,8 +55,7 @@ function sceneHtml(seed: number, words: number): string {
     for (let i = 0; i < size; i++) {
       let word = VOCABULARY[Math.floor(next() * VOCABULARY.length)];
       if (i === 0) word = word[0].toUpperCase() + word.slice(1);
-      else if (next() < 1 / 6) word = MARKS[Math.floor(next() * MARKS.length)](word);
-      parts.push(word);
+      parts.push(STYLES[style](word, i, next()));
     }
     paragraphs.push(`<p>${parts.join(' ')}.</p>`);
     left -= size;
@@ -52,11 +64,12 @@ function sceneHtml(seed: number, words: number): string {
 }
 
 function chapters(): SeedChapter[] {
+  const styles = Object.keys(STYLES) as (keyof typeof STYLES)[];
   return Array.from({ length: 4 }, (_, c) => ({
     title: `Chapter ${c + 1}`,
-    scenes: Array.from({ length: 2 }, (_, s) => ({
+    scenes: styles.map((style, s) => ({
       title: `Scene ${s + 1}`,
-      content: sceneHtml(c * 10 + s + 7, 900),
+      content: sceneHtml(c * 10 + s + 7, 1200, style),
     })),
   }));
 }
