@@ -27,8 +27,9 @@ export interface Measurer {
    */
   wordHeights?(html: string, words: number): ((count: number) => number) | null;
   /**
-   * Told, before a trial that ends with `block`, the blocks that would follow it on
-   * the page as they are: the trials of that run may come from one layout.
+   * Told, before a trial that ends with the plain paragraph `block`, the plain
+   * paragraphs that would follow it on the page as they are: the trials of that run
+   * may come from one layout.
    */
   ahead?(block: string, following: string[]): void;
   /**
