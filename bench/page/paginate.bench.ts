@@ -10,7 +10,7 @@ import { defaultLayout } from '../../ui/export/layout';
 import { contentTypographyCss, pageMetrics } from '../../ui/finalize/paginate';
 import { setupApp } from '../../ui/e2e/harness';
 import { seedProject, type SeedChapter } from '../../ui/e2e/seed';
-import { interleaved, pageFromBuild, printRatio, profiled } from './measure';
+import { interleaved, pageFromBuild, printRatio, profiled, traced } from './measure';
 
 const ROUNDS = 3;
 const GOAL = 3;
@@ -212,9 +212,10 @@ async function benchBook(name: string, chapters: number, scenes: number): Promis
     (round) => layoutOnce(page, html, sizes[round % 2]),
   );
   printRatio(ratio);
-  // One more run outside the rounds, profiled when a profile is asked for.
-  if (process.env.BENCH_PROFILE_DIR)
-    await profiled(page, `paginate-${name.replace(/\W+/g, '')}`, () => editAndPaginate(page, 10));
+  // One more run outside the rounds, profiled or traced when either is asked for.
+  const extra = `paginate-${name.replace(/\W+/g, '')}`;
+  if (process.env.BENCH_PROFILE_DIR || process.env.BENCH_TRACE_DIR)
+    await traced(page, extra, () => profiled(page, extra, () => editAndPaginate(page, 10)));
   // The same floor rounds, set against the time until the spread on screen was right.
   const visibleMs = rounds.map((r) => r.visibleMs);
   const mid = (values: number[]) => [...values].sort((a, b) => a - b)[values.length >> 1];

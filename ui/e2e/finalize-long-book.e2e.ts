@@ -5,9 +5,9 @@
 // so the pages do not depend on a web font.
 //
 // VESPREL_RECORD_PAGE_BREAKS=1 writes the file from the paginator as it stands.
-import { expect, test } from 'vitest';
-import { setupApp, type OpenedPage } from './harness';
-import { expectRecordedPages, readEachSpread } from './printPages';
+import { test } from 'vitest';
+import { setupApp } from './harness';
+import { expectRecordedPages, readPageWords } from './printPages';
 import type { SeedChapter } from './seed';
 
 const app = setupApp();
@@ -64,36 +64,6 @@ const layouts: Record<string, Record<string, unknown>> = {
   },
 };
 
-/** Each page as its type and, for text pages, its words and the digest of its HTML. */
-async function readPages(page: OpenedPage): Promise<string[]> {
-  const label = page.locator('.spread-viewer__field');
-  // A long book's first pages come while the rest are laid out: wait for the last.
-  const unfinished = page.locator('.spread-viewer__calculating, .spread-viewer__counting');
-  await expect.poll(() => unfinished.count(), { timeout: 60_000 }).toBe(0);
-  const total = Number(/of (\d+)/.exec((await label.textContent()) ?? '')?.[1]);
-  return readEachSpread(page, total, () =>
-    page.getByTestId('print-page').evaluateAll((shown) =>
-      shown.map((one) => {
-        const type = one.getAttribute('data-page-type');
-        const content = Array.from(one.querySelectorAll('.finalize-content'));
-        const words = content
-          .map((c) => (c as HTMLElement).innerText)
-          .join('\n')
-          .split(/\s+/)
-          .filter(Boolean);
-        if (!words.length) return `${type}`;
-        let digest = 2166136261;
-        for (const ch of content.map((c) => c.innerHTML).join('')) {
-          digest = Math.imul(digest ^ ch.charCodeAt(0), 16777619) >>> 0;
-        }
-        return `${type}: ${words.length} words, ${words.slice(0, 3).join(' ')} … ${words
-          .slice(-3)
-          .join(' ')} #${digest.toString(16)}`;
-      }),
-    ),
-  );
-}
-
 test('the pages of a long book of prose stay as they were', async () => {
-  await expectRecordedPages(app, { title: 'Long', chapters }, layouts, readPages, fixture);
+  await expectRecordedPages(app, { title: 'Long', chapters }, layouts, readPageWords, fixture);
 }, 300_000);

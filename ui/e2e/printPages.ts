@@ -53,3 +53,33 @@ export async function expectRecordedPages(
   }
   expect(found).toEqual(JSON.parse(readFileSync(fixture, 'utf8')));
 }
+
+/** Each page as its type and, for text pages, its words and the digest of its HTML. */
+export async function readPageWords(page: OpenedPage): Promise<string[]> {
+  const label = page.locator('.spread-viewer__field');
+  // A long book's first pages come while the rest are laid out: wait for the last.
+  const unfinished = page.locator('.spread-viewer__calculating, .spread-viewer__counting');
+  await expect.poll(() => unfinished.count(), { timeout: 60_000 }).toBe(0);
+  const total = Number(/of (\d+)/.exec((await label.textContent()) ?? '')?.[1]);
+  return readEachSpread(page, total, () =>
+    page.getByTestId('print-page').evaluateAll((shown) =>
+      shown.map((one) => {
+        const type = one.getAttribute('data-page-type');
+        const content = Array.from(one.querySelectorAll('.finalize-content'));
+        const words = content
+          .map((c) => (c as HTMLElement).innerText)
+          .join('\n')
+          .split(/\s+/)
+          .filter(Boolean);
+        if (!words.length) return `${type}`;
+        let digest = 2166136261;
+        for (const ch of content.map((c) => c.innerHTML).join('')) {
+          digest = Math.imul(digest ^ ch.charCodeAt(0), 16777619) >>> 0;
+        }
+        return `${type}: ${words.length} words, ${words.slice(0, 3).join(' ')} … ${words
+          .slice(-3)
+          .join(' ')} #${digest.toString(16)}`;
+      }),
+    ),
+  );
+}

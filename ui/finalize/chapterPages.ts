@@ -10,7 +10,7 @@ import type { Measurer } from './measurer';
 import { pageMetrics, type PageMetrics } from './pageMetrics';
 import { addPage, newPage, type BookPages, type PrintPage } from './printPages';
 import type { Block } from './sceneBlocks';
-import { blockWords, guessWordCut, splitBlockAtWord } from './wordCut';
+import { blockWords, guessWordCut, splitBlockAtWord, sureWordCut } from './wordCut';
 
 /** What every chapter of one run is set with. */
 export interface Typesetting {
@@ -136,7 +136,8 @@ function cutBelowText(
   const above = fill.measured + (breakHere ? t.spacer : '');
   // Read while the box still holds the trial, before the free height is measured.
   const words = blockWords(block.html);
-  const guess = guessWordCut(t.measurer, block.html, h, above, words);
+  const guess =
+    sureWordCut(t.measurer, above, words) ?? guessWordCut(t.measurer, block.html, h, above, words);
   const free = h - t.measurer.height(fill.measured);
   if (free >= t.metrics.lineHeight) {
     const { first, rest } = splitBlockAtWord(t.measurer, block.html, h, above, guess, words);
@@ -163,7 +164,9 @@ function cutOnEmptyPage(t: Typesetting, fill: ChapterFill, block: Block): Block 
   const opensScene = fill.starts.includes(0);
   const lead = opensScene ? t.spacer : '';
   const words = blockWords(block.html);
-  const guess = guessWordCut(t.measurer, block.html, h, pre + lead, words);
+  const guess =
+    sureWordCut(t.measurer, pre + lead, words) ??
+    guessWordCut(t.measurer, block.html, h, pre + lead, words);
   const { first, rest } = splitBlockAtWord(t.measurer, block.html, h, pre + lead, guess, words);
   if (first) {
     const separator = opensScene ? t.separator : '';

@@ -76,7 +76,8 @@ export async function layoutPages(
     let block: Block | undefined = blocks[0];
     for (let next = 1; block && !run.aborted();) {
       if (run.due()) await breathe();
-      if (measurer.ahead && plainRun(block)) {
+      // A scene's first block leads a run too: its separator is already in the trial.
+      if (measurer.ahead && !block.pageBreak && isPlainParagraph(block.html)) {
         measurer.ahead(block.html, followingRun(blocks, next, pageLength - block.html.length));
       }
       block = placeBlock(t, fill, block) ?? blocks[next++];

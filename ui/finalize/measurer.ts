@@ -27,10 +27,17 @@ export interface Measurer {
    */
   wordHeights?(html: string, words: number): ((count: number) => number) | null;
   /**
-   * Told, before a trial that ends with `block`, the blocks that would follow it on
-   * the page as they are: the trials of that run may come from one layout.
+   * Told, before a trial that ends with the plain paragraph `block`, the plain
+   * paragraphs that would follow it on the page as they are: the trials of that run
+   * may come from one layout.
    */
   ahead?(block: string, following: string[]): void;
+  /**
+   * The word count to cut the HTML's last element at, read from the layout when it
+   * leaves no doubt (undefined otherwise); `trial` gives the HTML cut at a count,
+   * whose height the measurer then knows without a measure.
+   */
+  sureWordCut?(html: string, words: number, trial: (count: number) => string): number | undefined;
   dispose(): void;
 }
 
@@ -107,13 +114,26 @@ function piecewiseContent(box: HTMLElement): (html: string, more?: string[]) => 
       offset += pieces[kept].html.length;
       kept++;
     }
-    for (const piece of pieces.splice(kept)) for (const node of piece.nodes) node.remove();
+    const gone = pieces.splice(kept);
+    // Clearing the box at once is cheaper than taking its nodes out one by one.
+    if (kept === 0) box.replaceChildren();
+    else for (const piece of gone) for (const node of piece.nodes) node.remove();
     const rest = html.slice(offset);
     if (rest !== '') append(rest);
     for (const piece of more) append(piece);
     shown = html + more.join('');
     return true;
   };
+}
+
+/** One line's height in a box like the measuring box. */
+function linePitch(box: HTMLElement): number {
+  const probe = box.cloneNode(false) as HTMLElement;
+  probe.innerHTML = '<p>x</p>';
+  document.body.appendChild(probe);
+  const pitch = probe.firstElementChild!.getBoundingClientRect().height;
+  probe.remove();
+  return pitch;
 }
 
 // How many recent contents keep their measures: the paginator goes back to the text
@@ -126,17 +146,23 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
   const hold = piecewiseContent(box);
   const remembered = new Map<string, { scroll: number; rect: number }>();
   let exact: number | null = null;
+  let pitch: number | null = null;
   const show = (html: string, more?: string[]) => {
     if (hold(html, more)) exact = null;
   };
-  /** The box's heights with the HTML in it: a content measured lately is not laid out again. */
-  const measure = (html: string) => {
-    const known = remembered.get(html);
-    if (known) return known;
-    show(html);
-    const heights = { scroll: box.scrollHeight, rect: box.getBoundingClientRect().height };
+  const remember = (html: string, heights: { scroll: number; rect: number }) => {
     remembered.set(html, heights);
     if (remembered.size > REMEMBERED) remembered.delete(remembered.keys().next().value!);
+  };
+  // A box of plain paragraphs scrolls exactly to its height rounded.
+  const known = (html: string, rect: number) => remember(html, { scroll: Math.round(rect), rect });
+  /** The box's heights with the HTML in it: a content measured lately is not laid out again. */
+  const measure = (html: string) => {
+    const before = remembered.get(html);
+    if (before) return before;
+    show(html);
+    const heights = { scroll: box.scrollHeight, rect: box.getBoundingClientRect().height };
+    remember(html, heights);
     return heights;
   };
   const overflowsNow = (html: string) => {
@@ -159,11 +185,12 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
   let next: { block: string; following: string[] } | null = null;
   let run: RunAhead | null = null;
   let pixelsPerCharacter: number | null = null;
-  // A run reaches a little past where the last one found the page's end: what it
-  // lays out beyond the paragraph that overflows is laid out again on the next page.
+  // A run reaches about to where the last one found the page's end: the paragraph
+  // that crosses it mostly overflows, and what the run lays out beyond it is laid
+  // out again on the next page. One that falls short is followed by another.
   const enough = (html: string, following: string[]) => {
     if (pixelsPerCharacter === null) return following;
-    const wanted = (1.1 * m.contentHeight) / pixelsPerCharacter;
+    const wanted = m.contentHeight / pixelsPerCharacter;
     const taken: string[] = [];
     for (let length = html.length, i = 0; length < wanted && i < following.length; i++) {
       taken.push(following[i]);
@@ -176,9 +203,14 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
       let answer = run?.overflows(html);
       const following = next && html.endsWith(next.block) ? enough(html, next.following) : [];
       if (answer === undefined && following.length) {
+        pitch ??= linePitch(box);
         show(html, following);
-        const limit = m.contentHeight - m.tolerance;
-        run = readRun(box, html, following, limit, (trial) => !overflowsNow(trial));
+        run = readRun(box, html, following, {
+          limit: m.contentHeight - m.tolerance,
+          pitch,
+          fitsNow: (trial) => !overflowsNow(trial),
+          known,
+        });
         pixelsPerCharacter = run?.pixelsPerCharacter ?? pixelsPerCharacter;
         answer = run?.overflows(html);
       }
@@ -197,6 +229,12 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
       // A count the run did not read is read from the box laid out anew.
       let now: ((k: number) => number) | null = null;
       return (k) => read(k) ?? (now ??= wordHeightsNow(html, count)!)(k);
+    },
+    sureWordCut(html, count, trial) {
+      const sure = run?.sureCut(html, count);
+      if (!sure) return undefined;
+      if (sure.count > 0) known(trial(sure.count), sure.height);
+      return sure.count;
     },
     ahead(block, following) {
       next = { block, following };

@@ -2,18 +2,28 @@
 // A box that ends with a paragraph is at least as tall as that paragraph reaches, so
 // one whose bottom edge lies below the limit overflows in any box it ends; and a
 // paragraph moves nothing above it, so a run that fits up to a paragraph fits up to
-// each one before it, and one real measure of the longest run that should fit
-// confirms them all.
+// each one before it. When nothing above floats, the box ending with a paragraph is
+// exactly as tall as the paragraph reaches: a run that ends clearly above the limit
+// needs no measure of its own, one that ends close to it one real measure.
 import { paddingAddsExactly } from './justify';
+import { linesCut } from './lineCut';
 import { lastFitting, wordBottoms, wordEnds } from './wordSearch';
 
 const LAYOUT_UNIT = 1 / 64;
+// How far a height read from the layout must be from the limit to be trusted alone.
+const CLEAR = 1;
 
 const isSpacer = (el: Element) => /^<div style="height:[\d.]+px"><\/div>$/.test(el.outerHTML);
 
 /** A paragraph with nothing that floats, moves or sets its own box. */
 export const isPlainParagraph = (html: string) =>
   html.startsWith('<p>') && paddingAddsExactly(html);
+
+/**
+ * True when a height is clear of the limit: a box that tall fits whatever its
+ * pixels are rounded to.
+ */
+export const clearlyBelow = (height: number, limit: number) => height <= limit - CLEAR;
 
 export interface RunAhead {
   /** Pixels per character of HTML down to the paragraph that overflows; null without one. */
@@ -25,20 +35,33 @@ export interface RunAhead {
    * those the search for a guess reads, undefined for any other count.
    */
   wordHeights(html: string, count: number): ((k: number) => number | undefined) | undefined;
+  /**
+   * The word count the paragraph that overflows is cut at, with its height, when its
+   * lines leave no doubt: that count fits clearly and one more clearly overflows.
+   */
+  sureCut(html: string, count: number): { count: number; height: number } | undefined;
+}
+
+export interface RunLimits {
+  /** The height above which a trial overflows, the one a word-cut guess is made for. */
+  limit: number;
+  /** One line's height in the box. */
+  pitch: number;
+  /** Measures a trial for real. */
+  fitsNow(html: string): boolean;
+  /** Told the height of a trial the layout answers alone, so it is not measured again. */
+  known(html: string, height: number): void;
 }
 
 /**
  * Reads the run the box holds: its trials are `first` and `first` with each of the
- * following blocks added, whose elements end the box. `fitsNow` measures a trial for
- * real; `limit` is the height above which a trial overflows, the one a word-cut
- * guess is also made for.
+ * following blocks added, whose elements end the box.
  */
 export function readRun(
   box: HTMLElement,
   first: string,
   following: string[],
-  limit: number,
-  fitsNow: (html: string) => boolean,
+  { limit, pitch, fitsNow, known }: RunLimits,
 ): RunAhead | null {
   const elements = Array.from(box.children).slice(-(following.length + 1));
   if (elements.length !== following.length + 1) return null;
@@ -50,25 +73,27 @@ export function readRun(
   // Only clearly below: a bottom within a layout unit of the limit is measured for real.
   const found = bottoms.findIndex((bottom) => bottom > limit + LAYOUT_UNIT);
   const overflowsFrom = found < 0 ? trials.length : found;
-  // The guess's heights are read here, while the paragraph that overflows is laid
-  // out; they are those of a box ending with it when nothing above it floats.
-  const heights = new Map<number, number>();
-  let guessWords = 0;
   const before = Array.from(box.children).slice(0, box.children.length - elements.length);
-  if (found >= 0 && before.every((el) => isSpacer(el) || isPlainParagraph(el.outerHTML))) {
-    const words = wordEnds(elements[found]);
+  const nothingFloats = before.every((el) => isSpacer(el) || isPlainParagraph(el.outerHTML));
+  // Read here, while the paragraph that overflows is laid out.
+  const words = found >= 0 && nothingFloats ? wordEnds(elements[found]) : [];
+  const sure = words.length > 1 ? readSureCut(elements[found], words, top, limit, pitch) : null;
+  const heights = new Map<number, number>();
+  if (words.length > 1 && !sure) {
+    // The guess's heights: those of a box ending with the paragraph.
     const bottom = wordBottoms(words, top);
-    if (words.length > 1) {
-      guessWords = words.length;
-      const tail = bottoms[found] - bottom(words.length);
-      const height = (k: number) => {
-        if (!heights.has(k)) heights.set(k, bottom(k) + tail);
-        return heights.get(k)!;
-      };
-      lastFitting(words.length, (k) => height(k) <= limit);
-    }
+    const tail = bottoms[found] - bottom(words.length);
+    const height = (k: number) => {
+      if (!heights.has(k)) heights.set(k, bottom(k) + tail);
+      return heights.get(k)!;
+    };
+    lastFitting(words.length, (k) => height(k) <= limit);
   }
   let confirmed = overflowsFrom === 0;
+  if (!confirmed && nothingFloats && clearlyBelow(bottoms[overflowsFrom - 1], limit)) {
+    known(trials[overflowsFrom - 1], bottoms[overflowsFrom - 1]);
+    confirmed = true;
+  }
   let broken = false;
   return {
     pixelsPerCharacter: found < 0 ? null : bottoms[found] / trials[found].length,
@@ -84,8 +109,33 @@ export function readRun(
       return false;
     },
     wordHeights(html, count) {
-      if (guessWords === 0 || guessWords !== count || html !== trials[found]) return undefined;
+      if (heights.size === 0 || words.length !== count || html !== trials[found]) return undefined;
       return (k) => heights.get(k);
     },
+    sureCut(html, count) {
+      if (!sure || words.length !== count || html !== trials[found]) return undefined;
+      return sure;
+    },
   };
+}
+
+/** The cut of a paragraph whose lines leave no doubt where the limit falls among them. */
+function readSureCut(
+  el: Element,
+  words: ReturnType<typeof wordEnds>,
+  top: number,
+  limit: number,
+  pitch: number,
+): { count: number; height: number } | null {
+  const lines = linesCut(el, words, top, pitch);
+  if (!lines) return null;
+  const count = lastFitting(words.length, (k) => (lines.height(k) ?? Infinity) <= limit);
+  if (count === words.length) return null;
+  // Not one word may fit: the paragraph then goes on whole.
+  const height = count === 0 ? 0 : lines.height(count);
+  const more = lines.height(count + 1);
+  if (height === null || more === null || !clearlyBelow(height, limit) || more <= limit + CLEAR)
+    return null;
+  const breaks = (count === 0 || lines.breaksAfter(count)) && lines.breaksAfter(count + 1);
+  return breaks ? { count, height } : null;
 }

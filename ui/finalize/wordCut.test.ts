@@ -33,16 +33,28 @@ describe('cutting a block at a word', () => {
     );
   });
 
-  test('a right guess costs two measures, one more word and the cut itself', () => {
+  const counting = () => {
     const inner = fakeMeasurer(layout);
     const measured: string[] = [];
-    const counting: Measurer = {
+    const measurer: Measurer = {
       ...inner,
       overflows: (html) => (measured.push(html), inner.overflows(html)),
     };
+    return { measurer, measured };
+  };
+
+  test('a right guess costs two measures, one more word and the cut itself', () => {
+    const { measurer, measured } = counting();
     const count = wordsIn(plain.first);
-    splitBlockAtWord(counting, block, contentHeight, prefix, count);
+    splitBlockAtWord(measurer, block, contentHeight, prefix, count);
     expect(measured.map((html) => wordsIn(html.slice(prefix.length)))).toEqual([count + 1, count]);
+  });
+
+  test('a count the layout left no doubt about is cut at with no measure', () => {
+    const { measurer, measured } = counting();
+    const sure = { sure: wordsIn(plain.first) };
+    expect(splitBlockAtWord(measurer, block, contentHeight, prefix, sure)).toEqual(plain);
+    expect(measured).toEqual([]);
   });
 
   test('a guess that not one word fits is confirmed by the first word', () => {

@@ -68,19 +68,42 @@ export function guessWordCut(
   return lastFitting(count, (k) => heights(k) <= limit);
 }
 
+/** A guess to confirm, or a count the layout left no doubt about, to cut at as it is. */
+export type WordGuess = number | { sure: number };
+
+/**
+ * The count the measurer reads for certain from the layout it holds of the block's
+ * whole cut below the prefix, undefined when it cannot be sure.
+ */
+export function sureWordCut(
+  measurer: Measurer,
+  prefix: string,
+  block: BlockWords,
+): { sure: number } | undefined {
+  if (!block || block.words.length <= 1 || !measurer.sureWordCut) return undefined;
+  const { words, cut } = block;
+  const sure = measurer.sureWordCut(
+    prefix + cut(words.length),
+    words.length,
+    (k) => prefix + cut(k),
+  );
+  return sure === undefined ? undefined : { sure };
+}
+
 /**
  * Splits a block at the last word that still fits below the prefix. Answers the
  * part that fits (empty when not even one word does) and the remainder (null when
  * nothing is left). A binary search over the word counts finds the largest count
  * whose cut fits; given a guess, two measures confirm it instead (that count fits,
- * one more does not), which is the search's answer whenever the guess is right.
+ * one more does not), which is the search's answer whenever the guess is right;
+ * a sure count is taken as it is.
  */
 export function splitBlockAtWord(
   measurer: Measurer,
   blockHtml: string,
   h: number,
   prefix: string,
-  guess?: number,
+  guess?: WordGuess,
   parsed?: BlockWords,
 ): { first: string; rest: string | null } {
   const block = h < 20 ? null : (parsed ?? blockWords(blockHtml));
@@ -88,11 +111,14 @@ export function splitBlockAtWord(
   const { words, cut, rest } = block;
   const fits = (count: number) => !measurer.overflows(prefix + cut(count));
   // One more word first, so the box is left holding the cut the page will show.
-  const confirmed =
-    guess !== undefined &&
-    (guess === words.length || !fits(guess + 1)) &&
-    (guess === 0 || fits(guess));
-  const best = confirmed ? guess : lastFitting(words.length, fits);
+  const confirmed = (count: number) =>
+    (count === words.length || !fits(count + 1)) && (count === 0 || fits(count));
+  const best =
+    typeof guess === 'object'
+      ? guess.sure
+      : guess !== undefined && confirmed(guess)
+        ? guess
+        : lastFitting(words.length, fits);
   if (best === 0) return { first: '', rest: blockHtml };
   return { first: cut(best), rest: rest(best) };
 }
