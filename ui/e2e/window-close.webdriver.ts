@@ -1,12 +1,14 @@
 // Every way out of the real window keeps what the author saw on screen: a close
 // with the footnote dialog open, a stop signal, a close the moment a board box
-// was typed in; and a second start on the same data folder brings the running
-// window to the front instead of opening a second one on the same database.
+// or a field of Write's side panel was typed in; and a second start on the same
+// data folder brings the running window to the front instead of opening a
+// second one on the same database.
 // The author's input is real X input (xInput.ts); WebDriver only finds elements.
 import { spawn, spawnSync } from 'node:child_process';
-import { expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import { seedProject, sqlText } from './seed';
 import { programPath, setupWindow, type OpenWindow } from './windowHarness';
+import { findXPath, rect } from './webdriver';
 import { ipcInPage, placed } from './windowPage';
 import { windowsTitled, xWindow, type XWindow } from './xInput';
 
@@ -20,7 +22,8 @@ const editedText = (w: OpenWindow, css: string) =>
   w.run<string | null>(
     `const el = document.activeElement;
      if (!el?.closest(args[0])) return null;
-     return el.tagName === 'INPUT' ? el.value : el.isContentEditable ? el.innerText : null;`,
+     if (el.tagName === 'INPUT' || el.tagName === 'TEXTAREA') return el.value;
+     return el.isContentEditable ? el.innerText : null;`,
     css,
   );
 // A loaded machine takes its time over real keys.
@@ -214,4 +217,84 @@ test.each(boardCases)('the board keeps $name', async (c) => {
   await pause(c.waitMs);
   await w.closeLikeAUser();
   expect(value(c.stored(ids))).toMatch(c.expected);
+});
+
+interface PanelCase {
+  name: string;
+  /** The side panel's section that holds the field. */
+  section: string;
+  field: string;
+  typed: string;
+  /** What was kept, read after the program has ended. */
+  kept: (sceneId: string) => Promise<string | null>;
+}
+
+// The notes live in the web view's storage: a second start reads them back.
+const keptNotes = async (sceneId: string) => {
+  const w = await win.open();
+  const notes = await w.run<string | null>(
+    `return localStorage.getItem('vesprel:sceneNotes:' + args[0]);`,
+    sceneId,
+  );
+  await w.quit();
+  return notes;
+};
+const keptColumn = (column: string) => async (sceneId: string) =>
+  value(`SELECT ${column} FROM scenes WHERE id = ${sqlText(sceneId)};`);
+
+const panelCases: PanelCase[] = [
+  {
+    name: 'Mood',
+    section: 'PROPERTIES',
+    field: 'input[placeholder="e.g. tense, joyful"]',
+    typed: 'brooding',
+    kept: keptColumn('mood'),
+  },
+  {
+    name: 'Time',
+    section: 'PROPERTIES',
+    field: 'input[placeholder="e.g. dawn, night"]',
+    typed: 'first light',
+    kept: keptColumn('time_of_day'),
+  },
+  {
+    name: 'Notes',
+    section: 'NOTES',
+    field: 'textarea.wsp-notes',
+    typed: 'Check the tide tables',
+    kept: keptNotes,
+  },
+];
+
+describe.each([
+  ['on the whole machine', false],
+  ['on one CPU', true],
+])('%s', (_, oneCpu) => {
+  test.each(panelCases)(
+    "Write's side panel keeps $name typed just before the close",
+    async (c) => {
+      const w = await win.open();
+      if (oneCpu) w.pinToOneCpu();
+      const { projectId, sceneId } = seedScene(`Panel ${c.name}`);
+      await w.show(`/projects/${projectId}?mode=write&scene=${sceneId}`);
+      await placed(w, '.scene-editor .ProseMirror');
+      const headerPath = `//button[contains(@class, 'wsp-section-header')][.//span[text()='${c.section}']]`;
+      await expect
+        .poll(async () => (await findXPath(w.session, headerPath)).length, typing)
+        .toBe(1);
+      const header = await rect(w.session, (await findXPath(w.session, headerPath))[0]);
+      const x = xWindow(w.pid);
+      x.click({
+        x: Math.round(header.x + header.width / 2),
+        y: Math.round(header.y + header.height / 2),
+      });
+      const field = await placed(w, c.field);
+      x.click(field.centre);
+      x.type(c.typed);
+      await expect.poll(() => editedText(w, c.field), typing).toBe(c.typed);
+      await w.closeLikeAUser();
+      expect(await c.kept(sceneId)).toBe(c.typed);
+    },
+    120_000,
+  );
 });

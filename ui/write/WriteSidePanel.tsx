@@ -15,6 +15,7 @@ import {
   updateScene,
 } from '../shell/commands';
 import { saveWaiting } from '../shell/waitingSaves';
+import { onBeforeClose } from '../shell/beforeClose';
 import { AppImage } from '../shell/AppImage';
 import type {
   CanvasData,
@@ -175,8 +176,8 @@ export function WriteSidePanel({
   useEffect(() => {
     const notesPending = noteTimers.current;
     const fieldsPending = fieldTimers.current;
-    return () => {
-      // Leaving the workspace writes what is still waiting at once.
+    // Leaving the workspace or closing the window writes what is still waiting at once.
+    const writeWaiting = () => {
       for (const [sceneId, { timer, text }] of notesPending) {
         window.clearTimeout(timer);
         writeSceneNotes(sceneId, text);
@@ -187,6 +188,11 @@ export function WriteSidePanel({
         send();
       }
       fieldsPending.clear();
+    };
+    const removeHook = onBeforeClose(writeWaiting);
+    return () => {
+      removeHook();
+      writeWaiting();
     };
   }, []);
 
