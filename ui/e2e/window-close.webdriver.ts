@@ -1,8 +1,8 @@
 // Every way out of the real window keeps what the author saw on screen: a close
 // with the footnote dialog open, a stop signal, a close the moment a board box
-// or a field of Write's side panel was typed in; and a second start on the same
-// data folder brings the running window to the front instead of opening a
-// second one on the same database.
+// or a field of Write's side panel was typed in or a dialog's Save was clicked;
+// and a second start on the same data folder brings the running window to the
+// front instead of opening a second one on the same database.
 // The author's input is real X input (xInput.ts); WebDriver only finds elements.
 import { spawn, spawnSync } from 'node:child_process';
 import { describe, expect, test } from 'vitest';
@@ -29,6 +29,14 @@ const editedText = (w: OpenWindow, css: string) =>
 // A loaded machine takes its time over real keys.
 const typing = { timeout: 20_000 };
 const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+/** The middle of the first element the XPath finds, once the page shows one. */
+async function centreOf(w: OpenWindow, xpath: string) {
+  await expect
+    .poll(async () => (await findXPath(w.session, xpath)).length, typing)
+    .toBeGreaterThan(0);
+  const box = await rect(w.session, (await findXPath(w.session, xpath))[0]);
+  return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+}
 
 function seedScene(title: string) {
   const project = seedProject(win, title, [
@@ -278,16 +286,13 @@ describe.each([
       const { projectId, sceneId } = seedScene(`Panel ${c.name}`);
       await w.show(`/projects/${projectId}?mode=write&scene=${sceneId}`);
       await placed(w, '.scene-editor .ProseMirror');
-      const headerPath = `//button[contains(@class, 'wsp-section-header')][.//span[text()='${c.section}']]`;
-      await expect
-        .poll(async () => (await findXPath(w.session, headerPath)).length, typing)
-        .toBe(1);
-      const header = await rect(w.session, (await findXPath(w.session, headerPath))[0]);
       const x = xWindow(w.pid);
-      x.click({
-        x: Math.round(header.x + header.width / 2),
-        y: Math.round(header.y + header.height / 2),
-      });
+      x.click(
+        await centreOf(
+          w,
+          `//button[contains(@class, 'wsp-section-header')][.//span[text()='${c.section}']]`,
+        ),
+      );
       const field = await placed(w, c.field);
       x.click(field.centre);
       x.type(c.typed);
@@ -297,4 +302,36 @@ describe.each([
     },
     120_000,
   );
+
+  test("a matter dialog's Save clicked just before the close keeps the text saved", async () => {
+    const w = await win.open();
+    if (oneCpu) w.pinToOneCpu();
+    const { projectId } = seedScene('Dedicated');
+    const bookId = value(`SELECT id FROM books WHERE project_id = ${sqlText(projectId)};`);
+    await ipcInPage(w, 'save_book_layout_settings', {
+      bookId,
+      layoutSettings: { showDedicationPage: true },
+    });
+    await w.show(`/projects/${projectId}?mode=finalize`);
+    const x = xWindow(w.pid);
+    x.click(await centreOf(w, `//*[@role='tab'][normalize-space()='Content']`));
+    x.click(await centreOf(w, `//button[normalize-space()='Write dedication']`));
+    const editor = '.matter-editor .ProseMirror';
+    await expect
+      .poll(
+        () => w.run<boolean>(`return !!document.activeElement?.closest(args[0]);`, editor),
+        typing,
+      )
+      .toBe(true);
+    const save = await placed(w, '.matter-editor__save');
+    // Save at once after the last key, and the close at once after Save: the
+    // page is still behind on the keys when both come.
+    x.type('For the harbour');
+    x.click(save.centre);
+    await w.closeLikeAUser();
+    const stored = JSON.parse(
+      value(`SELECT layout_settings FROM book_layout_settings WHERE book_id = ${sqlText(bookId)};`),
+    );
+    expect(stored.dedicationText).toBe('<p>For the harbour</p>');
+  }, 120_000);
 });
