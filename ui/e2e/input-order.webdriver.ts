@@ -5,9 +5,9 @@
 // and with the program on one CPU, where the page falls furthest behind.
 import { describe, expect, test } from 'vitest';
 import { sqlText } from './seed';
-import { rect } from './webdriver';
+import { findXPath, rect, type ElementRef } from './webdriver';
 import { setupWindow, type OpenWindow } from './windowHarness';
-import { placeEmptyNote, placed, seedHarbour } from './windowPage';
+import { ipcInPage, placeEmptyNote, placed, seedHarbour } from './windowPage';
 
 const win = setupWindow();
 const value = (sql: string) => win.sql(sql).trim();
@@ -41,6 +41,13 @@ const at = (p: { x: number; y: number }) => [
   String(p.x),
   String(p.y),
 ];
+
+const writeDedication = `//button[normalize-space()='Write dedication']`;
+
+async function centreOf(w: OpenWindow, el: ElementRef) {
+  const box = await rect(w.session, el);
+  return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+}
 
 /** Opens the scene in Write, its text shown, the caret at its end. */
 async function writeAt(w: OpenWindow, projectId: string, sceneId: string, shownText: string) {
@@ -148,6 +155,64 @@ describe.each([
         .toContain('Noon came.');
       expect(sceneText(noon)).toBe('<p>Noon came.</p>');
       await w.quit();
+    },
+    longer,
+  );
+
+  test(
+    "the caret keys in a matter page's editor move its caret, not the preview's pages",
+    async () => {
+      const w = await openWindow(oneCpu);
+      const project = seedStory('Dedications');
+      const bookId = value(`SELECT id FROM books WHERE project_id = ${sqlText(project.id)};`);
+      await ipcInPage(w, 'save_book_layout_settings', {
+        bookId,
+        layoutSettings: { showDedicationPage: true },
+      });
+      await w.show(`/projects/${project.id}?mode=finalize`);
+      await placed(w, '[data-testid="print-page"]');
+      const content = await findXPath(w.session, `//*[@role='tab'][normalize-space()='Content']`);
+      w.xdo(...at(await centreOf(w, content[0])), 'click', '1');
+      await expect
+        .poll(async () => (await findXPath(w.session, writeDedication)).length, {
+          timeout: 40_000,
+        })
+        .toBe(1);
+      const open = (await findXPath(w.session, writeDedication))[0];
+      w.xdo(...at(await centreOf(w, open)), 'click', '1');
+      await expect
+        .poll(
+          () =>
+            w.run<boolean>(
+              `return !!document.activeElement?.closest('.matter-editor .ProseMirror');`,
+            ),
+          { timeout: 40_000 },
+        )
+        .toBe(true);
+      w.xdo('type', '--delay', typingMs, 'abc');
+      w.xdo('key', '--delay', '30', 'Left', 'Left');
+      w.xdo('type', 'X');
+      w.xdo('key', 'End');
+      w.xdo('type', 'Y');
+      w.xdo('key', 'Home');
+      w.xdo('type', 'Z');
+      await expect
+        .poll(
+          () =>
+            w.run<string>(
+              `return document.querySelector('.matter-editor .ProseMirror').textContent;`,
+            ),
+          { timeout: 40_000 },
+        )
+        .toBe('ZaXbcY');
+      w.xdo(...at((await placed(w, '.matter-editor__save')).centre), 'click', '1');
+      await w.closeLikeAUser();
+      const stored = JSON.parse(
+        value(
+          `SELECT layout_settings FROM book_layout_settings WHERE book_id = ${sqlText(bookId)};`,
+        ),
+      );
+      expect(stored.dedicationText).toBe('<p>ZaXbcY</p>');
     },
     longer,
   );
