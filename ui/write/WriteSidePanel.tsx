@@ -14,7 +14,7 @@ import {
   unassignPlaceFromScene,
   updateScene,
 } from '../shell/commands';
-import { saveWaiting } from '../shell/waitingSaves';
+import { addWaitingSave, saveWaiting } from '../shell/waitingSaves';
 import { onBeforeClose } from '../shell/beforeClose';
 import { AppImage } from '../shell/AppImage';
 import type {
@@ -171,7 +171,7 @@ export function WriteSidePanel({
   // Pending writes belong to the scene they were typed for; each scene and
   // field has its own timer so switching scenes never drops one.
   const noteTimers = useRef(new Map<string, { timer: number; text: string }>());
-  const fieldTimers = useRef(new Map<string, { timer: number; send: () => void }>());
+  const fieldTimers = useRef(new Map<string, { timer: number; send: () => Promise<void> }>());
 
   useEffect(() => {
     const notesPending = noteTimers.current;
@@ -185,7 +185,7 @@ export function WriteSidePanel({
       notesPending.clear();
       for (const { timer, send } of fieldsPending.values()) {
         window.clearTimeout(timer);
-        send();
+        void send();
       }
       fieldsPending.clear();
     };
@@ -194,6 +194,23 @@ export function WriteSidePanel({
       removeHook();
       writeWaiting();
     };
+  }, []);
+
+  // A mode switch (or a restore) waits for these as for the scene's text, so
+  // the next mode reads the mood and time just typed.
+  useEffect(() => {
+    const fieldsPending = fieldTimers.current;
+    return addWaitingSave({
+      isWaiting: () => fieldsPending.size > 0,
+      save: async () => {
+        const sends = [...fieldsPending.values()].map(({ timer, send }) => {
+          window.clearTimeout(timer);
+          return send();
+        });
+        await Promise.all(sends);
+        return true;
+      },
+    });
   }, []);
 
   const changeNotes = (text: string) => {
@@ -209,16 +226,16 @@ export function WriteSidePanel({
     noteTimers.current.set(sceneId, { timer, text });
   };
 
-  /** Puts one field into the workspace's copy and stores it; a failure reloads. */
+  /** Puts one field into the workspace's copy and stores it; a failure reloads. Settles once answered. */
   const saveField = useCallback(
-    (details: WriteSceneDetails, fields: PropertyFields) => {
+    async (details: WriteSceneDetails, fields: PropertyFields) => {
       const { bookId, scene: target } = details;
       if (!bookId) return;
       const sceneId = target.id;
       details.setScene(<T extends SceneDetail | null>(previous: T): T =>
         previous && previous.id === sceneId ? { ...previous, ...fields } : previous,
       );
-      updateScene(projectId, bookId, target.chapter_id, sceneId, fields).catch(() =>
+      await updateScene(projectId, bookId, target.chapter_id, sceneId, fields).catch(() =>
         details.onRefetch(),
       );
     },
@@ -235,10 +252,11 @@ export function WriteSidePanel({
     if (pending) window.clearTimeout(pending.timer);
     const send = () => {
       fieldTimers.current.delete(key);
-      saveField(details, { [field]: value === '' ? null : value });
+      const saved = saveField(details, { [field]: value === '' ? null : value });
       setDrafts((d) => (d[field]?.sceneId === sceneId ? { ...d, [field]: undefined } : d));
+      return saved;
     };
-    const timer = window.setTimeout(send, TYPING_SAVE_DELAY);
+    const timer = window.setTimeout(() => void send(), TYPING_SAVE_DELAY);
     fieldTimers.current.set(key, { timer, send });
   };
 
