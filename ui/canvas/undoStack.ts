@@ -174,9 +174,9 @@ export function isTextTarget(target: EventTarget | null): boolean {
  * a scene written in another mode).
  */
 export function withRecordsAsTheyAreNow(snapshot: CanvasData, now: CanvasData): CanvasData {
-  const current = <T extends { id: string }>(then: T[], list: T[] | undefined): T[] => {
+  const current = <T extends { id: string }>(taken: T[], list: T[] | undefined): T[] => {
     const byId = new Map((list ?? []).map((record) => [record.id, record]));
-    return then.map((record) => byId.get(record.id) ?? record);
+    return taken.map((record) => byId.get(record.id) ?? record);
   };
   return {
     ...snapshot,

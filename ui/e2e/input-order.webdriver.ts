@@ -5,9 +5,9 @@
 // and with the program on one CPU, where the page falls furthest behind.
 import { describe, expect, test } from 'vitest';
 import { sqlText } from './seed';
-import { findXPath, rect, type ElementRef } from './webdriver';
+import { rect } from './webdriver';
 import { setupWindow, type OpenWindow } from './windowHarness';
-import { ipcInPage, placeEmptyNote, placed, seedHarbour } from './windowPage';
+import { openDedication, placeEmptyNote, placed, seedHarbour } from './windowPage';
 
 const win = setupWindow();
 const value = (sql: string) => win.sql(sql).trim();
@@ -41,13 +41,6 @@ const at = (p: { x: number; y: number }) => [
   String(p.x),
   String(p.y),
 ];
-
-const writeDedication = `//button[normalize-space()='Write dedication']`;
-
-async function centreOf(w: OpenWindow, el: ElementRef) {
-  const box = await rect(w.session, el);
-  return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
-}
 
 /** Opens the scene in Write, its text shown, the caret at its end. */
 async function writeAt(w: OpenWindow, projectId: string, sceneId: string, shownText: string) {
@@ -165,30 +158,7 @@ describe.each([
       const w = await openWindow(oneCpu);
       const project = seedStory('Dedications');
       const bookId = value(`SELECT id FROM books WHERE project_id = ${sqlText(project.id)};`);
-      await ipcInPage(w, 'save_book_layout_settings', {
-        bookId,
-        layoutSettings: { showDedicationPage: true },
-      });
-      await w.show(`/projects/${project.id}?mode=finalize`);
-      await placed(w, '[data-testid="print-page"]');
-      const content = await findXPath(w.session, `//*[@role='tab'][normalize-space()='Content']`);
-      w.xdo(...at(await centreOf(w, content[0])), 'click', '1');
-      await expect
-        .poll(async () => (await findXPath(w.session, writeDedication)).length, {
-          timeout: 40_000,
-        })
-        .toBe(1);
-      const open = (await findXPath(w.session, writeDedication))[0];
-      w.xdo(...at(await centreOf(w, open)), 'click', '1');
-      await expect
-        .poll(
-          () =>
-            w.run<boolean>(
-              `return !!document.activeElement?.closest('.matter-editor .ProseMirror');`,
-            ),
-          { timeout: 40_000 },
-        )
-        .toBe(true);
+      await openDedication(w, project.id, bookId);
       w.xdo('type', '--delay', typingMs, 'abc');
       w.xdo('key', '--delay', '30', 'Left', 'Left');
       w.xdo('type', 'X');

@@ -8,8 +8,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import { describe, expect, test } from 'vitest';
 import { seedProject, sqlText } from './seed';
 import { programPath, setupWindow, type OpenWindow } from './windowHarness';
-import { findXPath, rect } from './webdriver';
-import { ipcInPage, placed } from './windowPage';
+import { clickXPath, ipcInPage, openDedication, placed } from './windowPage';
 import { windowsTitled, xWindow, type XWindow } from './xInput';
 
 const win = setupWindow();
@@ -29,14 +28,6 @@ const editedText = (w: OpenWindow, css: string) =>
 // A loaded machine takes its time over real keys.
 const typing = { timeout: 20_000 };
 const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
-/** The middle of the first element the XPath finds, once the page shows one. */
-async function centreOf(w: OpenWindow, xpath: string) {
-  await expect
-    .poll(async () => (await findXPath(w.session, xpath)).length, typing)
-    .toBeGreaterThan(0);
-  const box = await rect(w.session, (await findXPath(w.session, xpath))[0]);
-  return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
-}
 
 function seedScene(title: string) {
   const project = seedProject(win, title, [
@@ -286,13 +277,11 @@ describe.each([
       const { projectId, sceneId } = seedScene(`Panel ${c.name}`);
       await w.show(`/projects/${projectId}?mode=write&scene=${sceneId}`);
       await placed(w, '.scene-editor .ProseMirror');
-      const x = xWindow(w.pid);
-      x.click(
-        await centreOf(
-          w,
-          `//button[contains(@class, 'wsp-section-header')][.//span[text()='${c.section}']]`,
-        ),
+      await clickXPath(
+        w,
+        `//button[contains(@class, 'wsp-section-header')][.//span[text()='${c.section}']]`,
       );
+      const x = xWindow(w.pid);
       const field = await placed(w, c.field);
       x.click(field.centre);
       x.type(c.typed);
@@ -308,21 +297,8 @@ describe.each([
     if (oneCpu) w.pinToOneCpu();
     const { projectId } = seedScene('Dedicated');
     const bookId = value(`SELECT id FROM books WHERE project_id = ${sqlText(projectId)};`);
-    await ipcInPage(w, 'save_book_layout_settings', {
-      bookId,
-      layoutSettings: { showDedicationPage: true },
-    });
-    await w.show(`/projects/${projectId}?mode=finalize`);
+    await openDedication(w, projectId, bookId);
     const x = xWindow(w.pid);
-    x.click(await centreOf(w, `//*[@role='tab'][normalize-space()='Content']`));
-    x.click(await centreOf(w, `//button[normalize-space()='Write dedication']`));
-    const editor = '.matter-editor .ProseMirror';
-    await expect
-      .poll(
-        () => w.run<boolean>(`return !!document.activeElement?.closest(args[0]);`, editor),
-        typing,
-      )
-      .toBe(true);
     const save = await placed(w, '.matter-editor__save');
     // Save at once after the last key, and the close at once after Save: the
     // page is still behind on the keys when both come.

@@ -226,7 +226,10 @@ export function WriteSidePanel({
     noteTimers.current.set(sceneId, { timer, text });
   };
 
-  /** Puts one field into the workspace's copy and stores it; a failure reloads. Settles once answered. */
+  /**
+   * Puts one field into the workspace's copy and stores it; a failure reloads.
+   * Settles once the store has answered.
+   */
   const saveField = useCallback(
     async (details: WriteSceneDetails, fields: PropertyFields) => {
       const { bookId, scene: target } = details;
