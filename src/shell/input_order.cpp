@@ -31,7 +31,7 @@ struct Count {
 };
 
 struct Waiter {
-  guint64 keys;  // handled keys that satisfy it
+  guint64 typed[2];  // handled keys and clicks that satisfy it
   gint64 deadline;
   std::function<void()> then;
 };
@@ -112,11 +112,15 @@ bool must_wait(const InputOrder* o, const GdkEvent* e) {
   return lane != kNoLane && o->counts[lane].behind();
 }
 
-guint64 keys_typed(const InputOrder* o) {
-  guint64 n = o->counts[kKeys].handed;
+guint64 typed_in(const InputOrder* o, Lane lane) {
+  guint64 n = o->counts[lane].handed;
   for (const GdkEvent* e : o->held)
-    if (counted_in(e) == kKeys) n++;
+    if (counted_in(e) == lane) n++;
   return n;
+}
+
+bool caught_up(const InputOrder* o, const guint64 (&typed)[2]) {
+  return o->counts[kKeys].handled >= typed[kKeys] && o->counts[kPointer].handled >= typed[kPointer];
 }
 
 void hand_over(InputOrder* o, GdkEvent* e) {
@@ -148,7 +152,7 @@ void run_waiters(InputOrder* o, bool all) {
   gint64 now = g_get_monotonic_time();
   std::vector<std::function<void()>> ready;
   for (auto it = o->waiters.begin(); it != o->waiters.end();) {
-    if (all || o->counts[kKeys].handled >= it->keys || now >= it->deadline) {
+    if (all || caught_up(o, it->typed) || now >= it->deadline) {
       ready.push_back(std::move(it->then));
       it = o->waiters.erase(it);
     } else {
@@ -231,10 +235,12 @@ InputOrder* input_order_attach(WebKitWebView* view, WebKitUserContentManager* co
   return o;
 }
 
-void input_order_after_keys(InputOrder* order, guint wait_ms, std::function<void()> then) {
-  guint64 keys = keys_typed(order);
-  if (order->gone || order->counts[kKeys].handled >= keys) return then();
-  order->waiters.push_back({keys, g_get_monotonic_time() + gint64(wait_ms) * 1000, std::move(then)});
+void input_order_after_input(InputOrder* order, guint wait_ms, std::function<void()> then) {
+  Waiter waiter{{typed_in(order, kKeys), typed_in(order, kPointer)},
+                g_get_monotonic_time() + gint64(wait_ms) * 1000,
+                std::move(then)};
+  if (order->gone || caught_up(order, waiter.typed)) return waiter.then();
+  order->waiters.push_back(std::move(waiter));
   start_waiting(order);
 }
 

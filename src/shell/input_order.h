@@ -20,8 +20,8 @@ struct InputOrder;
 // through `content`, the view's content manager. Lives as long as the process.
 InputOrder* input_order_attach(WebKitWebView* view, WebKitUserContentManager* content);
 
-// Runs `then` once the page has handled every key typed so far, or after
-// `wait_ms` at most. Runs it at once when nothing is waiting.
-void input_order_after_keys(InputOrder* order, guint wait_ms, std::function<void()> then);
+// Runs `then` once the page has handled every key and click made so far, or
+// after `wait_ms` at most. Runs it at once when nothing is waiting.
+void input_order_after_input(InputOrder* order, guint wait_ms, std::function<void()> then);
 
 }  // namespace vc

@@ -26,7 +26,7 @@ namespace {
 constexpr const char* kScheme = "vesprel";
 constexpr const char* kPageOrigin = "vesprel://app/";
 constexpr guint kHookWaitMs = 3000;       // the page's close hook
-constexpr guint kKeysWaitMs = 10000;      // keys typed before the close, while the page keeps up with them
+constexpr guint kInputWaitMs = 10000;     // keys and clicks before the close, while the page keeps up with them
 constexpr gint64 kDrainWaitUs = 5000000;  // commands still running at close
 
 struct Window {
@@ -351,9 +351,10 @@ gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
   }
   if (w->hook_started) return TRUE;
   w->hook_started = true;
-  // The words typed just before the close are part of what the hook saves: it
-  // runs once the page has handled those keys (a busy page is still behind).
-  input_order_after_keys(w->input, kKeysWaitMs, [w] {
+  // The words typed and the dialog's Save clicked just before the close are part
+  // of what the hook saves: it runs once the page has handled those keys and
+  // clicks (a busy page is still behind).
+  input_order_after_input(w->input, kInputWaitMs, [w] {
     if (w->gone) return;
     std::string body = std::string("const hook = window.") + kCloseHookName +
                        ";\nif (typeof hook === 'function') await hook();\nreturn true;";

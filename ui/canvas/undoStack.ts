@@ -166,3 +166,27 @@ export function isTextTarget(target: EventTarget | null): boolean {
   const tag = el.tagName.toLowerCase();
   return tag === 'input' || tag === 'textarea' || Boolean(el.isContentEditable);
 }
+
+/**
+ * A snapshot to restore with every record that is still there as it is now: an
+ * undo brings back places, links and deleted records, never the older words of
+ * a record edited since the entry was taken (a note typed in, a title changed,
+ * a scene written in another mode).
+ */
+export function withRecordsAsTheyAreNow(snapshot: CanvasData, now: CanvasData): CanvasData {
+  const current = <T extends { id: string }>(taken: T[], list: T[] | undefined): T[] => {
+    const byId = new Map((list ?? []).map((record) => [record.id, record]));
+    return taken.map((record) => byId.get(record.id) ?? record);
+  };
+  return {
+    ...snapshot,
+    books: current(snapshot.books, now.books),
+    chapters: current(snapshot.chapters, now.chapters),
+    scenes: current(snapshot.scenes, now.scenes),
+    characters: current(snapshot.characters, now.characters),
+    places: current(snapshot.places, now.places),
+    notes: current(snapshot.notes ?? [], now.notes),
+    frames: current(snapshot.frames ?? [], now.frames),
+    perspectives: current(snapshot.perspectives ?? [], now.perspectives),
+  };
+}

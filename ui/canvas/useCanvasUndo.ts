@@ -38,6 +38,7 @@ import {
   renameInEntries,
   snapshotState,
   withoutRecordsGoneSince,
+  withRecordsAsTheyAreNow,
   type ClipboardItem,
   type PasteRecord,
   type UndoAction,
@@ -251,7 +252,10 @@ export function useCanvasUndo({
     const gen = ++generation.current;
     cancelPendingSave(slots.current);
     const recreated = entry.action === 'delete' ? entry.deletedNodeIds : [];
-    const snapshot = withoutRecordsGoneSince(entry.snapshot, dataRef.current, recreated);
+    const snapshot = withRecordsAsTheyAreNow(
+      withoutRecordsGoneSince(entry.snapshot, dataRef.current, recreated),
+      dataRef.current,
+    );
     options.current.setData(structuredClone(snapshot));
     options.current.onRestored();
     if (entry.action === 'paste') {

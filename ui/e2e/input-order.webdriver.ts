@@ -7,7 +7,7 @@ import { describe, expect, test } from 'vitest';
 import { sqlText } from './seed';
 import { rect } from './webdriver';
 import { setupWindow, type OpenWindow } from './windowHarness';
-import { placeEmptyNote, placed, seedHarbour } from './windowPage';
+import { openDedication, placeEmptyNote, placed, seedHarbour } from './windowPage';
 
 const win = setupWindow();
 const value = (sql: string) => win.sql(sql).trim();
@@ -148,6 +148,41 @@ describe.each([
         .toContain('Noon came.');
       expect(sceneText(noon)).toBe('<p>Noon came.</p>');
       await w.quit();
+    },
+    longer,
+  );
+
+  test(
+    "the caret keys in a matter page's editor move its caret, not the preview's pages",
+    async () => {
+      const w = await openWindow(oneCpu);
+      const project = seedStory('Dedications');
+      const bookId = value(`SELECT id FROM books WHERE project_id = ${sqlText(project.id)};`);
+      await openDedication(w, project.id, bookId);
+      w.xdo('type', '--delay', typingMs, 'abc');
+      w.xdo('key', '--delay', '30', 'Left', 'Left');
+      w.xdo('type', 'X');
+      w.xdo('key', 'End');
+      w.xdo('type', 'Y');
+      w.xdo('key', 'Home');
+      w.xdo('type', 'Z');
+      await expect
+        .poll(
+          () =>
+            w.run<string>(
+              `return document.querySelector('.matter-editor .ProseMirror').textContent;`,
+            ),
+          { timeout: 40_000 },
+        )
+        .toBe('ZaXbcY');
+      w.xdo(...at((await placed(w, '.matter-editor__save')).centre), 'click', '1');
+      await w.closeLikeAUser();
+      const stored = JSON.parse(
+        value(
+          `SELECT layout_settings FROM book_layout_settings WHERE book_id = ${sqlText(bookId)};`,
+        ),
+      );
+      expect(stored.dedicationText).toBe('<p>ZaXbcY</p>');
     },
     longer,
   );

@@ -184,3 +184,23 @@ test("Write's scene list, chapter strip and heading follow the open scene as it 
   await expect.poll(strip).toContain('46w');
   expect(await sceneList(page)).toEqual(['Alpha at dawn 45', 'Beta 1']);
 });
+
+test("the board shown at once after Write's mood and time were typed shows them", async () => {
+  const project = seedProject(app.program, 'Squall Line', [
+    { title: 'Weather', chapters: [{ title: 'Front', scenes: [{ title: 'Gust' }] }] },
+  ]);
+  const [gust] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}?mode=write&scene=${gust}`);
+  await expect.poll(() => titleField(page).inputValue()).toBe('Gust');
+  await page.getByRole('button', { name: /PROPERTIES/ }).click();
+  await page.getByPlaceholder('e.g. tense, joyful').fill('uneasy');
+  await page.getByPlaceholder('e.g. dawn, night').fill('dusk');
+  // Plan at once, before the fields' own timers would have sent them.
+  await tab(page, 'Plan').click();
+  await expect
+    .poll(() => card(page, gust).locator('.scene-card__mood').textContent(), { timeout: 10_000 })
+    .toBe('uneasy');
+  expect(
+    app.program.sql(`SELECT mood || '|' || time_of_day FROM scenes WHERE id = ${sqlText(gust)};`),
+  ).toBe('uneasy|dusk\n');
+});

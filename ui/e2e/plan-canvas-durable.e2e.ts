@@ -1,6 +1,6 @@
 // What the author arranges on the plan canvas is stored as it is shown, and a
-// reload shows what is stored: undo, link deletion, paste, split, merge and
-// moves in the story tree.
+// reload shows what is stored: undo (which never takes back words typed since),
+// link deletion, paste, split, merge and moves in the story tree.
 import { expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { setupApp } from './harness';
@@ -93,6 +93,60 @@ test('a move undone stays undone after a reload', async () => {
     .poll(() => storedY(project.id, project.sceneIds[3]), { timeout: 10_000 })
     .not.toBe('50');
   expect(storedY(project.id, harbour)).toBe('50');
+});
+
+test('an undone move leaves the words typed since in the note, shown and stored', async () => {
+  const project = seedHarbour();
+  const { id: noteId } = await app.program.ipc<{ id: string }>('create_note', {
+    projectId: project.id,
+    title: '',
+    content: 'First words',
+    color: 'sky',
+    tags: [],
+  });
+  await app.program.ipc('save_canvas_positions', {
+    projectId: project.id,
+    positions: [
+      {
+        entity_type: 'note',
+        entity_id: noteId,
+        x: 0,
+        y: 420,
+        width: 220,
+        height: 160,
+        collapsed: false,
+      },
+    ],
+  });
+  const noteX = () =>
+    rows(
+      `SELECT CAST(x AS INTEGER) FROM canvas_positions WHERE entity_type = 'note' AND entity_id = ${sqlText(noteId)};`,
+    )[0];
+  const stored = () => rows(`SELECT content FROM notes WHERE id = ${sqlText(noteId)};`)[0];
+  const page = await app.open(`/projects/${project.id}`);
+  const note = page.getByTestId(`note-${noteId}`);
+  await note.waitFor();
+  await dragBy(page, `[data-testid=note-${noteId}]`, 150, 0);
+  await expect.poll(() => Number(noteX()), { timeout: 10_000 }).toBeGreaterThan(100);
+
+  const typeAtEnd = async (text: string) => {
+    await note.locator('.note-node__body').click();
+    await expect
+      .poll(() =>
+        note.locator('.ProseMirror').evaluate((el) => el.contains(document.activeElement)),
+      )
+      .toBe(true);
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type(text);
+    await expect.poll(stored, { timeout: 10_000 }).toContain(text);
+    await page.getByTestId('canvas-board').click({ position: { x: 400, y: 30 } });
+  };
+  await typeAtEnd(' and more');
+  await page.keyboard.press('Control+z');
+  await expect.poll(noteX, { timeout: 10_000 }).toBe('0');
+  await expect.poll(() => note.innerText()).toContain('First words and more');
+  await typeAtEnd(' at last');
+  expect(stored()).toContain('First words and more at last');
 });
 
 test("a link's delete button removes the link", async () => {

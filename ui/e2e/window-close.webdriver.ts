@@ -1,13 +1,14 @@
 // Every way out of the real window keeps what the author saw on screen: a close
 // with the footnote dialog open, a stop signal, a close the moment a board box
-// was typed in; and a second start on the same data folder brings the running
-// window to the front instead of opening a second one on the same database.
+// or a field of Write's side panel was typed in or a dialog's Save was clicked;
+// and a second start on the same data folder brings the running window to the
+// front instead of opening a second one on the same database.
 // The author's input is real X input (xInput.ts); WebDriver only finds elements.
 import { spawn, spawnSync } from 'node:child_process';
-import { expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import { seedProject, sqlText } from './seed';
 import { programPath, setupWindow, type OpenWindow } from './windowHarness';
-import { ipcInPage, placed } from './windowPage';
+import { clickXPath, ipcInPage, openDedication, placed } from './windowPage';
 import { windowsTitled, xWindow, type XWindow } from './xInput';
 
 const win = setupWindow();
@@ -20,7 +21,8 @@ const editedText = (w: OpenWindow, css: string) =>
   w.run<string | null>(
     `const el = document.activeElement;
      if (!el?.closest(args[0])) return null;
-     return el.tagName === 'INPUT' ? el.value : el.isContentEditable ? el.innerText : null;`,
+     if (el.tagName === 'INPUT' || el.tagName === 'TEXTAREA') return el.value;
+     return el.isContentEditable ? el.innerText : null;`,
     css,
   );
 // A loaded machine takes its time over real keys.
@@ -214,4 +216,98 @@ test.each(boardCases)('the board keeps $name', async (c) => {
   await pause(c.waitMs);
   await w.closeLikeAUser();
   expect(value(c.stored(ids))).toMatch(c.expected);
+});
+
+interface PanelCase {
+  name: string;
+  /** The side panel's section that holds the field. */
+  section: string;
+  field: string;
+  typed: string;
+  /** What was kept, read after the program has ended. */
+  kept: (sceneId: string) => Promise<string | null>;
+}
+
+// The notes live in the web view's storage: a second start reads them back.
+const keptNotes = async (sceneId: string) => {
+  const w = await win.open();
+  const notes = await w.run<string | null>(
+    `return localStorage.getItem('vesprel:sceneNotes:' + args[0]);`,
+    sceneId,
+  );
+  await w.quit();
+  return notes;
+};
+const keptColumn = (column: string) => async (sceneId: string) =>
+  value(`SELECT ${column} FROM scenes WHERE id = ${sqlText(sceneId)};`);
+
+const panelCases: PanelCase[] = [
+  {
+    name: 'Mood',
+    section: 'PROPERTIES',
+    field: 'input[placeholder="e.g. tense, joyful"]',
+    typed: 'brooding',
+    kept: keptColumn('mood'),
+  },
+  {
+    name: 'Time',
+    section: 'PROPERTIES',
+    field: 'input[placeholder="e.g. dawn, night"]',
+    typed: 'first light',
+    kept: keptColumn('time_of_day'),
+  },
+  {
+    name: 'Notes',
+    section: 'NOTES',
+    field: 'textarea.wsp-notes',
+    typed: 'Check the tide tables',
+    kept: keptNotes,
+  },
+];
+
+describe.each([
+  ['on the whole machine', false],
+  ['on one CPU', true],
+])('%s', (_, oneCpu) => {
+  test.each(panelCases)(
+    "Write's side panel keeps $name typed just before the close",
+    async (c) => {
+      const w = await win.open();
+      if (oneCpu) w.pinToOneCpu();
+      const { projectId, sceneId } = seedScene(`Panel ${c.name}`);
+      await w.show(`/projects/${projectId}?mode=write&scene=${sceneId}`);
+      await placed(w, '.scene-editor .ProseMirror');
+      await clickXPath(
+        w,
+        `//button[contains(@class, 'wsp-section-header')][.//span[text()='${c.section}']]`,
+      );
+      const x = xWindow(w.pid);
+      const field = await placed(w, c.field);
+      x.click(field.centre);
+      x.type(c.typed);
+      await expect.poll(() => editedText(w, c.field), typing).toBe(c.typed);
+      await w.closeLikeAUser();
+      expect(await c.kept(sceneId)).toBe(c.typed);
+    },
+    120_000,
+  );
+
+  test("a matter dialog's Save clicked just before the close keeps the text saved", async () => {
+    const w = await win.open();
+    if (oneCpu) w.pinToOneCpu();
+    const { projectId } = seedScene('Dedicated');
+    const bookId = value(`SELECT id FROM books WHERE project_id = ${sqlText(projectId)};`);
+    await openDedication(w, projectId, bookId);
+    const x = xWindow(w.pid);
+    const save = await placed(w, '.matter-editor__save');
+    // Save at once after the last key, and the close at once after Save: the
+    // page is still behind on the keys when both come.
+    x.type('For the harbour');
+    x.click(save.centre);
+    await w.closeLikeAUser();
+    const stored = JSON.parse(
+      value(`SELECT layout_settings FROM book_layout_settings WHERE book_id = ${sqlText(bookId)};`),
+    );
+    expect(stored.dedicationText).toBe('<p>For the harbour</p>');
+  }, 120_000);
 });

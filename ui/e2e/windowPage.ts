@@ -1,7 +1,7 @@
 // What the window tests ask of the page through WebDriver: where an element is,
 // and a command sent as the page's bridge sends it.
 import { expect } from 'vitest';
-import { findAll, rect } from './webdriver';
+import { findAll, findXPath, rect } from './webdriver';
 import { seedProject } from './seed';
 import type { OpenWindow, WindowFixture } from './windowHarness';
 
@@ -85,4 +85,46 @@ export function seedHarbour(win: WindowFixture, title: string, noonHtml: string)
       ],
     },
   ]);
+}
+
+/** Clicks the first element the XPath finds, once the page shows one, with the real mouse. */
+export async function clickXPath(w: OpenWindow, xpath: string) {
+  await expect
+    .poll(async () => (await findXPath(w.session, xpath)).length, { timeout: 40_000 })
+    .toBeGreaterThan(0);
+  const box = await rect(w.session, (await findXPath(w.session, xpath))[0]);
+  const centre = [box.x + box.width / 2, box.y + box.height / 2].map((n) => String(Math.round(n)));
+  w.xdo(
+    'windowactivate',
+    '--sync',
+    'WINDOW',
+    'mousemove',
+    '--window',
+    'WINDOW',
+    ...centre,
+    'click',
+    '1',
+  );
+}
+
+/**
+ * Switches the book's dedication page on and opens its editor in Finalize with
+ * real clicks; answers once the editor has the keyboard.
+ */
+export async function openDedication(w: OpenWindow, projectId: string, bookId: string) {
+  await ipcInPage(w, 'save_book_layout_settings', {
+    bookId,
+    layoutSettings: { showDedicationPage: true },
+  });
+  await w.show(`/projects/${projectId}?mode=finalize`);
+  await placed(w, '[data-testid="print-page"]');
+  await clickXPath(w, `//*[@role='tab'][normalize-space()='Content']`);
+  await clickXPath(w, `//button[normalize-space()='Write dedication']`);
+  await expect
+    .poll(
+      () =>
+        w.run<boolean>(`return !!document.activeElement?.closest('.matter-editor .ProseMirror');`),
+      { timeout: 40_000 },
+    )
+    .toBe(true);
 }

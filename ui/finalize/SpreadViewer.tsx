@@ -70,8 +70,10 @@ export function SpreadViewer(props: SpreadViewerProps) {
       // The viewer stays mounted while another mode is shown; the keys typed there
       // (End, the arrows) are the author's, not the hidden pages'.
       if (!area.current || area.current.offsetParent === null) return;
+      // Nor are the keys of a field or of a text being written (a matter page's editor).
       const target = e.target as HTMLElement | null;
       if (target && ['INPUT', 'SELECT', 'TEXTAREA'].includes(target.tagName)) return;
+      if (target?.isContentEditable) return;
       const k = keys.current;
       const actions: Record<string, () => void> = {
         ArrowLeft: k.back,

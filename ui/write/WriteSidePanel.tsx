@@ -14,7 +14,8 @@ import {
   unassignPlaceFromScene,
   updateScene,
 } from '../shell/commands';
-import { saveWaiting } from '../shell/waitingSaves';
+import { addWaitingSave, saveWaiting } from '../shell/waitingSaves';
+import { onBeforeClose } from '../shell/beforeClose';
 import { AppImage } from '../shell/AppImage';
 import type {
   CanvasData,
@@ -170,13 +171,13 @@ export function WriteSidePanel({
   // Pending writes belong to the scene they were typed for; each scene and
   // field has its own timer so switching scenes never drops one.
   const noteTimers = useRef(new Map<string, { timer: number; text: string }>());
-  const fieldTimers = useRef(new Map<string, { timer: number; send: () => void }>());
+  const fieldTimers = useRef(new Map<string, { timer: number; send: () => Promise<void> }>());
 
   useEffect(() => {
     const notesPending = noteTimers.current;
     const fieldsPending = fieldTimers.current;
-    return () => {
-      // Leaving the workspace writes what is still waiting at once.
+    // Leaving the workspace or closing the window writes what is still waiting at once.
+    const writeWaiting = () => {
       for (const [sceneId, { timer, text }] of notesPending) {
         window.clearTimeout(timer);
         writeSceneNotes(sceneId, text);
@@ -184,10 +185,32 @@ export function WriteSidePanel({
       notesPending.clear();
       for (const { timer, send } of fieldsPending.values()) {
         window.clearTimeout(timer);
-        send();
+        void send();
       }
       fieldsPending.clear();
     };
+    const removeHook = onBeforeClose(writeWaiting);
+    return () => {
+      removeHook();
+      writeWaiting();
+    };
+  }, []);
+
+  // A mode switch (or a restore) waits for these as for the scene's text, so
+  // the next mode reads the mood and time just typed.
+  useEffect(() => {
+    const fieldsPending = fieldTimers.current;
+    return addWaitingSave({
+      isWaiting: () => fieldsPending.size > 0,
+      save: async () => {
+        const sends = [...fieldsPending.values()].map(({ timer, send }) => {
+          window.clearTimeout(timer);
+          return send();
+        });
+        await Promise.all(sends);
+        return true;
+      },
+    });
   }, []);
 
   const changeNotes = (text: string) => {
@@ -203,16 +226,19 @@ export function WriteSidePanel({
     noteTimers.current.set(sceneId, { timer, text });
   };
 
-  /** Puts one field into the workspace's copy and stores it; a failure reloads. */
+  /**
+   * Puts one field into the workspace's copy and stores it; a failure reloads.
+   * Settles once the store has answered.
+   */
   const saveField = useCallback(
-    (details: WriteSceneDetails, fields: PropertyFields) => {
+    async (details: WriteSceneDetails, fields: PropertyFields) => {
       const { bookId, scene: target } = details;
       if (!bookId) return;
       const sceneId = target.id;
       details.setScene(<T extends SceneDetail | null>(previous: T): T =>
         previous && previous.id === sceneId ? { ...previous, ...fields } : previous,
       );
-      updateScene(projectId, bookId, target.chapter_id, sceneId, fields).catch(() =>
+      await updateScene(projectId, bookId, target.chapter_id, sceneId, fields).catch(() =>
         details.onRefetch(),
       );
     },
@@ -229,10 +255,11 @@ export function WriteSidePanel({
     if (pending) window.clearTimeout(pending.timer);
     const send = () => {
       fieldTimers.current.delete(key);
-      saveField(details, { [field]: value === '' ? null : value });
+      const saved = saveField(details, { [field]: value === '' ? null : value });
       setDrafts((d) => (d[field]?.sceneId === sceneId ? { ...d, [field]: undefined } : d));
+      return saved;
     };
-    const timer = window.setTimeout(send, TYPING_SAVE_DELAY);
+    const timer = window.setTimeout(() => void send(), TYPING_SAVE_DELAY);
     fieldTimers.current.set(key, { timer, send });
   };
 
