@@ -8,7 +8,7 @@
 const WHITE_SPACE = /[\t-\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]+/;
 
 /** The count the program stores for a text: a tag (up to the next ">") is a blank, any other ">" is dropped. */
-export function storedWordCount(html: string): number {
+function storedWordCount(html: string): number {
   const text = html.replace(/<[^>]*(?:>|$)/g, ' ').replace(/>/g, '');
   return text.split(WHITE_SPACE).filter((piece) => piece.length > 0).length;
 }
