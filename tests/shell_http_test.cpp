@@ -475,6 +475,24 @@ TEST_F(ShellHttp, SaveDialogGrantsOneFile) {
   EXPECT_EQ(post("/shell/save_dialog", R"({"defaultPath":".."})").status, 400);
 }
 
+// A name the file system takes is written, however near its limit the name is.
+TEST_F(ShellHttp, ANameAtTheFileSystemsLimitIsWritten) {
+  for (size_t length : {210, 244, 255}) {
+    std::string name = std::string(length - 4, 'A') + ".txt";
+    std::string accented = std::string(199, 'B') + "\u00e9" + std::string(length - 205, 'C') + ".txt";
+    for (const std::string& n : {name, accented}) {
+      HttpReply chosen = post("/shell/save_dialog", R"({"defaultPath":")" + n + R"("})");
+      ASSERT_EQ(chosen.status, 200) << length;
+      fs::path file = exports / n;
+      HttpReply wrote = post("/shell/write_file?path=" + encode(file.string()), "book");
+      EXPECT_EQ(wrote.status, 200) << length << ": " << wrote.body;
+      EXPECT_EQ(read_file(file), "book") << length;
+    }
+  }
+  for (const auto& e : fs::directory_iterator(exports))
+    EXPECT_EQ(e.path().filename().string().find(".part-"), std::string::npos) << e.path();
+}
+
 TEST_F(ShellHttp, RefusedServices) {
   for (std::string name : {"remove", "read_file", "execute", "sql_execute", ""}) {
     HttpReply r = post("/shell/" + name, "{}");

@@ -158,6 +158,38 @@ TEST(Startup, ASecondHttpStartOnAFolderInUseIsRefused) {
   fs::remove_all(base);
 }
 
+// Something the program did not make may stand under the lock's name; it is never
+// written through, and a second start is still refused.
+TEST(Startup, ALinkOrFolderInPlaceOfTheLockStillKeepsASecondStartOut) {
+  for (const char* planted : {"link to a missing file", "link to a file", "folder"}) {
+    fs::path base = make_temp_dir();
+    fs::path data = base / "com.vesprel.corvane", lock = data / "vesprel.lock", target = base / "elsewhere";
+    fs::create_directories(data);
+    if (std::string_view(planted) == "folder") {
+      fs::create_directory(lock);
+    } else {
+      if (std::string_view(planted) == "link to a file") std::ofstream(target) << "not the program's";
+      fs::create_symlink(target, lock);
+    }
+    auto env = base_env();
+    env.push_back("XDG_DATA_HOME=" + base.string());
+    Child first = spawn_child({VESPREL_PROGRAM, "--http", "0"}, env);
+    ASSERT_TRUE(read_until(first, "Listening on http://127.0.0.1:", 20000)) << planted << ": " << first.err;
+    Child second = spawn_child({VESPREL_PROGRAM, "--http", "0"}, env);
+    EXPECT_EQ(wait_child(second, 20000), 1) << planted << ": " << second.out << second.err;
+    EXPECT_NE(second.err.find("Vesprel Corvane is already running on "), std::string::npos) << planted;
+    ::kill(first.pid, SIGTERM);
+    EXPECT_EQ(wait_child(first, 20000), 0) << planted;
+    if (std::string_view(planted) == "link to a file") {
+      std::ifstream in(target);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the program's");
+    } else {
+      EXPECT_FALSE(fs::exists(target)) << planted;
+    }
+    fs::remove_all(base);
+  }
+}
+
 TEST(Startup, WithoutADisplayPointsToTheBrowserMode) {
   fs::path base = make_temp_dir();
   Child c = spawn_child({VESPREL_PROGRAM}, {"PATH=/usr/bin:/bin", "HOME=" + base.string(),

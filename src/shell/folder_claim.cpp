@@ -58,6 +58,9 @@ FolderClaim claim_data_folder(const fs::path& dir, bool listen) {
   fs::create_directories(dir, ignored);
   // Held to the end of the process, never closed: the lock lives with the descriptor.
   int fd = ::open((dir / kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // A link or a folder under the lock's name, or a folder that takes no new file:
+  // the folder itself is locked, so a second start on it still finds it held.
+  if (fd < 0) fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return claim;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     claim.held_elsewhere = errno == EWOULDBLOCK;

@@ -16,8 +16,9 @@ struct FolderClaim {
 };
 
 // Takes the folder's lock. With `listen` (the window) it also opens the socket
-// that later starts knock on. A folder whose lock file cannot be made is not
-// claimed, and the start goes on: opening the database says what is wrong.
+// that later starts knock on. Where the lock file cannot be made the folder itself
+// is locked; a folder that cannot be opened is not claimed, and the start goes on:
+// opening the database says what is wrong.
 FolderClaim claim_data_folder(const std::filesystem::path& dir, bool listen);
 
 // Asks the window running on `dir` to come to the front, handing it the

@@ -52,6 +52,17 @@ std::string invalid_args(std::string_view key, std::string_view service, std::st
   return "invalid args `" + std::string(key) + "` for command `" + std::string(service) + "`: " + std::string(reason);
 }
 
+// The target's name, cut so that the temporary name beside it stays within the
+// file system's limit of 255 bytes for one name; never within a UTF-8 character.
+std::string temporary_stem(std::string name) {
+  constexpr size_t kMaxStem = 200;
+  if (name.size() <= kMaxStem) return name;
+  size_t cut = kMaxStem;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80) --cut;
+  name.resize(cut);
+  return name;
+}
+
 // Writes the whole file or leaves what was there untouched: the bytes go to a
 // temporary file beside it, reach the disk, and only then replace the target.
 std::string write_whole_file(const fs::path& target, const std::string& bytes) {
@@ -61,7 +72,8 @@ std::string write_whole_file(const fs::path& target, const std::string& bytes) {
   if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     return "failed to write file " + target.string() + ": " + system_error_text(EISDIR);
   std::random_device rd;
-  fs::path temp = target.parent_path() / ("." + target.filename().string() + ".part-" + std::to_string(rd()));
+  fs::path temp =
+      target.parent_path() / ("." + temporary_stem(target.filename().string()) + ".part-" + std::to_string(rd()));
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return "failed to write file " + target.string() + ": " + system_error_text(errno);
   struct stat old_file;

@@ -61,6 +61,25 @@ test('pasted half of an emoji is stored as a replacement mark, and later typing 
   expect(stored(lamp)).toBe('<p>Gulls. Half \uFFFD here. After.</p>');
 });
 
+// A zero width no-break space joins two words in the stored count; the strip shows
+// that count, not one of its own.
+test('the chapter strip shows the stored count of a pasted text that holds a zero width no-break space', async () => {
+  const project = seedStory();
+  const [lamp] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}?mode=write&scene=${lamp}`);
+  await expect.poll(() => text(page).textContent()).toBe('Gulls.');
+
+  await text(page).click();
+  await page.keyboard.press('Control+End');
+  await paste(page, ' one\uFEFFtwo three\uFEFFfour');
+  await expect.poll(() => badge(page), { timeout: 8000 }).toBe('Saved');
+  const count = app.program
+    .sql(`SELECT word_count FROM scenes WHERE id = ${sqlText(lamp)};`)
+    .trim();
+  expect(count).toBe('3');
+  await expect.poll(() => page.locator('.wsp-strip-line').textContent()).toContain(' 3w ');
+});
+
 test('a table pasted from a web page keeps every cell apart, a paragraph per row', async () => {
   const project = seedStory();
   const [, stairs] = project.sceneIds;

@@ -141,6 +141,11 @@ describe('goals and counts', () => {
     ]);
   });
 
+  // A number field holds exponent forms as the number they write; the goal is that number.
+  it('reads a goal written with an exponent as the number the field shows', () => {
+    expect(['1e3', '2.5e4', '5E2', '1e-3'].map(parseGoal)).toEqual([1000, 25000, 500, null]);
+  });
+
   it('writes short counts and day counts', () => {
     expect([12345, 1000, 999, 2_500_000].map(shortCount)).toEqual(['12.3K', '1.0K', '999', '2.5M']);
     expect(shortCount(-12345)).toBe((-12345).toLocaleString());

@@ -203,7 +203,8 @@ export function goalProgress(added: number, removed: number, goal: number): Goal
 
 /** A typed goal as a whole number above 0, or null when it is none. */
 export function parseGoal(text: string): number | null {
-  const value = Number.parseInt(text, 10);
+  // Read as the number field reads it, so "1e3" is a thousand; a fraction is cut.
+  const value = text.trim() === '' ? Number.NaN : Math.trunc(Number(text));
   return Number.isFinite(value) && value > 0 ? value : null;
 }
 

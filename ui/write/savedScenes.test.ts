@@ -24,6 +24,23 @@ describe('scenes as Write stored them', () => {
     expect([...savedFor(saved, second).keys()]).toEqual(['b']);
   });
 
+  // The program counts the stored text by its own rule; the list shows that count,
+  // not the editor's, so it does not change when the records are read again.
+  it.each([
+    ['<p>one\ufefftwo</p>', 1],
+    ['<p>one\u0085two</p>', 2],
+    ['<p>one\u200btwo three</p>', 2],
+    ['<p>a\u3000b\u00a0c</p>', 3],
+    ['<p>a>b</p><p>c <d e</p>', 2],
+    ['<p title="x > y">z</p>', 1],
+  ])('counts %j as the program stores it: %i', (content, words) => {
+    const saved = addSavedScene({ base: first, scenes: new Map() }, first, 'a', {
+      title: 'Alpha',
+      content,
+    });
+    expect(savedFor(saved, first).get('a')?.word_count).toBe(words);
+  });
+
   it('keeps the objects when nothing of theirs was saved, and adds no count a record lacks', () => {
     const saved = addSavedScene({ base: first, scenes: new Map() }, first, 'c', {
       title: 'Gamma',
