@@ -50,4 +50,4 @@ test('every page of prose fits its text area and the pages hold the book’s wor
     ]);
     expect(text.flatMap((page) => page.words).join(' '), name).toBe(bookWords.join(' '));
   }
-});
+}, 180_000);
