@@ -17,9 +17,16 @@ namespace {
 constexpr const char* kReportName = "vesprelInput";
 
 // A page that stops reporting (keys typed while the page was loading) must not
-// freeze the window: after this long with no report, what waits goes on in its
-// order, as it would without this rule.
+// freeze the window: after this long with no report the page is asked whether it
+// is still holding keys back. A page busy for longer (one CPU, a heavy render)
+// answers only after the input WebKit sent it before the question, and WebKit
+// sends each lane's next event once the page is done with the one before: only
+// answers in a row that it holds nothing, with no report since each question,
+// mean the reports are lost. Then what waits goes on in its order, as it would
+// without this rule.
 constexpr gint64 kStallUs = 5000000;
+constexpr int kQuietAnswers = 8;
+constexpr const char* kHoldingQuestion = "window.vesprelInputHeld?.() === true";
 constexpr guint kTickMs = 50;
 
 enum Lane { kKeys = 0, kPointer = 1, kNoLane = 2 };
@@ -78,6 +85,8 @@ struct InputOrder {
   bool replaying = false;
   bool gone = false;
   gint64 last_report = 0;
+  gint64 asked_at = 0;  // 0: no question out
+  int quiet_answers = 0;
   guint timer = 0;
 };
 
@@ -164,13 +173,41 @@ void run_waiters(InputOrder* o, bool all) {
 
 bool waiting(const InputOrder* o) { return !o->held.empty() || !o->waiters.empty(); }
 
+void give_up_waiting(InputOrder* o) {
+  for (Count& c : o->counts) c.handled = c.handed;
+  release_held(o, true);
+  run_waiters(o, true);
+}
+
+void on_holding_answer(GObject* view, GAsyncResult* result, gpointer data) {
+  auto* o = static_cast<InputOrder*>(data);
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  bool holding = value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
+  if (value) g_object_unref(value);
+  g_clear_error(&error);
+  gint64 asked = o->asked_at;
+  o->asked_at = 0;
+  if (o->gone) return;
+  if (holding) o->last_report = g_get_monotonic_time();
+  if (holding || o->last_report >= asked) {
+    o->quiet_answers = 0;
+  } else if (++o->quiet_answers >= kQuietAnswers) {
+    o->quiet_answers = 0;
+    give_up_waiting(o);
+  }
+}
+
+void ask_if_holding(InputOrder* o) {
+  o->asked_at = g_get_monotonic_time();
+  webkit_web_view_evaluate_javascript(o->view, kHoldingQuestion, -1, nullptr, nullptr, nullptr, on_holding_answer, o);
+}
+
 gboolean on_tick(gpointer data) {
   auto* o = static_cast<InputOrder*>(data);
-  bool stalled = g_get_monotonic_time() - o->last_report > kStallUs;
-  if (stalled)
-    for (Count& c : o->counts) c.handled = c.handed;
-  release_held(o, stalled);
-  run_waiters(o, stalled);
+  if (!o->asked_at && g_get_monotonic_time() - o->last_report > kStallUs) ask_if_holding(o);
+  release_held(o, false);
+  run_waiters(o, false);
   if (waiting(o)) return G_SOURCE_CONTINUE;
   o->timer = 0;
   return G_SOURCE_REMOVE;
@@ -202,12 +239,16 @@ void on_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoint
   Lane lane = name == "key" ? kKeys : name == "pointer" ? kPointer : kNoLane;
   bool alive = name == "wait";
   g_free(text);
-  if (alive) o->last_report = g_get_monotonic_time();
+  if (alive) {
+    o->last_report = g_get_monotonic_time();
+    o->quiet_answers = 0;
+  }
   if (lane == kNoLane) return;
   // An event the shell never saw (one a driver made inside WebKit) is no debt.
   Count& c = o->counts[lane];
   if (c.behind()) c.handled++;
   o->last_report = g_get_monotonic_time();
+  o->quiet_answers = 0;
   release_held(o, false);
   run_waiters(o, false);
 }

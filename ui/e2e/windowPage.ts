@@ -14,22 +14,26 @@ export async function shown(w: OpenWindow, css: string) {
 }
 
 /**
- * Waits until the element for the selector is laid out (the board puts a card in
- * the page before it has measured it, and until then the driver refuses its
- * place), and answers it with the middle of its box.
+ * Waits until the element for the selector is laid out and stays put (the board
+ * puts a card in the page before it has measured it, and until then the driver
+ * refuses its place; once measured, the board moves every card to fit the view),
+ * and answers it with the middle of its box.
  */
 export async function placed(w: OpenWindow, css: string) {
   const el = await shown(w, css);
   let box = { x: 0, y: 0, width: 0, height: 0 };
+  let seen = '';
   await expect
     .poll(
       async () => {
         box = await rect(w.session, el).catch(() => box);
-        return box.width;
+        const before = seen;
+        seen = JSON.stringify(box);
+        return box.width > 0 && seen === before;
       },
-      { timeout: 20_000 },
+      { timeout: 20_000, interval: 300 },
     )
-    .toBeGreaterThan(0);
+    .toBe(true);
   return {
     el,
     centre: { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) },

@@ -4,6 +4,7 @@ afterEach(() => {
   vi.useRealTimers();
   vi.resetModules();
   delete window.webkit;
+  delete window.vesprelInputHeld;
 });
 
 // A fresh module on a window whose shell listens, answering what it was told.
@@ -58,6 +59,17 @@ it('lets held reports go after a while when the editor never comes', async () =>
   key();
   vi.advanceTimersByTime(10_000);
   expect(told.filter((lane) => lane === 'key')).toEqual(['key']);
+});
+
+it('answers the shell whether keys are held back, from the first hold to the last end', async () => {
+  const { holdKeyReports } = await reporting();
+  expect(window.vesprelInputHeld?.()).toBe(false);
+  const endFirst = holdKeyReports();
+  const endSecond = holdKeyReports();
+  endFirst();
+  expect(window.vesprelInputHeld?.()).toBe(true);
+  endSecond();
+  expect(window.vesprelInputHeld?.()).toBe(false);
 });
 
 it('does nothing in a browser, with no shell to tell', async () => {

@@ -19,18 +19,24 @@ interface ReportChannel {
 declare global {
   interface Window {
     webkit?: { messageHandlers?: { vesprelInput?: ReportChannel } };
+    /** The shell's question, when reports are long in coming: are keys held back? */
+    vesprelInputHeld?: () => boolean;
   }
 }
 
 // A hold the editor never ends (a box gone before its editor came) lets its
 // keys go after this long; meanwhile the shell is told the page is not lost.
+// Only time the page is free to count counts: a page slow to bring the editor
+// (one busy CPU) has not lost it.
 const longestHoldMs = 10_000;
 const stillHereMs = 500;
+const longestHoldBeats = longestHoldMs / stillHereMs;
 
 let channel: ReportChannel | null = null;
 let holds = 0;
 let heldKeys = 0;
 let stillHere: ReturnType<typeof setInterval> | null = null;
+const holdEnds = new Map<() => void, number>();
 
 function sendHeldKeys() {
   if (stillHere) clearInterval(stillHere);
@@ -38,11 +44,21 @@ function sendHeldKeys() {
   for (; heldKeys > 0; heldKeys--) channel?.postMessage('key');
 }
 
+// Beats that a busy page missed come as one.
+function beat() {
+  channel?.postMessage('wait');
+  for (const [end, left] of [...holdEnds]) {
+    if (left <= 1) end();
+    else holdEnds.set(end, left - 1);
+  }
+}
+
 /** Starts the reports, when the page runs in the desktop window. */
 export function installInputReports(target: Window): void {
   channel = target.webkit?.messageHandlers?.vesprelInput ?? null;
   if (!channel) return;
   const reports = channel;
+  target.vesprelInputHeld = () => holds > 0;
   target.addEventListener(
     'keydown',
     () => {
@@ -66,16 +82,15 @@ export function installInputReports(target: Window): void {
  */
 export function holdKeyReports(): () => void {
   holds++;
-  if (channel && !stillHere)
-    stillHere = setInterval(() => channel?.postMessage('wait'), stillHereMs);
+  if (!stillHere) stillHere = setInterval(beat, stillHereMs);
   let ended = false;
   const end = () => {
     if (ended) return;
     ended = true;
-    clearTimeout(expiry);
+    holdEnds.delete(end);
     holds--;
     if (holds === 0) sendHeldKeys();
   };
-  const expiry = setTimeout(end, longestHoldMs);
+  holdEnds.set(end, longestHoldBeats);
   return end;
 }
