@@ -8,6 +8,7 @@ import { test } from 'vitest';
 import { getFontCSS } from '../../ui/export/fonts';
 import { defaultLayout } from '../../ui/export/layout';
 import { contentTypographyCss, pageMetrics } from '../../ui/finalize/paginate';
+import { seededRandom } from '../../ui/e2e/proseBook';
 import { setupApp } from '../../ui/e2e/harness';
 import { seedProject, type SeedChapter } from '../../ui/e2e/seed';
 import { interleaved, pageFromBuild, printRatio, profiled, traced } from './measure';
@@ -28,11 +29,7 @@ const LONG_WORDS =
   );
 
 function sceneHtml(seed: number, words: number): string {
-  let state = seed * 2654435761;
-  const next = () => {
-    state = (state * 1103515245 + 12345) % 2147483648;
-    return state / 2147483648;
-  };
+  const next = seededRandom(seed * 2654435761);
   const paragraphs: string[] = [];
   let left = words;
   while (left > 0) {

@@ -9,6 +9,7 @@
 import { test } from 'vitest';
 import { setupApp } from './harness';
 import { expectRecordedPages, readPageWords } from './printPages';
+import { seededRandom } from './proseBook';
 import type { SeedChapter } from './seed';
 
 const app = setupApp();
@@ -43,11 +44,7 @@ const STYLES = {
 
 /** A scene of paragraphs of 30 to 150 words from a fixed generator, marked in one style. */
 function sceneHtml(seed: number, words: number, style: keyof typeof STYLES): string {
-  let state = seed;
-  const next = () => {
-    state = (state * 1103515245 + 12345) % 2147483648;
-    return state / 2147483648;
-  };
+  const next = seededRandom(seed);
   const paragraphs: string[] = [];
   for (let left = words; left > 0;) {
     const size = Math.min(left, 30 + Math.floor(next() * 120));

@@ -8,13 +8,18 @@ const VOCABULARY =
   );
 const LONG_WORDS = 'lighthouse harbour lantern shoreline weathered merchant whispered'.split(' ');
 
-/** A scene of paragraphs of 40 to 200 words from a fixed generator, a few words in italics. */
-export function proseScene(seed: number, words: number): string {
+/** A fixed sequence of numbers from 0 up to 1 for `seed`: the same book on every run. */
+export function seededRandom(seed: number): () => number {
   let state = seed;
-  const next = () => {
+  return () => {
     state = (state * 1103515245 + 12345) % 2147483648;
     return state / 2147483648;
   };
+}
+
+/** A scene of paragraphs of 40 to 200 words from a fixed generator, a few words in italics. */
+export function proseScene(seed: number, words: number): string {
+  const next = seededRandom(seed);
   const paragraphs: string[] = [];
   for (let left = words; left > 0;) {
     const size = Math.min(left, 40 + Math.floor(next() * 160));
