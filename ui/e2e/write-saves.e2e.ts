@@ -44,16 +44,21 @@ async function paste(page: Page, pasted: string) {
   );
 }
 
-test('pasted half of an emoji is stored as a replacement mark, and later typing is stored too', async () => {
+/** Opens the story's first scene in Write and pastes at its end; answers once it is saved. */
+async function pasteIntoFirstScene(pasted: string) {
   const project = seedStory();
   const [lamp] = project.sceneIds;
   const page = await app.open(`/projects/${project.id}?mode=write&scene=${lamp}`);
   await expect.poll(() => text(page).textContent()).toBe('Gulls.');
-
   await text(page).click();
   await page.keyboard.press('Control+End');
-  await paste(page, ' Half \uD83D here.');
+  await paste(page, pasted);
   await expect.poll(() => badge(page), { timeout: 8000 }).toBe('Saved');
+  return { page, lamp };
+}
+
+test('pasted half of an emoji is stored as a replacement mark, and later typing is stored too', async () => {
+  const { page, lamp } = await pasteIntoFirstScene(' Half \uD83D here.');
   expect(stored(lamp)).toBe('<p>Gulls. Half \uFFFD here.</p>');
 
   await typeAtEnd(page, ' After.');
@@ -64,15 +69,7 @@ test('pasted half of an emoji is stored as a replacement mark, and later typing 
 // A zero width no-break space joins two words in the stored count; the strip shows
 // that count, not one of its own.
 test('the chapter strip shows the stored count of a pasted text that holds a zero width no-break space', async () => {
-  const project = seedStory();
-  const [lamp] = project.sceneIds;
-  const page = await app.open(`/projects/${project.id}?mode=write&scene=${lamp}`);
-  await expect.poll(() => text(page).textContent()).toBe('Gulls.');
-
-  await text(page).click();
-  await page.keyboard.press('Control+End');
-  await paste(page, ' one\uFEFFtwo three\uFEFFfour');
-  await expect.poll(() => badge(page), { timeout: 8000 }).toBe('Saved');
+  const { page, lamp } = await pasteIntoFirstScene(' one\uFEFFtwo three\uFEFFfour');
   const count = app.program
     .sql(`SELECT word_count FROM scenes WHERE id = ${sqlText(lamp)};`)
     .trim();
