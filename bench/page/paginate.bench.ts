@@ -3,6 +3,9 @@
 // block's width and font. Each round edits the body size in the settings panel and
 // times the run the edit starts (the paginator's own span on the page's timeline);
 // the longest main-thread block of the round is read from the page's long tasks.
+// PAGINATE_BENCH_OTHER_PAGE names another page build (e.g. the one before a change):
+// it paginates the same book in a tab of its own in the same rounds, so the two are
+// set against each other under the same load.
 import type { Page } from 'playwright-core';
 import { test } from 'vitest';
 import { getFontCSS } from '../../ui/export/fonts';
@@ -11,12 +14,21 @@ import { contentTypographyCss, pageMetrics } from '../../ui/finalize/paginate';
 import { seededRandom } from '../../ui/e2e/proseBook';
 import { setupApp } from '../../ui/e2e/harness';
 import { seedProject, type SeedChapter } from '../../ui/e2e/seed';
-import { interleaved, pageFromBuild, printRatio, profiled, traced } from './measure';
+import {
+  interleaved,
+  median,
+  pageFromBuild,
+  printRatio,
+  profiled,
+  ratioOf,
+  traced,
+} from './measure';
 
-const ROUNDS = 3;
+const ROUNDS = Number(process.env.PAGINATE_BENCH_ROUNDS ?? 3);
 const GOAL = 3;
 const PAGINATE_MEASURE = 'vesprel:paginate';
 const VISIBLE_MEASURE = 'vesprel:paginate-visible';
+const OTHER_PAGE = process.env.PAGINATE_BENCH_OTHER_PAGE;
 
 // Words of varied length from a fixed generator, so every run lays out the same book.
 const VOCABULARY =
@@ -68,10 +80,13 @@ const LONG_TASKS = `(() => {
 
 const app = setupApp();
 
-async function openBook(chapters: SeedChapter[]): Promise<{ page: Page; html: string }> {
+async function openBook(
+  chapters: SeedChapter[],
+  pageDir?: string,
+): Promise<{ page: Page; html: string }> {
   const project = seedProject(app.program, 'Long Book', [{ title: 'Long Book', chapters }]);
   const page = await app.blank({ viewport: { width: 1400, height: 900 } });
-  await pageFromBuild(page.context(), new URL(app.url('/')).origin);
+  await pageFromBuild(page.context(), new URL(app.url('/')).origin, pageDir);
   await page.addInitScript(LONG_TASKS);
   await page.goto(app.url(`/projects/${project.id}?mode=finalize`));
   await page.waitForFunction(
@@ -194,21 +209,49 @@ async function layoutOnce(page: Page, html: string, size: number): Promise<numbe
 }
 
 async function benchBook(name: string, chapters: number, scenes: number): Promise<number> {
-  const { page, html } = await openBook(bookChapters(chapters, scenes));
+  const book = bookChapters(chapters, scenes);
+  const { page, html } = await openBook(book);
+  const other = OTHER_PAGE ? (await openBook(book, OTHER_PAGE)).page : null;
   const rounds: Round[] = [];
+  const otherMs: number[] = [];
+  const otherFloorMs: number[] = [];
+  let otherLongest = 0;
   const sizes = [12, 11];
+  // The other build runs its own floor in its own tab, in the mirror order, so the
+  // floor's garbage and the order of turns weigh on both alike.
+  const otherPair = async (round: number) => {
+    if (!other) return;
+    const size = sizes[round % 2];
+    if (round % 2 === 0) otherFloorMs.push(await layoutOnce(other, html, size));
+    const r = await editAndPaginate(other, size);
+    otherMs.push(r.ms);
+    otherLongest = Math.max(otherLongest, r.longestBlockMs);
+    if (round % 2 === 1) otherFloorMs.push(await layoutOnce(other, html, size));
+  };
   const ratio = await interleaved(
     `paginate ${name}`,
     GOAL,
     ROUNDS,
     async (round) => {
+      if (round % 2 === 1) await otherPair(round);
       const r = await editAndPaginate(page, sizes[round % 2]);
       rounds.push(r);
+      if (round % 2 === 0) await otherPair(round);
       return r.ms;
     },
     (round) => layoutOnce(page, html, sizes[round % 2]),
   );
   printRatio(ratio);
+  if (other) {
+    printRatio(ratioOf(`paginate ${name}, other page`, GOAL, otherMs, otherFloorMs));
+    const perRound = rounds.map((r, i) => r.ms / ratio.floorMs[i] / (otherMs[i] / otherFloorMs[i]));
+    console.log(
+      `paginate ${name}: this page's ratio / the other's: median ${median(perRound).toFixed(2)}, ` +
+        `round by round ${perRound.map((x) => x.toFixed(2)).join(' ')}; ` +
+        `the other's longest main-thread block ${otherLongest.toFixed(0)} ms`,
+    );
+    await other.close();
+  }
   // One more run outside the rounds, profiled or traced when either is asked for.
   const extra = `paginate-${name.replace(/\W+/g, '')}`;
   if (process.env.BENCH_PROFILE_DIR || process.env.BENCH_TRACE_DIR)

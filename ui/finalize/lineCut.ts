@@ -2,7 +2,7 @@
 // every line of it is one strut tall. Lines break at the first chance that keeps
 // each one within the width, so the cut keeps every line above the word's and ends
 // the word's own line with it, as long as the text may break right after the word.
-import type { WordEnd } from './wordSearch';
+import { scratchRange, type WordEnd } from './wordSearch';
 
 const BREAKING_SPACE = /[ \t\n\r\f]/;
 
@@ -37,7 +37,7 @@ export function linesCut(
   pitch: number,
 ): LinesCut | null {
   const frame = el.getBoundingClientRect();
-  const range = document.createRange();
+  const range = scratchRange();
   const lineOf = (k: number) => {
     const { node, end } = words[k - 1];
     range.setStart(node, end - 1);

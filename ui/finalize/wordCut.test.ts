@@ -3,7 +3,8 @@ import { defaultLayout } from '../export/layout';
 import { wordEnds, type Measurer } from './measurer';
 import { pageMetrics } from './pageMetrics';
 import { fakeMeasurer, words } from './paginateStandIns';
-import { guessWordCut, splitBlockAtWord } from './wordCut';
+import { blockWords, guessWordCut, splitBlockAtWord } from './wordCut';
+import { scratchRange } from './wordSearch';
 
 describe('cutting a block at a word', () => {
   const layout = defaultLayout();
@@ -109,5 +110,45 @@ describe('guessing the cut from where the words end', () => {
   ])('%s: the guess is the count the search finds', (_, prefix, block) => {
     const search = splitBlockAtWord(measurer, block, contentHeight, prefix);
     expect(guessWordCut(measurer, block, contentHeight, prefix)).toBe(wordCount(search.first));
+  });
+});
+
+describe('cuts made in turns', () => {
+  // The cuts and the reads of letters share one range: each must set both its ends.
+  const tokens = Array.from({ length: 40 }, (_, i) => (i % 3 === 1 ? `<em>w${i}</em>` : `w${i}`));
+  const marked = `<p>${tokens.join(' ')}.</p>`;
+  const lanterns = Array.from({ length: 30 }, () => 'lantern');
+  const plainBlock = `<p>${lanterns.join(' ')}</p>`;
+  // What each cut holds, from the words as written.
+  const first = (all: string[], k: number, end = '') =>
+    `<p>${all.slice(0, k).join(' ')}${k === all.length ? end : ''}</p>`;
+  const rest = (all: string[], k: number, end = '') =>
+    k === all.length ? null : `<p> ${all.slice(k).join(' ')}${end}</p>`;
+  const steps: [string, 'cut' | 'rest', number, string | null][] = [
+    [marked, 'cut', 7, first(tokens, 7)],
+    [plainBlock, 'rest', 12, rest(lanterns, 12)],
+    [marked, 'rest', 3, rest(tokens, 3, '.')],
+    [plainBlock, 'cut', 29, first(lanterns, 29)],
+    [marked, 'cut', 40, first(tokens, 40, '.')],
+    [marked, 'rest', 39, rest(tokens, 39, '.')],
+    [plainBlock, 'rest', 1, rest(lanterns, 1)],
+  ];
+
+  test('each cut holds its words, whatever the range was set to before', () => {
+    const shown = document.createElement('div');
+    shown.innerHTML = marked;
+    document.body.appendChild(shown);
+    const ends = wordEnds(shown);
+    const a = blockWords(marked)!;
+    const b = blockWords(plainBlock)!;
+    const made = steps.map(([html, part, count], i) => {
+      // A letter read in the page's own document between two cuts.
+      const { node, end } = ends[i];
+      scratchRange().setStart(node, end - 1);
+      scratchRange().setEnd(node, end);
+      return (html === marked ? a : b)[part](count);
+    });
+    shown.remove();
+    expect(made).toEqual(steps.map((step) => step[3]));
   });
 });

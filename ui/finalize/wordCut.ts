@@ -3,7 +3,7 @@
 // confirm in place of the search when it is right.
 import type { Measurer } from './measurer';
 import { TOLERANCE } from './pageMetrics';
-import { lastFitting, wordEnds } from './wordSearch';
+import { lastFitting, scratchRange, wordEnds } from './wordSearch';
 
 export type BlockWords = ReturnType<typeof blockWords>;
 
@@ -29,7 +29,7 @@ export function blockWords(blockHtml: string) {
   const cut = (count: number) => {
     let html = cuts.get(count);
     if (html === undefined) {
-      const range = document.createRange();
+      const range = scratchRange();
       range.setStart(el, 0);
       range.setEnd(words[count - 1].node, words[count - 1].end);
       html = wrap(range.cloneContents()).outerHTML;
@@ -38,7 +38,7 @@ export function blockWords(blockHtml: string) {
     return html;
   };
   const rest = (count: number) => {
-    const range = document.createRange();
+    const range = scratchRange();
     range.setStart(words[count - 1].node, words[count - 1].end);
     range.setEnd(el, el.childNodes.length);
     const restEl = wrap(range.cloneContents());

@@ -16,9 +16,22 @@ export function wordEnds(el: Node): WordEnd[] {
   return words;
 }
 
+let scratch: Range | null = null;
+
+/**
+ * The one range the paginator reads letters and cuts text with, set anew at each
+ * use. A document keeps each range made in it up to date through every change to
+ * its nodes until the range is collected: a range per read, thousands in a long
+ * book's run, made each later change of the measuring box and of the parsed
+ * blocks slower.
+ */
+export function scratchRange(): Range {
+  return (scratch ??= document.createRange());
+}
+
 /** The bottom edge of the k-th word's last letter, below `top`, in the current layout. */
 export function wordBottoms(words: WordEnd[], top: number): (k: number) => number {
-  const range = document.createRange();
+  const range = scratchRange();
   return (k) => {
     const { node, end } = words[k - 1];
     range.setStart(node, end - 1);
