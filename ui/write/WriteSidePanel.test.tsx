@@ -463,8 +463,43 @@ describe('revisions', () => {
       target: { value: 'Good bit' },
     });
     fireEvent.click(screen.getByText('Save'));
-    expect(c.createManualRevision).toHaveBeenCalledWith('p1', 's2', 'Good bit', null);
+    await waitFor(() =>
+      expect(c.createManualRevision).toHaveBeenCalledWith('p1', 's2', 'Good bit', null),
+    );
     await waitFor(() => expect(c.listRevisions).toHaveBeenCalledTimes(2));
+  });
+
+  it('a snapshot stores the words still waiting first, and is refused while they cannot be', async () => {
+    c.listRevisions.mockResolvedValue([]);
+    const order: string[] = [];
+    let stored = false;
+    c.createManualRevision.mockImplementation(async () => {
+      order.push('snapshot');
+      return {} as never;
+    });
+    const remove = addWaitingSave({
+      isWaiting: () => true,
+      save: async () => {
+        order.push('save');
+        return stored;
+      },
+    });
+    try {
+      setup();
+      openSection('Revisions');
+      fireEvent.click(await screen.findByText('Save Snapshot'));
+      fireEvent.click(screen.getByText('Save'));
+      expect((await screen.findByRole('alert')).textContent).toMatch(/^No snapshot saved/);
+      expect(order).toEqual(['save']);
+
+      stored = true;
+      fireEvent.click(screen.getByText('Save Snapshot'));
+      fireEvent.click(screen.getByText('Save'));
+      await waitFor(() => expect(order).toEqual(['save', 'save', 'snapshot']));
+      expect(screen.queryByRole('alert')).toBeNull();
+    } finally {
+      remove();
+    }
   });
 
   it('reloads the open list when the workspace has made an automatic revision', async () => {

@@ -92,6 +92,13 @@ function SectionIcon({ src }: { src: string }) {
   return <AppImage src={src} alt="" width={14} height={14} />;
 }
 
+type Refusal = 'restore' | 'snapshot';
+
+const refusalText: Record<Refusal, string> = {
+  restore: 'Not restored: the latest text could not be saved. Try again once it is saved.',
+  snapshot: 'No snapshot saved: the latest text could not be saved. Try again once it is saved.',
+};
+
 interface Draft {
   sceneId: string;
   value: string;
@@ -123,7 +130,9 @@ export function WriteSidePanel({
   const [drafts, setDrafts] = useState<Partial<Record<TextField, Draft>>>({});
   const [characterEditorId, setCharacterEditorId] = useState<string | null>(null);
   const [placeEditorId, setPlaceEditorId] = useState<string | null>(null);
-  const [restoreRefused, setRestoreRefused] = useState<string | null>(null);
+  // A restore or a snapshot refused because the words typed last could not be
+  // stored first, and for which scene.
+  const [refused, setRefused] = useState<{ sceneId: string; what: Refusal } | null>(null);
 
   const scene = sceneDetails?.scene ?? null;
   const perspectiveId = sceneDetails?.perspectiveId ?? null;
@@ -272,13 +281,13 @@ export function WriteSidePanel({
   const previewRevision = async (revision: SceneRevision) => {
     if (!selectedSceneId) return;
     const sceneId = selectedSceneId;
-    setRestoreRefused(null);
+    setRefused(null);
     try {
       // The restore point must hold what the author typed last, so the change
       // still waiting for its autosave goes first; while it cannot be stored,
       // restoring would replace the only copy of those words.
       if (!(await saveWaiting())) {
-        setRestoreRefused(sceneId);
+        setRefused({ sceneId, what: 'restore' });
         return;
       }
       const answer = await restoreRevision(projectId, sceneId, revision.id);
@@ -289,12 +298,23 @@ export function WriteSidePanel({
     }
   };
 
-  const createSnapshot = (label?: string) => {
+  const createSnapshot = async (label?: string) => {
     if (!selectedSceneId) return;
-    createManualRevision(projectId, selectedSceneId, label ?? null, perspectiveId).then(
-      () => setRefreshKey((k) => k + 1),
-      () => {},
-    );
+    const sceneId = selectedSceneId;
+    setRefused(null);
+    try {
+      // The snapshot copies the stored text, so the words still waiting for
+      // their autosave are stored first; a snapshot without them would not be
+      // the text the author chose to keep.
+      if (!(await saveWaiting())) {
+        setRefused({ sceneId, what: 'snapshot' });
+        return;
+      }
+      await createManualRevision(projectId, sceneId, label ?? null, perspectiveId);
+      setRefreshKey((k) => k + 1);
+    } catch {
+      // No snapshot; the list stays as it was.
+    }
   };
 
   const toggle = (section: SectionName) =>
@@ -465,9 +485,9 @@ export function WriteSidePanel({
         />
         {selectedSceneId && (
           <div className={openSection === 'revisions' ? 'wsp-section-body' : undefined}>
-            {openSection === 'revisions' && restoreRefused === selectedSceneId && (
+            {openSection === 'revisions' && refused?.sceneId === selectedSceneId && (
               <p className="rhp-error" role="alert">
-                Not restored: the latest text could not be saved. Try again once it is saved.
+                {refusalText[refused.what]}
               </p>
             )}
             <RevisionHistoryPanel
@@ -477,7 +497,7 @@ export function WriteSidePanel({
               open={openSection === 'revisions'}
               refreshKey={refreshKey + autoRevisions}
               onPreview={(revision) => void previewRevision(revision)}
-              onCreateSnapshot={createSnapshot}
+              onCreateSnapshot={(label) => void createSnapshot(label)}
             />
           </div>
         )}
