@@ -1,8 +1,9 @@
-// What reads a scene's stored text the moment after typing reads the words just
-// typed, as the screen shows them: a snapshot saved in Write's revisions and a
-// book exported from the top bar, each well inside the autosave's wait. Real X
-// input (xdotool); WebDriver only finds elements. On the whole machine and with
-// the program on one CPU, where the autosave is furthest behind.
+// What reads a record the moment after typing reads the words just typed, as
+// the screen shows them: a snapshot saved in Write's revisions and a book
+// exported from the top bar, each well inside the autosave's wait; and Write
+// shown at once after a summary was typed on the board. Real X input (xdotool);
+// WebDriver only finds elements. On the whole machine and with the program on
+// one CPU, where the saves are furthest behind.
 import { readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import { describe, expect, test } from 'vitest';
@@ -21,6 +22,7 @@ const at = (p: { x: number; y: number }) => [
   String(p.y),
 ];
 
+const modeTab = (name: string) => `//*[@role='tab'][normalize-space()='${name}']`;
 let exportAt = { x: 0, y: 0 };
 
 /** The middle of the first element the XPath finds, once shown. */
@@ -112,4 +114,34 @@ describe.each([
     },
     120_000,
   );
+
+  test("a summary typed on the board, then Write at once: Write's side panel shows it", async () => {
+    const w = await win.open();
+    if (oneCpu) w.pinToOneCpu();
+    const project = seedHarbour(win, 'Summaries', '<p>Noon came.</p>');
+    const [dawn] = project.sceneIds;
+    // Write has shown the scene (and its empty summary) before.
+    await w.show(`/projects/${project.id}?mode=write&scene=${dawn}`);
+    await clickXPath(
+      w,
+      `//button[contains(@class, 'wsp-section-header')][.//span[text()='SUMMARY']]`,
+    );
+    const panel = () => w.run<string>(`return document.querySelector('.wsp').innerText;`);
+    await expect.poll(panel, { timeout: 40_000 }).toContain('No summary yet');
+    await clickXPath(w, modeTab('Plan'));
+    const summary = await placed(w, `[data-testid="scene-card-${dawn}"] .scene-card__summary`);
+    w.xdo('windowactivate', '--sync', 'WINDOW');
+    w.xdo(...at(summary.centre), 'click', '--repeat', '2', '--delay', '60', '1', 'sleep', '0.5');
+    w.xdo('type', '--delay', '8', 'Fog rolls in');
+    await clickXPath(w, modeTab('Write'));
+    await expect
+      .poll(() => value(`SELECT ai_summary FROM scenes WHERE id = ${sqlText(dawn)};`), {
+        timeout: 40_000,
+      })
+      .toContain('>Fog rolls in<');
+    // Long enough for a read made before the summary was stored to have been shown.
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    expect(await panel()).toContain('Fog rolls in');
+    await w.quit();
+  }, 120_000);
 });
