@@ -356,6 +356,25 @@ describe('notes', () => {
     expect(window.localStorage.getItem('vesprel:sceneNotes:s1')).toBeNull();
   });
 
+  it('a scene selected again before its notes were written shows what was typed, then and after the write', async () => {
+    vi.useFakeTimers();
+    window.localStorage.setItem('vesprel:sceneNotes:s2', 'Earlier note');
+    const { rerender } = setup();
+    openSection('Notes');
+    const area = () =>
+      screen.getByPlaceholderText('Reminders for this scene...') as HTMLTextAreaElement;
+    fireEvent.change(area(), { target: { value: 'Earlier note, and the tide' } });
+    rerender({ selectedSceneId: 's1', sceneDetails: details({}, { id: 's1' }) });
+    rerender({ selectedSceneId: 's2', sceneDetails: details() });
+    expect(area().value).toBe('Earlier note, and the tide');
+    await act(async () => vi.advanceTimersByTime(500));
+    expect(area().value).toBe('Earlier note, and the tide');
+    rerender({ selectedSceneId: 's1', sceneDetails: details({}, { id: 's1' }) });
+    rerender({ selectedSceneId: 's2', sceneDetails: details() });
+    expect(area().value).toBe('Earlier note, and the tide');
+    expect(window.localStorage.getItem('vesprel:sceneNotes:s2')).toBe('Earlier note, and the tide');
+  });
+
   it('writes waiting notes at once when the panel goes away', () => {
     const { view } = setup();
     openSection('Notes');

@@ -137,12 +137,18 @@ export function WriteSidePanel({
   const scene = sceneDetails?.scene ?? null;
   const perspectiveId = sceneDetails?.perspectiveId ?? null;
 
+  // Notes typed whose write still waits for its timer, by scene: a scene
+  // selected again meanwhile shows them, not the older text stored.
+  const [unwrittenNotes, setUnwrittenNotes] = useState<Record<string, string>>({});
+
   // Reading the notes of a newly selected scene (during render, so the text
   // area never shows the previous scene's notes).
   if (notes.sceneId !== selectedSceneId) {
     setNotes({
       sceneId: selectedSceneId,
-      text: selectedSceneId ? readSceneNotes(selectedSceneId) : '',
+      text: selectedSceneId
+        ? (unwrittenNotes[selectedSceneId] ?? readSceneNotes(selectedSceneId))
+        : '',
     });
   }
 
@@ -226,11 +232,18 @@ export function WriteSidePanel({
     if (!selectedSceneId) return;
     const sceneId = selectedSceneId;
     setNotes({ sceneId, text });
+    setUnwrittenNotes((unwritten) => ({ ...unwritten, [sceneId]: text }));
     const pending = noteTimers.current.get(sceneId);
     if (pending) window.clearTimeout(pending.timer);
     const timer = window.setTimeout(() => {
       noteTimers.current.delete(sceneId);
       writeSceneNotes(sceneId, text);
+      setUnwrittenNotes((unwritten) => {
+        if (unwritten[sceneId] !== text) return unwritten;
+        const rest = { ...unwritten };
+        delete rest[sceneId];
+        return rest;
+      });
     }, TYPING_SAVE_DELAY);
     noteTimers.current.set(sceneId, { timer, text });
   };
