@@ -7,7 +7,14 @@ import { describe, expect, test } from 'vitest';
 import { sqlText } from './seed';
 import { rect } from './webdriver';
 import { setupWindow, type OpenWindow } from './windowHarness';
-import { clickXPath, openDedication, placeEmptyNote, placed, seedHarbour } from './windowPage';
+import {
+  clickXPath,
+  openDedication,
+  placeEmptyNote,
+  placed,
+  seedHarbour,
+  pointerTo as at,
+} from './windowPage';
 
 const win = setupWindow();
 const value = (sql: string) => win.sql(sql).trim();
@@ -33,14 +40,6 @@ async function openWindow(oneCpu: boolean): Promise<OpenWindow> {
   w.xdo('windowactivate', '--sync', 'WINDOW');
   return w;
 }
-
-const at = (p: { x: number; y: number }) => [
-  'mousemove',
-  '--window',
-  'WINDOW',
-  String(p.x),
-  String(p.y),
-];
 
 /** Opens the scene in Write, its text shown, the caret at its end. */
 async function writeAt(w: OpenWindow, projectId: string, sceneId: string, shownText: string) {

@@ -10,17 +10,10 @@ import { describe, expect, test } from 'vitest';
 import { sqlText } from './seed';
 import { findXPath, rect } from './webdriver';
 import { setupWindow, type OpenWindow } from './windowHarness';
-import { clickXPath, placed, seedHarbour } from './windowPage';
+import { clickXPath, placed, seedHarbour, pointerTo as at } from './windowPage';
 
 const win = setupWindow();
 const value = (sql: string) => win.sql(sql).trim();
-const at = (p: { x: number; y: number }) => [
-  'mousemove',
-  '--window',
-  'WINDOW',
-  String(p.x),
-  String(p.y),
-];
 
 const modeTab = (name: string) => `//*[@role='tab'][normalize-space()='${name}']`;
 let exportAt = { x: 0, y: 0 };

@@ -291,44 +291,39 @@ export function WriteSidePanel({
     return (scene?.[field] as string | null | undefined) ?? '';
   };
 
-  const previewRevision = async (revision: SceneRevision) => {
+  /**
+   * Runs a revision step on the selected scene once the words still waiting for
+   * their autosave are stored: a restore point or a snapshot copies the stored
+   * text, and without them it would not hold what the author typed last (a
+   * restore would even replace the only copy). While they cannot be stored the
+   * step is refused and the panel says so.
+   */
+  const afterTypedTextStored = async (what: Refusal, step: (sceneId: string) => Promise<void>) => {
     if (!selectedSceneId) return;
     const sceneId = selectedSceneId;
     setRefused(null);
     try {
-      // The restore point must hold what the author typed last, so the change
-      // still waiting for its autosave goes first; while it cannot be stored,
-      // restoring would replace the only copy of those words.
       if (!(await saveWaiting())) {
-        setRefused({ sceneId, what: 'restore' });
+        setRefused({ sceneId, what });
         return;
       }
-      const answer = await restoreRevision(projectId, sceneId, revision.id);
-      onRestoreRevision(answer.scene.title, answer.scene.content);
+      await step(sceneId);
       setRefreshKey((k) => k + 1);
     } catch {
       // Nothing changes on the page; the list stays as it was.
     }
   };
 
-  const createSnapshot = async (label?: string) => {
-    if (!selectedSceneId) return;
-    const sceneId = selectedSceneId;
-    setRefused(null);
-    try {
-      // The snapshot copies the stored text, so the words still waiting for
-      // their autosave are stored first; a snapshot without them would not be
-      // the text the author chose to keep.
-      if (!(await saveWaiting())) {
-        setRefused({ sceneId, what: 'snapshot' });
-        return;
-      }
+  const previewRevision = (revision: SceneRevision) =>
+    afterTypedTextStored('restore', async (sceneId) => {
+      const answer = await restoreRevision(projectId, sceneId, revision.id);
+      onRestoreRevision(answer.scene.title, answer.scene.content);
+    });
+
+  const createSnapshot = (label?: string) =>
+    afterTypedTextStored('snapshot', async (sceneId) => {
       await createManualRevision(projectId, sceneId, label ?? null, perspectiveId);
-      setRefreshKey((k) => k + 1);
-    } catch {
-      // No snapshot; the list stays as it was.
-    }
-  };
+    });
 
   const toggle = (section: SectionName) =>
     setOpenSection((current) => (current === section ? null : section));
