@@ -1,8 +1,8 @@
 // Saves that wait for a timer while another view may read what they hold: the
 // write mode's open scene registers its autosave here (and a scene left with a
 // failed save keeps its own until it is stored), and a mode switch, a revision
-// restore or snapshot, an export or leaving the project page sends them first,
-// so the next reader finds the last words typed. While they cannot be stored the author stays where the
+// restore or snapshot (the author's or the automatic one), an export or leaving
+// the project page sends them first, so the next reader finds the last words typed. While they cannot be stored the author stays where the
 // words are shown (the save badge says why); once the page has gone, nothing of
 // it is sent any more.
 
