@@ -25,7 +25,7 @@ import { TextBoxToolbar } from './TextBoxToolbar';
 import { placeCaret, replayKeys } from './heldKeys';
 import type { EditStart } from './useEditStart';
 import { registerOpenBox, reopenedBox } from './recordRenames';
-import { onBeforeClose } from '../shell/beforeClose';
+import { addTypedText } from '../shell/waitingSaves';
 
 export interface TextBoxProps {
   kind: 'summary' | 'note';
@@ -222,13 +222,14 @@ export function TextBox({
 
   // A box that goes away with a change still waiting (edit mode ended, or its
   // card scrolled out of the drawn part of the board) sends it first, and so
-  // does the window's close.
+  // does every flush of typed text: the window's close, and a mode switch or
+  // anything else that reads the record next.
   useEffect(() => {
-    const removeHook = onBeforeClose(() => {
+    const removeTaker = addTypedText(() => {
       if (timer.current) flushRef.current();
     });
     return () => {
-      removeHook();
+      removeTaker();
       if (timer.current) flushRef.current();
     };
   }, []);

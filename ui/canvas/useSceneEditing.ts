@@ -2,6 +2,7 @@
 // another chapter.
 import { useCallback } from 'react';
 import { reparentScene, updateScene, type SceneFields } from '../shell/commands';
+import { awaitSend } from '../shell/waitingSaves';
 import type { SceneWithTitles } from '../shell/records';
 import { moveSceneToChapter, patchScene, placeSceneLast } from './canvasState';
 import type { CanvasRecords } from './useCanvasRecords';
@@ -36,9 +37,12 @@ export function useSceneEditing(records: CanvasRecords): SceneEditing {
       const bookId = sceneBook(scene);
       if (!scene || !bookId) return;
       setData((d) => patchScene(d, sceneId, local));
-      storedId(sceneId)
-        .then((stored) => updateScene(projectId, bookId, scene.chapter_id, stored, fields))
-        .catch(() => revertAfterFailure());
+      // Write and Finalize show these fields too: a switch there waits for the answer.
+      awaitSend(
+        storedId(sceneId).then((stored) =>
+          updateScene(projectId, bookId, scene.chapter_id, stored, fields),
+        ),
+      ).catch(() => revertAfterFailure());
     },
     [dataRef, sceneBook, setData, projectId, revertAfterFailure],
   );

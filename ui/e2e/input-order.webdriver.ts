@@ -7,7 +7,14 @@ import { describe, expect, test } from 'vitest';
 import { sqlText } from './seed';
 import { rect } from './webdriver';
 import { setupWindow, type OpenWindow } from './windowHarness';
-import { openDedication, placeEmptyNote, placed, seedHarbour } from './windowPage';
+import {
+  clickXPath,
+  openDedication,
+  placeEmptyNote,
+  placed,
+  seedHarbour,
+  pointerTo as at,
+} from './windowPage';
 
 const win = setupWindow();
 const value = (sql: string) => win.sql(sql).trim();
@@ -33,14 +40,6 @@ async function openWindow(oneCpu: boolean): Promise<OpenWindow> {
   w.xdo('windowactivate', '--sync', 'WINDOW');
   return w;
 }
-
-const at = (p: { x: number; y: number }) => [
-  'mousemove',
-  '--window',
-  'WINDOW',
-  String(p.x),
-  String(p.y),
-];
 
 /** Opens the scene in Write, its text shown, the caret at its end. */
 async function writeAt(w: OpenWindow, projectId: string, sceneId: string, shownText: string) {
@@ -183,6 +182,40 @@ describe.each([
         ),
       );
       expect(stored.dedicationText).toBe('<p>ZaXbcY</p>');
+    },
+    longer,
+  );
+
+  test(
+    "scene notes typed in Write's side panel, then the next scene and back at once: the notes show what was typed",
+    async () => {
+      const w = await openWindow(oneCpu);
+      const project = seedStory('Tide Tables');
+      const [dawn] = project.sceneIds;
+      await w.show(`/projects/${project.id}?mode=write&scene=${dawn}`);
+      await clickXPath(
+        w,
+        `//button[contains(@class, 'wsp-section-header')][.//span[text()='NOTES']]`,
+      );
+      const notes = await placed(w, 'textarea.wsp-notes');
+      const shownNotes = () =>
+        w.run<string | null>(`return document.querySelector('textarea.wsp-notes')?.value ?? null;`);
+      w.xdo(...at(notes.centre), 'click', '1', 'sleep', '0.3', 'type', 'High water at six');
+      await expect.poll(shownNotes, { timeout: 40_000 }).toBe('High water at six');
+      // Each scene's screen brings its own title field: the titles shown, in turn.
+      await w.run(`window.titlesShown = [];
+        new MutationObserver(() => {
+          const title = document.querySelector('input[aria-label="Scene title"]')?.value;
+          if (title !== undefined && title !== window.titlesShown.at(-1)) window.titlesShown.push(title);
+        }).observe(document.body, { childList: true, subtree: true });`);
+      // Both scenes are gone through well inside the wait before notes are written.
+      w.xdo('key', 'ctrl+shift+bracketright', 'sleep', '0.3', 'key', 'ctrl+shift+bracketleft');
+      await expect
+        .poll(() => w.run<string[]>('return window.titlesShown;'), { timeout: 40_000 })
+        .toEqual(['Noon', 'Dawn']);
+      await expect.poll(shownNotes, { timeout: 40_000 }).not.toBeNull();
+      expect(await shownNotes()).toBe('High water at six');
+      await w.quit();
     },
     longer,
   );

@@ -5,6 +5,15 @@ import { findAll, findXPath, rect } from './webdriver';
 import { seedProject } from './seed';
 import type { OpenWindow, WindowFixture } from './windowHarness';
 
+/** xdotool's words for moving the pointer to a point of the view. */
+export const pointerTo = (p: { x: number; y: number }) => [
+  'mousemove',
+  '--window',
+  'WINDOW',
+  String(p.x),
+  String(p.y),
+];
+
 /** Waits until the page shows an element for the selector, and answers the first. */
 export async function shown(w: OpenWindow, css: string) {
   await expect

@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import * as commands from '../shell/commands';
+import { addWaitingSave } from '../shell/waitingSaves';
 import { ExportBookDialog } from './ExportBookDialog';
 import * as txt from './exportTxt';
 import * as epub from './exportEpub';
@@ -170,6 +171,36 @@ test('failures: a plain-text rejection shows "Export failed", an Error its messa
   fireEvent.click(exportButton());
   await screen.findByText('Packing failed');
   expect(screen.queryByText('Export failed')).toBeNull();
+});
+
+test('the words waiting for their autosave are stored before the book is read; while they cannot be, nothing is exported', async () => {
+  const order: string[] = [];
+  let stored = false;
+  fetchExportData.mockImplementation(async () => {
+    order.push('read');
+    return sampleBook();
+  });
+  const remove = addWaitingSave({
+    isWaiting: () => true,
+    save: async () => {
+      order.push('save');
+      return stored;
+    },
+  });
+  try {
+    show();
+    fireEvent.click(exportButton());
+    expect((await screen.findByRole('alert')).textContent).toMatch(/^Not exported/);
+    expect(order).toEqual(['save']);
+    expect(exportTxt).not.toHaveBeenCalled();
+
+    stored = true;
+    fireEvent.click(exportButton());
+    await screen.findByText('Exported as TXT successfully!');
+    expect(order).toEqual(['save', 'save', 'read']);
+  } finally {
+    remove();
+  }
 });
 
 test('a cancelled save dialog shows neither success nor failure', async () => {

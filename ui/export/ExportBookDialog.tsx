@@ -2,6 +2,7 @@
 // a plain layout, the book's current layout or a saved layout snapshot.
 import { useEffect, useRef, useState } from 'react';
 import { fetchExportData, getBookRevision, listBookRevisions } from '../shell/commands';
+import { saveWaiting } from '../shell/waitingSaves';
 import type { Book, BookRevisionSummary, ExportData } from '../shell/records';
 import {
   EXPORT_FORMATS,
@@ -133,6 +134,12 @@ function ExportBookPanel({ projectId, books, preselectedBookId, onClose }: Expor
     setSuccess(null);
     if (successTimer.current) clearTimeout(successTimer.current);
     try {
+      // The book is read as stored, so the words still waiting for their autosave
+      // are stored first; while they cannot be, the file would lack them.
+      if (!(await saveWaiting())) {
+        setError('Not exported: the latest text could not be saved. Try again once it is saved.');
+        return;
+      }
       const data = await timedStep('data', () => fetchExportData(projectId, bookId, format));
       const layout = await resolveLayout();
       // A cancelled save dialog wrote nothing: the dialog stays as it was.

@@ -1,7 +1,8 @@
 // The last save when the window closes. The write mode tells this module which
 // change is still waiting for its save timer, and every other view or box that
-// holds text or moves back for a moment (the board's notes, summaries and
-// fields, its layout, the finalize layout) adds a flush; the native window
+// holds text or moves back for a moment (the board's fields, its layout, the
+// finalize layout) adds a flush, and the board's notes and summaries hand over
+// their typed text as every other flush takes it (waitingSaves); the native window
 // calls window.__vesprelBeforeClose() before it closes (also for a stop signal)
 // and waits for the promise, which settles once every command sent until then
 // has answered, so what was on screen reaches the database. A page unload (a

@@ -1,8 +1,8 @@
 // Saves that wait for a timer while another view may read what they hold: the
 // write mode's open scene registers its autosave here (and a scene left with a
 // failed save keeps its own until it is stored), and a mode switch, a revision
-// restore or leaving the project page sends them first, so the next reader finds
-// the last words typed. While they cannot be stored the author stays where the
+// restore or snapshot (the author's or the automatic one), an export or leaving
+// the project page sends them first, so the next reader finds the last words typed. While they cannot be stored the author stays where the
 // words are shown (the save badge says why); once the page has gone, nothing of
 // it is sent any more.
 
@@ -33,6 +33,23 @@ export function takeTypedText(): void {
   for (const take of typedText) take();
 }
 
+// Sends already made by views that keep no save of their own (a board card's
+// summary, title or mood): the next reader waits for their answers too, or it
+// reads the record as it was before them. How each one ended is its view's
+// business (the board reloads after a failure), so none holds a reader back.
+const onTheirWay = new Set<Promise<void>>();
+
+/** Counts a send already made among the waiting changes until it has answered; answers it. */
+export function awaitSend<T>(sent: Promise<T>): Promise<T> {
+  const answered = sent.then(
+    () => {},
+    () => {},
+  );
+  onTheirWay.add(answered);
+  void answered.then(() => onTheirWay.delete(answered));
+  return sent;
+}
+
 /** Registers a save; answers the function that removes it. */
 export function addWaitingSave(save: WaitingSave): () => void {
   saves.add(save);
@@ -41,15 +58,18 @@ export function addWaitingSave(save: WaitingSave): () => void {
 
 export function hasWaitingSaves(): boolean {
   takeTypedText();
-  return [...saves].some((save) => save.isWaiting());
+  return onTheirWay.size > 0 || [...saves].some((save) => save.isWaiting());
 }
 
 /** Sends every waiting change; resolves true when all of them are stored. */
 export async function saveWaiting(): Promise<boolean> {
   takeTypedText();
-  const results = await Promise.all(
-    [...saves].map((save) => (save.isWaiting() ? save.save().catch(() => false) : true)),
-  );
+  const [results] = await Promise.all([
+    Promise.all(
+      [...saves].map((save) => (save.isWaiting() ? save.save().catch(() => false) : true)),
+    ),
+    Promise.all([...onTheirWay]),
+  ]);
   return results.every(Boolean);
 }
 

@@ -356,6 +356,25 @@ describe('notes', () => {
     expect(window.localStorage.getItem('vesprel:sceneNotes:s1')).toBeNull();
   });
 
+  it('a scene selected again before its notes were written shows what was typed, then and after the write', async () => {
+    vi.useFakeTimers();
+    window.localStorage.setItem('vesprel:sceneNotes:s2', 'Earlier note');
+    const { rerender } = setup();
+    openSection('Notes');
+    const area = () =>
+      screen.getByPlaceholderText('Reminders for this scene...') as HTMLTextAreaElement;
+    fireEvent.change(area(), { target: { value: 'Earlier note, and the tide' } });
+    rerender({ selectedSceneId: 's1', sceneDetails: details({}, { id: 's1' }) });
+    rerender({ selectedSceneId: 's2', sceneDetails: details() });
+    expect(area().value).toBe('Earlier note, and the tide');
+    await act(async () => vi.advanceTimersByTime(500));
+    expect(area().value).toBe('Earlier note, and the tide');
+    rerender({ selectedSceneId: 's1', sceneDetails: details({}, { id: 's1' }) });
+    rerender({ selectedSceneId: 's2', sceneDetails: details() });
+    expect(area().value).toBe('Earlier note, and the tide');
+    expect(window.localStorage.getItem('vesprel:sceneNotes:s2')).toBe('Earlier note, and the tide');
+  });
+
   it('writes waiting notes at once when the panel goes away', () => {
     const { view } = setup();
     openSection('Notes');
@@ -463,8 +482,43 @@ describe('revisions', () => {
       target: { value: 'Good bit' },
     });
     fireEvent.click(screen.getByText('Save'));
-    expect(c.createManualRevision).toHaveBeenCalledWith('p1', 's2', 'Good bit', null);
+    await waitFor(() =>
+      expect(c.createManualRevision).toHaveBeenCalledWith('p1', 's2', 'Good bit', null),
+    );
     await waitFor(() => expect(c.listRevisions).toHaveBeenCalledTimes(2));
+  });
+
+  it('a snapshot stores the words still waiting first, and is refused while they cannot be', async () => {
+    c.listRevisions.mockResolvedValue([]);
+    const order: string[] = [];
+    let stored = false;
+    c.createManualRevision.mockImplementation(async () => {
+      order.push('snapshot');
+      return {} as never;
+    });
+    const remove = addWaitingSave({
+      isWaiting: () => true,
+      save: async () => {
+        order.push('save');
+        return stored;
+      },
+    });
+    try {
+      setup();
+      openSection('Revisions');
+      fireEvent.click(await screen.findByText('Save Snapshot'));
+      fireEvent.click(screen.getByText('Save'));
+      expect((await screen.findByRole('alert')).textContent).toMatch(/^No snapshot saved/);
+      expect(order).toEqual(['save']);
+
+      stored = true;
+      fireEvent.click(screen.getByText('Save Snapshot'));
+      fireEvent.click(screen.getByText('Save'));
+      await waitFor(() => expect(order).toEqual(['save', 'save', 'snapshot']));
+      expect(screen.queryByRole('alert')).toBeNull();
+    } finally {
+      remove();
+    }
   });
 
   it('reloads the open list when the workspace has made an automatic revision', async () => {

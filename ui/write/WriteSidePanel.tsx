@@ -92,6 +92,13 @@ function SectionIcon({ src }: { src: string }) {
   return <AppImage src={src} alt="" width={14} height={14} />;
 }
 
+type Refusal = 'restore' | 'snapshot';
+
+const refusalText: Record<Refusal, string> = {
+  restore: 'Not restored: the latest text could not be saved. Try again once it is saved.',
+  snapshot: 'No snapshot saved: the latest text could not be saved. Try again once it is saved.',
+};
+
 interface Draft {
   sceneId: string;
   value: string;
@@ -123,17 +130,25 @@ export function WriteSidePanel({
   const [drafts, setDrafts] = useState<Partial<Record<TextField, Draft>>>({});
   const [characterEditorId, setCharacterEditorId] = useState<string | null>(null);
   const [placeEditorId, setPlaceEditorId] = useState<string | null>(null);
-  const [restoreRefused, setRestoreRefused] = useState<string | null>(null);
+  // A restore or a snapshot refused because the words typed last could not be
+  // stored first, and for which scene.
+  const [refused, setRefused] = useState<{ sceneId: string; what: Refusal } | null>(null);
 
   const scene = sceneDetails?.scene ?? null;
   const perspectiveId = sceneDetails?.perspectiveId ?? null;
+
+  // Notes typed whose write still waits for its timer, by scene: a scene
+  // selected again meanwhile shows them, not the older text stored.
+  const [unwrittenNotes, setUnwrittenNotes] = useState<Record<string, string>>({});
 
   // Reading the notes of a newly selected scene (during render, so the text
   // area never shows the previous scene's notes).
   if (notes.sceneId !== selectedSceneId) {
     setNotes({
       sceneId: selectedSceneId,
-      text: selectedSceneId ? readSceneNotes(selectedSceneId) : '',
+      text: selectedSceneId
+        ? (unwrittenNotes[selectedSceneId] ?? readSceneNotes(selectedSceneId))
+        : '',
     });
   }
 
@@ -217,11 +232,18 @@ export function WriteSidePanel({
     if (!selectedSceneId) return;
     const sceneId = selectedSceneId;
     setNotes({ sceneId, text });
+    setUnwrittenNotes((unwritten) => ({ ...unwritten, [sceneId]: text }));
     const pending = noteTimers.current.get(sceneId);
     if (pending) window.clearTimeout(pending.timer);
     const timer = window.setTimeout(() => {
       noteTimers.current.delete(sceneId);
       writeSceneNotes(sceneId, text);
+      setUnwrittenNotes((unwritten) => {
+        if (unwritten[sceneId] !== text) return unwritten;
+        const rest = { ...unwritten };
+        delete rest[sceneId];
+        return rest;
+      });
     }, TYPING_SAVE_DELAY);
     noteTimers.current.set(sceneId, { timer, text });
   };
@@ -269,33 +291,39 @@ export function WriteSidePanel({
     return (scene?.[field] as string | null | undefined) ?? '';
   };
 
-  const previewRevision = async (revision: SceneRevision) => {
+  /**
+   * Runs a revision step on the selected scene once the words still waiting for
+   * their autosave are stored: a restore point or a snapshot copies the stored
+   * text, and without them it would not hold what the author typed last (a
+   * restore would even replace the only copy). While they cannot be stored the
+   * step is refused and the panel says so.
+   */
+  const afterTypedTextStored = async (what: Refusal, step: (sceneId: string) => Promise<void>) => {
     if (!selectedSceneId) return;
     const sceneId = selectedSceneId;
-    setRestoreRefused(null);
+    setRefused(null);
     try {
-      // The restore point must hold what the author typed last, so the change
-      // still waiting for its autosave goes first; while it cannot be stored,
-      // restoring would replace the only copy of those words.
       if (!(await saveWaiting())) {
-        setRestoreRefused(sceneId);
+        setRefused({ sceneId, what });
         return;
       }
-      const answer = await restoreRevision(projectId, sceneId, revision.id);
-      onRestoreRevision(answer.scene.title, answer.scene.content);
+      await step(sceneId);
       setRefreshKey((k) => k + 1);
     } catch {
       // Nothing changes on the page; the list stays as it was.
     }
   };
 
-  const createSnapshot = (label?: string) => {
-    if (!selectedSceneId) return;
-    createManualRevision(projectId, selectedSceneId, label ?? null, perspectiveId).then(
-      () => setRefreshKey((k) => k + 1),
-      () => {},
-    );
-  };
+  const previewRevision = (revision: SceneRevision) =>
+    afterTypedTextStored('restore', async (sceneId) => {
+      const answer = await restoreRevision(projectId, sceneId, revision.id);
+      onRestoreRevision(answer.scene.title, answer.scene.content);
+    });
+
+  const createSnapshot = (label?: string) =>
+    afterTypedTextStored('snapshot', async (sceneId) => {
+      await createManualRevision(projectId, sceneId, label ?? null, perspectiveId);
+    });
 
   const toggle = (section: SectionName) =>
     setOpenSection((current) => (current === section ? null : section));
@@ -465,9 +493,9 @@ export function WriteSidePanel({
         />
         {selectedSceneId && (
           <div className={openSection === 'revisions' ? 'wsp-section-body' : undefined}>
-            {openSection === 'revisions' && restoreRefused === selectedSceneId && (
+            {openSection === 'revisions' && refused?.sceneId === selectedSceneId && (
               <p className="rhp-error" role="alert">
-                Not restored: the latest text could not be saved. Try again once it is saved.
+                {refusalText[refused.what]}
               </p>
             )}
             <RevisionHistoryPanel
@@ -477,7 +505,7 @@ export function WriteSidePanel({
               open={openSection === 'revisions'}
               refreshKey={refreshKey + autoRevisions}
               onPreview={(revision) => void previewRevision(revision)}
-              onCreateSnapshot={createSnapshot}
+              onCreateSnapshot={(label) => void createSnapshot(label)}
             />
           </div>
         )}

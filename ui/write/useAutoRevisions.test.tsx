@@ -1,6 +1,7 @@
 import { act, cleanup, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as commands from '../shell/commands';
+import { addWaitingSave } from '../shell/waitingSaves';
 import { contentDigest } from './sidePanelModel';
 import { AUTO_REVISION_INTERVAL, useAutoRevisions } from './useAutoRevisions';
 
@@ -51,6 +52,32 @@ describe('automatic revisions', () => {
     await tick();
     expect(c.createAutoRevision).toHaveBeenCalledTimes(2);
     expect(t.onCreated).toHaveBeenCalledTimes(1);
+  });
+
+  it('stores the words still waiting first, and makes none while they cannot be stored', async () => {
+    const order: string[] = [];
+    let stored = false;
+    c.createAutoRevision.mockImplementation(async () => {
+      order.push('revision');
+      return { skipped: true } as never;
+    });
+    const remove = addWaitingSave({
+      isWaiting: () => true,
+      save: async () => {
+        order.push('save');
+        return stored;
+      },
+    });
+    try {
+      setup({ sceneId: 's1', content: '<p>typed last</p>' });
+      await tick();
+      expect(order).toEqual(['save']);
+      stored = true;
+      await tick();
+      expect(order).toEqual(['save', 'save', 'revision']);
+    } finally {
+      remove();
+    }
   });
 
   it('starts anew for another scene and stops without one or once gone', async () => {

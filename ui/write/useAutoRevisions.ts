@@ -4,6 +4,7 @@
 // not depend on where (or whether) the side panel is shown.
 import { useEffect, useRef } from 'react';
 import { createAutoRevision } from '../shell/commands';
+import { saveWaiting } from '../shell/waitingSaves';
 import { contentDigest } from './sidePanelModel';
 
 export const AUTO_REVISION_INTERVAL = 10 * 60 * 1000;
@@ -26,14 +27,26 @@ export function useAutoRevisions(
   useEffect(() => {
     if (!sceneId) return;
     const interval = window.setInterval(() => {
-      const text = contentRef.current;
-      if (text === null) return;
-      createAutoRevision(projectId, sceneId, contentDigest(text), perspectiveId).then(
-        (answer) => {
+      if (contentRef.current === null) return;
+      // The revision copies the stored text, so the words still waiting for the
+      // autosave are stored first: else it would keep the older text under the
+      // newer text's digest, and the next tick, finding the digest unchanged,
+      // would never keep the newer text.
+      void saveWaiting().then(async (stored) => {
+        const text = contentRef.current;
+        if (!stored || text === null) return;
+        try {
+          const answer = await createAutoRevision(
+            projectId,
+            sceneId,
+            contentDigest(text),
+            perspectiveId,
+          );
           if (answer.revision) onCreatedRef.current();
-        },
-        () => {},
-      );
+        } catch {
+          // A failed revision changes nothing; the next tick tries again.
+        }
+      });
     }, AUTO_REVISION_INTERVAL);
     return () => window.clearInterval(interval);
   }, [projectId, sceneId, perspectiveId]);
