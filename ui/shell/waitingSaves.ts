@@ -2,9 +2,10 @@
 // write mode's open scene registers its autosave here (and a scene left with a
 // failed save keeps its own until it is stored), and a mode switch, a revision
 // restore or snapshot (the author's or the automatic one), an export or leaving
-// the project page sends them first, so the next reader finds the last words typed. While they cannot be stored the author stays where the
-// words are shown (the save badge says why); once the page has gone, nothing of
-// it is sent any more.
+// the project page sends them first, so the next reader finds the last words
+// typed. While they cannot be stored the author stays where the words are shown
+// (the save badge says why); once the page has gone, nothing of it is sent any
+// more.
 
 export interface WaitingSave {
   /** True while a change is not known to be stored. */
