@@ -55,6 +55,7 @@ import { FrameNode } from './FrameNode';
 import { StoryboardEdge } from './StoryboardEdge';
 import { BOARD_ID, bandBounds, useBandsFromSize } from './CardBands';
 import { preloadTextBox } from './LazyTextBox';
+import { frameTask } from './frameTask';
 import { currentNodeId } from './recordRenames';
 
 const nodeTypes = {
@@ -156,6 +157,8 @@ function dropKnownBounds(changes: NodeChange<CanvasNode>[], nodes: CanvasNode[])
   return nodes.map((n) => (n.handles && measured.has(n.id) ? { ...n, handles: undefined } : n));
 }
 
+const NO_LINKS: CanvasEdge[] = [];
+
 export function CanvasFlow(props: CanvasFlowProps) {
   const { slots: slotsRef, onNodesChanged, onEdgesChanged, onDeleteNodes, onUndoCapture } = props;
   const flow = useReactFlow<CanvasNode, CanvasEdge>();
@@ -232,6 +235,24 @@ export function CanvasFlow(props: CanvasFlowProps) {
   useEffect(() => {
     edgesRef.current = edges;
   }, [edges]);
+
+  // The links join the board in a task of their own after the frame that first
+  // shows its cards: drawn in the task where the board measures and fits every
+  // card, they would hold the page that much longer.
+  const hasCards = nodes.length > 0;
+  const [linksShown, setLinksShown] = useState(false);
+  useEffect(() => {
+    if (linksShown || !hasCards) return;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const task = frameTask(() => {
+      timer = setTimeout(() => setLinksShown(true), 0);
+    });
+    task.request();
+    return () => {
+      task.cancel();
+      if (timer !== undefined) clearTimeout(timer);
+    };
+  }, [linksShown, hasCards]);
 
   useEffect(() => {
     const slots = slotsRef.current;
@@ -556,7 +577,7 @@ export function CanvasFlow(props: CanvasFlowProps) {
           <ReactFlow<CanvasNode, CanvasEdge>
             id={BOARD_ID}
             nodes={nodes}
-            edges={edges}
+            edges={linksShown ? edges : NO_LINKS}
             nodeTypes={nodeTypes}
             edgeTypes={edgeTypes}
             onNodesChange={onNodesChange}

@@ -144,6 +144,8 @@ export const SceneCardNode = memo(function SceneCardNode({
   const accent = data.bookColor || FALLBACK;
   const S = (fontScale * size.width) / 240;
   const u = (n: number) => n * S;
+  // canvas.css sizes the card's parts by this scale; at 1 it needs no style of its own.
+  const scaled = S === 1 ? undefined : ({ '--card-scale': S } as React.CSSProperties);
   const closeMenu = useCallback(() => setMenu(null), []);
   const drawn = useDrawTurn();
 
@@ -222,6 +224,7 @@ export const SceneCardNode = memo(function SceneCardNode({
     <div
       ref={cardRef}
       className={`scene-card${selected ? ' is-selected' : ''}`}
+      style={scaled}
       data-testid={`scene-card-${scene.id}`}
       onPointerEnter={pointerArrives}
       onMouseEnter={pointerEnters}
@@ -246,7 +249,7 @@ export const SceneCardNode = memo(function SceneCardNode({
 
       <div
         className="scene-card__header"
-        style={{ background: headerColor, padding: `${u(8)}px ${u(12)}px`, gap: u(6) }}
+        style={{ background: headerColor }}
         title={hasPerspectives ? 'Double-click to cycle perspective' : undefined}
         onDoubleClick={(e) => {
           e.stopPropagation();
@@ -254,15 +257,13 @@ export const SceneCardNode = memo(function SceneCardNode({
         }}
       >
         <span
-          className="scene-card__open"
+          className="scene-card__open card-icon card-icon--open"
           title="Double-click to open in editor"
           onDoubleClick={(e) => {
             e.stopPropagation();
             actions.onOpenInEditor(scene.id);
           }}
-        >
-          <CardIcon name="open" size={u(12)} />
-        </span>
+        />
         {field === 'title' ? (
           <InlineField
             initial={scene.title}
@@ -274,7 +275,6 @@ export const SceneCardNode = memo(function SceneCardNode({
         ) : (
           <span
             className="scene-card__title"
-            style={{ fontSize: u(12) }}
             title="Double-click to edit title"
             onDoubleClick={(e) => {
               e.stopPropagation();
@@ -285,14 +285,13 @@ export const SceneCardNode = memo(function SceneCardNode({
           </span>
         )}
         {hasPerspectives && (
-          <span className="scene-card__badge" style={{ background: `${accent}CC`, fontSize: u(8) }}>
+          <span className="scene-card__badge" style={{ background: `${accent}CC` }}>
             {perspectiveBadge(perspectiveIds, data.activePerspectiveId)}
           </span>
         )}
         <span className="scene-card__status-wrap">
           <span
             className="scene-card__status"
-            style={{ fontSize: u(8) }}
             title="Double-click to change status"
             onDoubleClick={(e) => {
               e.stopPropagation();
@@ -325,7 +324,6 @@ export const SceneCardNode = memo(function SceneCardNode({
       {(data.bookTitle || data.chapterTitle) && (
         <div
           className="scene-card__breadcrumb"
-          style={{ fontSize: u(8), padding: `${u(4)}px ${u(12)}px` }}
           title="Double-click to reassign chapter"
           onDoubleClick={(e) => {
             e.stopPropagation();
@@ -357,7 +355,7 @@ export const SceneCardNode = memo(function SceneCardNode({
         data.places.length > 0 ||
         data.allCharacters.length > 0 ||
         data.allPlaces.length > 0) && (
-        <div className="scene-card__cast" style={{ padding: `${u(6)}px ${u(12)}px`, gap: u(8) }}>
+        <div className="scene-card__cast">
           <span
             className="scene-card__characters"
             title="Double-click to assign characters"
@@ -367,33 +365,21 @@ export const SceneCardNode = memo(function SceneCardNode({
             }}
           >
             {data.characters.length === 0 ? (
-              <span
-                className="cast-circle cast-circle--empty"
-                style={{ width: u(20), height: u(20), fontSize: u(9) }}
-              >
-                +
-              </span>
+              <span className="cast-circle cast-circle--empty">+</span>
             ) : (
               data.characters.slice(0, 4).map((c) => (
                 <span
                   key={c.id}
                   className="cast-circle"
                   title={c.name}
-                  style={{
-                    background: characterColor(c.id),
-                    width: u(20),
-                    height: u(20),
-                    fontSize: u(9),
-                  }}
+                  style={{ background: characterColor(c.id) }}
                 >
                   {c.name.charAt(0).toUpperCase()}
                 </span>
               ))
             )}
             {data.characters.length > 4 && (
-              <span className="scene-card__more" style={{ fontSize: u(9) }}>
-                +{data.characters.length - 4}
-              </span>
+              <span className="scene-card__more">+{data.characters.length - 4}</span>
             )}
             {menu === 'characters' && (
               <Popup
@@ -419,17 +405,10 @@ export const SceneCardNode = memo(function SceneCardNode({
             }}
           >
             {data.places.length === 0 ? (
-              <span className="place-pill place-pill--empty" style={{ fontSize: u(9) }}>
-                ● + place
-              </span>
+              <span className="place-pill place-pill--empty">● + place</span>
             ) : (
               data.places.slice(0, 2).map((p) => (
-                <span
-                  key={p.id}
-                  className="place-pill"
-                  title={p.name}
-                  style={{ fontSize: u(9), maxWidth: u(80) }}
-                >
+                <span key={p.id} className="place-pill" title={p.name} style={{ maxWidth: u(80) }}>
                   <span style={{ color: PLACE_COLOR }}>●</span> {p.name}
                 </span>
               ))
@@ -477,10 +456,7 @@ export const SceneCardNode = memo(function SceneCardNode({
         )}
       </div>
 
-      <div
-        className="scene-card__footer nodrag"
-        style={{ fontSize: u(9), padding: `${u(6)}px ${u(12)}px`, gap: u(4) }}
-      >
+      <div className="scene-card__footer nodrag">
         {scene.word_count > 0 && (
           <>
             <span>{scene.word_count.toLocaleString()}w</span>
@@ -505,10 +481,7 @@ export const SceneCardNode = memo(function SceneCardNode({
             }}
           >
             {scene.mood && (
-              <span
-                className="mood-dot"
-                style={{ background: moodColor(scene.mood), width: u(6), height: u(6) }}
-              />
+              <span className="mood-dot" style={{ background: moodColor(scene.mood) }} />
             )}
             {scene.mood || 'mood'}
           </span>
@@ -535,7 +508,7 @@ export const SceneCardNode = memo(function SceneCardNode({
               setField('time');
             }}
           >
-            {timeIcon && <CardIcon name={timeIcon} size={u(8)} />}
+            {timeIcon && <CardIcon name={timeIcon} />}
             {scene.time_of_day || 'time'}
           </span>
         )}

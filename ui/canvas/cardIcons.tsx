@@ -5,14 +5,8 @@
  * hundreds of cards at once, and an inline drawing costs each card elements and
  * layers of its own.
  */
-export function CardIcon({ name, size }: { name: 'open' | 'sun' | 'moon'; size: number }) {
-  return (
-    <span
-      className={`card-icon card-icon--${name}`}
-      style={{ width: size, height: size }}
-      aria-hidden="true"
-    />
-  );
+export function CardIcon({ name }: { name: 'sun' | 'moon' }) {
+  return <span className={`card-icon card-icon--${name}`} aria-hidden="true" />;
 }
 
 export function MapPin({ size }: { size: number }) {

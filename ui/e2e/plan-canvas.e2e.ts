@@ -1,3 +1,4 @@
+import { randomUUID } from 'node:crypto';
 import { expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { setupApp } from './harness';
@@ -313,6 +314,74 @@ test('a summary of automatic size fills its card, and fills it again when its bo
   await expect.poll(room).toBeLessThan(before);
   await expect.poll(async () => (await fit()).size).toBeLessThan(first.size);
   expect((await fit()).fits).toBe(true);
+});
+
+test("a card's rows, icons and cast grow with its width and with the display's font scale", async () => {
+  const project = seedStory();
+  const [harbour, inn] = project.sceneIds;
+  const character = randomUUID();
+  app.program.sql(
+    `INSERT INTO characters (id, project_id, name) VALUES (${sqlText(character)}, ${sqlText(project.id)}, 'Mara');` +
+      `INSERT INTO scene_characters (scene_id, character_id) VALUES (${sqlText(harbour)}, ${sqlText(character)}), (${sqlText(inn)}, ${sqlText(character)});` +
+      `UPDATE scenes SET mood = 'tense', time_of_day = 'dawn' WHERE id IN (${sqlText(harbour)}, ${sqlText(inn)});`,
+  );
+  const at = (id: string, x: number, width: number) => ({
+    entity_type: 'scene',
+    entity_id: id,
+    x,
+    y: 0,
+    width,
+    height: 280,
+    collapsed: false,
+  });
+  await app.program.ipc('save_canvas_positions', {
+    projectId: project.id,
+    positions: [at(harbour, 0, 240), at(inn, 400, 300)],
+  });
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, inn).locator('.scene-card__footer').waitFor();
+  // Each part's size at a scale of 1.
+  const parts: [string, string, number][] = [
+    ['.scene-card__header', 'paddingTop', 8],
+    ['.scene-card__header', 'paddingLeft', 12],
+    ['.scene-card__header', 'columnGap', 6],
+    ['.scene-card__open', 'width', 12],
+    ['.scene-card__title', 'fontSize', 12],
+    ['.scene-card__status', 'fontSize', 8],
+    ['.scene-card__breadcrumb', 'fontSize', 8],
+    ['.scene-card__breadcrumb', 'paddingTop', 4],
+    ['.scene-card__cast', 'paddingTop', 6],
+    ['.scene-card__cast', 'columnGap', 8],
+    ['.cast-circle', 'width', 20],
+    ['.cast-circle', 'fontSize', 9],
+    ['.place-pill', 'fontSize', 9],
+    ['.scene-card__footer', 'fontSize', 9],
+    ['.scene-card__footer', 'paddingLeft', 12],
+    ['.scene-card__footer', 'columnGap', 4],
+    ['.mood-dot', 'width', 6],
+    ['.scene-card__time .card-icon', 'height', 8],
+  ];
+  const sizes = (id: string) =>
+    card(page, id).evaluate(
+      (el, list) =>
+        list.map(([selector, property]) => {
+          const part = el.querySelector(selector)!;
+          const style = getComputedStyle(part) as unknown as Record<string, string>;
+          return parseFloat(style[property]);
+        }),
+      parts,
+    );
+  const scaled = (scale: number) => parts.map(([, , px]) => px * scale);
+  const near = (got: number[], want: number[]) =>
+    got.every((px, i) => Math.abs(px - want[i]) < 0.05) || { got, want };
+
+  expect(near(await sizes(harbour), scaled(1))).toBe(true);
+  expect(near(await sizes(inn), scaled(300 / 240))).toBe(true);
+
+  await page.getByRole('button', { name: 'Display settings' }).click();
+  await page.locator('.vc-slider', { hasText: 'Font Size' }).locator('input').fill('1.3');
+  await expect.poll(async () => near(await sizes(harbour), scaled(1.3))).toBe(true);
+  expect(near(await sizes(inn), scaled((1.3 * 300) / 240))).toBe(true);
 });
 
 test('a selected card is resized from any of its corners, and its new size is stored', async () => {
