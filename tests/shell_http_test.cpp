@@ -683,7 +683,9 @@ TEST_F(ShellHttp, DatabaseFilesAreNeverThePages) {
                          (t.dir / "vesprel.db.bak").string(),
                          (t.dir / ".vesprel.db.restore-a1B2c3").string(),
                          (t.dir / ".vesprel.db.bak-a1B2c3").string(),
-                         (t.dir / "uploads" / "p1" / "cover.png").string()};
+                         (t.dir / "uploads" / "p1" / "cover.png").string(),
+                         (t.dir / "vesprel.lock").string(),
+                         (t.dir / "vesprel.sock").string()};
   for (const auto& name : names) {
     HttpReply w = post("/shell/write_file?path=" + encode(name), "not a database");
     EXPECT_EQ(w.status, 400) << name;
