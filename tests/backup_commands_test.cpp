@@ -205,6 +205,44 @@ TEST_F(BackupCommands, RestoresADatabaseKeptInWalMode) {
   EXPECT_EQ(t.rows("PRAGMA integrity_check")[0][0], "ok");
 }
 
+// The journal a save cut short leaves beside a copy of `file`: the earlier pages
+// of what it changed, which the next connection would write back into the file.
+std::string cut_short_journal(const fs::path& file) {
+  const fs::path copy = file.parent_path() / "cut-short.db";
+  fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(copy.c_str(), &db), SQLITE_OK);
+  // A cache of one page spills the changes into the file, which first puts the
+  // journal on disk complete with its page count: it reads as hot from then on.
+  EXPECT_EQ(sqlite3_exec(db,
+                         "PRAGMA cache_size = 1; BEGIN; UPDATE projects SET title = 'Cut short'; "
+                         "CREATE TABLE filler (x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                         "WHERE i < 200) INSERT INTO filler SELECT randomblob(2000) FROM n;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  std::string journal = read_bytes(copy.string() + "-journal");
+  sqlite3_close(db);
+  fs::remove(copy);
+  fs::remove(copy.string() + "-journal");
+  return journal;
+}
+
+TEST_F(BackupCommands, AJournalLeftBesideTheOldFileIsNotPlayedIntoTheRestoredOne) {
+  set_title("Backed up");
+  const std::string id = create();
+  set_title("Edited since");
+  const std::string journal = cut_short_journal(db());
+  ASSERT_GT(journal.size(), 512u);
+  std::ofstream(db().string() + "-journal", std::ios::binary) << journal;
+
+  Reply r = restore(id);
+  ASSERT_TRUE(r.ok) << r.text;
+  EXPECT_FALSE(fs::exists(db().string() + "-journal"));
+  EXPECT_EQ(t.rows("SELECT title FROM projects"), json::parse(R"([["Backed up"]])"));
+  EXPECT_EQ(t.rows("PRAGMA integrity_check")[0][0], "ok");
+  EXPECT_EQ(scalar_of(bak(), "SELECT title FROM projects WHERE id = 'p1'"), "Edited since");
+}
+
 TEST_F(BackupCommands, BadFilesLeaveBothFilesByteIdentical) {
   set_title("Current");
   const std::string good = create();

@@ -683,7 +683,9 @@ TEST_F(ShellHttp, DatabaseFilesAreNeverThePages) {
                          (t.dir / "vesprel.db.bak").string(),
                          (t.dir / ".vesprel.db.restore-a1B2c3").string(),
                          (t.dir / ".vesprel.db.bak-a1B2c3").string(),
-                         (t.dir / "uploads" / "p1" / "cover.png").string()};
+                         (t.dir / "uploads" / "p1" / "cover.png").string(),
+                         (t.dir / "vesprel.lock").string(),
+                         (t.dir / "vesprel.sock").string()};
   for (const auto& name : names) {
     HttpReply w = post("/shell/write_file?path=" + encode(name), "not a database");
     EXPECT_EQ(w.status, 400) << name;
@@ -723,6 +725,43 @@ TEST_F(ShellHttp, SaveDialogNameThatIsALinkIsReplacedNotFollowed) {
   EXPECT_FALSE(fs::exists(outside / "made-through-link.txt"));
   // The link's target was never granted: writing it by its own name is refused.
   EXPECT_EQ(post("/shell/write_file?path=" + encode((outside / "precious.txt").string()), "x").status, 400);
+}
+
+// An export saved again over its earlier file keeps the rights the author gave
+// that file; a link under the name lends its target's none.
+TEST_F(ShellHttp, AReplacedFileKeepsItsPermissions) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  std::ofstream(outside / "private.txt") << "private";
+  fs::permissions(outside / "private.txt", fs::perms::owner_read | fs::perms::owner_write);
+  struct Case {
+    const char* name;
+    mode_t before;  // 0: a link to a file of mode 0600 stands under the name
+    mode_t after;
+  } cases[] = {
+      {"Shared.epub", 0664, 0664},
+      {"Private.epub", 0600, 0600},
+      {"Read only.epub", 0444, 0444},
+      {"Through a link.epub", 0, 0644 & ~mask},
+  };
+  for (const auto& c : cases) {
+    fs::path file = exports / c.name;
+    if (c.before) {
+      std::ofstream(file) << "old";
+      ASSERT_EQ(::chmod(file.c_str(), c.before), 0);
+    } else {
+      fs::create_symlink(outside / "private.txt", file);
+    }
+    ASSERT_EQ(post("/shell/save_dialog", nlohmann::json{{"defaultPath", c.name}}.dump()).status, 200);
+    HttpReply wrote = post("/shell/write_file?path=" + encode(file.string()), "epub");
+    ASSERT_EQ(wrote.status, 200) << c.name << ": " << wrote.body;
+    struct stat st;
+    ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name;
+    EXPECT_EQ(st.st_mode & 07777, c.after) << c.name;
+    EXPECT_EQ(read_file(file), "epub") << c.name;
+  }
+  EXPECT_EQ(read_file(outside / "private.txt"), "private");
 }
 
 TEST_F(ShellHttp, SaveDialogRefusesANulInTheName) {

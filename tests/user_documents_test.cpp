@@ -1,9 +1,14 @@
 #include "shell/user_documents.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 namespace fs = std::filesystem;
 
@@ -48,6 +53,30 @@ TEST(UserDocumentsDir, ReadsXdgConfigHomeAndNeedsAnAbsoluteHome) {
   EXPECT_EQ(vc::user_documents_dir((home.root / "cfg").string(), home.root.string()), home.root / "Docs");
   EXPECT_EQ(vc::user_documents_dir("", ""), fs::path());
   EXPECT_EQ(vc::user_documents_dir("", "not/absolute"), fs::path());
+}
+
+// Something other than a settings file under the name: the home folder, at once.
+TEST(UserDocumentsDir, FallsBackToHomeWhenSomethingElseStandsForTheFile) {
+  Home home;
+  const fs::path file = home.root / ".config/user-dirs.dirs";
+  struct Case {
+    std::string what;
+    void (*plant)(const fs::path&);
+  } cases[] = {
+      {"a pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(file);
+    c.plant(file);
+    auto found = std::async(std::launch::async, [&] { return vc::user_documents_dir("", home.root.string()); });
+    if (found.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+      ADD_FAILURE() << c.what << ": still waiting to read it";
+      // A writer that comes and goes ends the read, so the test can finish.
+      ::close(::open(file.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    EXPECT_EQ(found.get(), home.root) << c.what;
+  }
 }
 
 }  // namespace

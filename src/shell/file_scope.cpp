@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "db/database_files.h"
+#include "shell/folder_claim.h"
 #include "shell/url.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +75,9 @@ bool denied(const Scope& patterns, const fs::path& data_dir, const fs::path& pat
   // The database and its companions are never the page's to write or read: one
   // stray write there makes every later save fail and the next start refuse the file.
   if (is_database_file(data_dir / kDatabaseFileName, path)) return true;
+  // Nor the lock and the socket that stand for the running program: a file put in
+  // the lock's place lets a second copy start on the same database.
+  if (path == data_dir / kFolderLockName || path == data_dir / kRaiseSocketName) return true;
   for (const auto& d : patterns.deny)
     if (scope_pattern_matches(d.path, data_dir, path)) return true;
   return false;

@@ -7,8 +7,9 @@
 // inside the folder can lead a write or a read out of it. A confirmed file is
 // the name the author chose (its folder resolved): a link under that name is
 // replaced by the write, never written through. The database file and its
-// companions are refused whatever the patterns say. Linux paths compare
-// exactly, case-sensitively, with "/" as the only separator.
+// companions, and the folder's lock and socket, are refused whatever the
+// patterns say. Linux paths compare exactly, case-sensitively, with "/" as the
+// only separator.
 #pragma once
 #include <filesystem>
 #include <mutex>

@@ -19,12 +19,10 @@ namespace fs = std::filesystem;
 namespace vc {
 namespace {
 
-constexpr const char* kLockName = "vesprel.lock";
-constexpr const char* kSocketName = "vesprel.sock";
 constexpr size_t kMaxNoticeBytes = 512;
 
 bool socket_address(const fs::path& dir, sockaddr_un& addr) {
-  std::string path = (dir / kSocketName).string();
+  std::string path = (dir / kRaiseSocketName).string();
   if (path.size() >= sizeof addr.sun_path) return false;
   std::memset(&addr, 0, sizeof addr);
   addr.sun_family = AF_UNIX;
@@ -57,7 +55,7 @@ FolderClaim claim_data_folder(const fs::path& dir, bool listen) {
   std::error_code ignored;
   fs::create_directories(dir, ignored);
   // Held to the end of the process, never closed: the lock lives with the descriptor.
-  int fd = ::open((dir / kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int fd = ::open((dir / kFolderLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   // A link or a folder under the lock's name, or a folder that takes no new file:
   // the folder itself is locked, so a second start on it still finds it held.
   if (fd < 0) fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

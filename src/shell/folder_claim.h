@@ -7,8 +7,13 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace vc {
+
+// The files in the data folder that stand for the running program.
+inline constexpr std::string_view kFolderLockName = "vesprel.lock";
+inline constexpr std::string_view kRaiseSocketName = "vesprel.sock";
 
 struct FolderClaim {
   bool held_elsewhere = false;  // another running program holds the folder

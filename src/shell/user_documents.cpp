@@ -1,12 +1,40 @@
 #include "shell/user_documents.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
 namespace vc {
 namespace {
+
+// The file's text when it is a regular file of a sane size. Opened without
+// waiting, so a pipe left under its name cannot hold the start up; a device or a
+// huge file is no settings file either.
+std::string read_settings_file(const std::filesystem::path& path) {
+  constexpr size_t kMaxBytes = 1 << 16;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string out;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= kMaxBytes) {
+    char buffer[4096];
+    for (;;) {
+      ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || out.size() + static_cast<size_t>(n) > kMaxBytes) break;
+      out.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  return out;
+}
 
 // One value of user-dirs.dirs: a double-quoted path, absolute or starting with
 // "$HOME/", with backslash escapes.
@@ -37,7 +65,7 @@ std::filesystem::path user_documents_dir(std::string_view config_home, std::stri
   else if (home_ok)
     config = std::filesystem::path(home) / ".config";
   if (!config.empty()) {
-    std::ifstream in(config / "user-dirs.dirs");
+    std::istringstream in(read_settings_file(config / "user-dirs.dirs"));
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=";
     while (std::getline(in, line)) {

@@ -13,6 +13,12 @@ describe('settings panel arithmetic', () => {
     ['20', 6, false, 20],
     ['1.25', 0.75, false, 1.25],
     ['12.7', 11, true, 12],
+    // A number field holds exponent forms as the number they write.
+    ['1e1', 11, true, 10],
+    ['1.4e1', 11, true, 14],
+    ['', 11, true, 11],
+    ['0.5', 11, true, 11],
+    ['-0', 11, true, 11],
   ])('%j with fallback %s reads as %s', (input, fallback, whole, value) => {
     expect(parseLayoutNumber(input, fallback, whole)).toBe(value);
   });

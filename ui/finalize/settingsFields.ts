@@ -1,7 +1,10 @@
 // How the settings panel reads its number fields: a decimal (or whole) number,
 // with the field's fallback for an empty or unreadable input, or 0.
 export function parseLayoutNumber(input: string, fallback: number, whole = false): number {
-  const value = whole ? Number.parseInt(input, 10) : Number.parseFloat(input);
+  // A whole number is read as the field reads it, so "1e1" is ten, then cut.
+  const value = whole
+    ? Math.trunc(Number(input.trim() === '' ? Number.NaN : input))
+    : Number.parseFloat(input);
   if (!Number.isFinite(value) || value === 0) return fallback;
   return value;
 }
