@@ -348,6 +348,46 @@ test('a scene moved in the story tree shows last in its new chapter at once', as
   await expect.poll(shownOrder).toEqual(expected);
 });
 
+test('a chapter moved in the story tree shows last in its new book at once', async () => {
+  const project = seedProject(app.program, 'Two Shores', [
+    {
+      title: 'North',
+      chapters: [
+        { title: 'Ferry', scenes: [{ title: 'Deck' }] },
+        { title: 'Quay', scenes: [] },
+      ],
+    },
+    {
+      title: 'South',
+      chapters: [
+        { title: 'Market', scenes: [] },
+        { title: 'Lighthouse', scenes: [] },
+      ],
+    },
+  ]);
+  const [north, south] = project.books;
+  const [ferry] = north.chapters;
+  const page = await app.open(`/projects/${project.id}`);
+  await page.getByRole('button', { name: 'Story Tree' }).click();
+  const tree = page.getByTestId('story-tree');
+  const row = (key: string) => tree.locator(`[data-node-key="${key}"]`);
+  const shownOrder = () =>
+    tree
+      .locator('[data-node-key^="chapter:"]')
+      .evaluateAll((els) => els.map((el) => el.getAttribute('data-node-key')));
+  await row(`chapter:${ferry.id}`).dragTo(row(`book:${south.id}`));
+  const expected = [north.chapters[1], ...south.chapters, ferry].map((c) => `chapter:${c.id}`);
+  await expect.poll(shownOrder).toEqual(expected);
+  await expect
+    .poll(() => rows(`SELECT book_id FROM chapters WHERE id = ${sqlText(ferry.id)};`)[0], {
+      timeout: 10_000,
+    })
+    .toBe(south.id);
+  await page.reload();
+  await page.getByRole('button', { name: 'Story Tree' }).click();
+  await expect.poll(shownOrder).toEqual(expected);
+});
+
 test('a card shows no summary images and cuts a long breadcrumb; the last tutorial step', async () => {
   const project = seedProject(app.program, 'Long Names', [
     {
