@@ -25,7 +25,14 @@ import {
 } from '../shell/commands';
 import type { CanvasData, Frame, Note, PositionInput, SceneWithTitles } from '../shell/records';
 import { splitNodeId, toPositionInputs, type CanvasNode } from './canvasModel';
-import { addFrame, addNote, addPastedScene, applyNodePositions, tempId } from './canvasState';
+import {
+  addFrame,
+  addNote,
+  addPastedScene,
+  applyNodePositions,
+  patchScene,
+  tempId,
+} from './canvasState';
 import { onRecordRenamed, recordNotCreated, renameRecord } from './recordRenames';
 import { cancelPendingSave, type CanvasSlots } from './canvasSlots';
 import { storePositions } from './positionSaving';
@@ -351,6 +358,7 @@ export function useCanvasUndo({
       entry.pasteRecords.push(record);
       const run = async () => {
         let realId: string | undefined;
+        let storedSequence: number | undefined;
         if (item.type === 'note') {
           const old = item.entity as Note;
           realId = (
@@ -380,12 +388,19 @@ export function useCanvasUndo({
           );
           realId = scene?.id;
           if (!realId) throw new Error('No scene ID returned');
+          storedSequence = scene.sequence;
         }
         if (!realId) return;
         record.realId = realId;
         if (generation.current !== gen) return;
         const newId = realId;
         renameRecord(options.current.setData, item.type, temp, newId);
+        // The copy is stored last in its chapter: the stored number replaces the
+        // one it was shown with until now.
+        if (storedSequence !== undefined) {
+          const sequence = storedSequence;
+          options.current.setData((d) => patchScene(d, newId, { sequence }));
+        }
         if (item.type === 'scene') {
           const old = item.entity as SceneWithTitles;
           const snapshot = dataRef.current;

@@ -261,6 +261,38 @@ test('a pasted scene is stored where it was pasted', async () => {
   expect(page.consoleLines.filter((l) => l.includes('UNIQUE'))).toEqual([]);
 });
 
+test('a pasted scene takes its stored place in the story tree, last in its chapter', async () => {
+  const project = seedProject(app.program, 'Three Quays', [
+    {
+      title: 'Book One',
+      chapters: [
+        { title: 'Arrival', scenes: [{ title: 'Pier' }, { title: 'Inn' }, { title: 'Dock' }] },
+      ],
+    },
+  ]);
+  const [pier, inn, dock] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, pier).waitFor();
+  await card(page, pier).locator('.scene-card__breadcrumb').click();
+  await page.keyboard.press('Control+c');
+  const board = (await page.getByTestId('canvas-board').boundingBox())!;
+  await page.mouse.click(board.x + board.width - 300, board.y + board.height - 200);
+  await page.keyboard.press('Control+v');
+  const copy = () => rows("SELECT id FROM scenes WHERE title = 'Pier (copy)';")[0];
+  await expect.poll(copy, { timeout: 10_000 }).toBeTruthy();
+  await page.getByRole('button', { name: 'Story Tree' }).click();
+  const tree = page.getByTestId('story-tree');
+  const shownOrder = () =>
+    tree
+      .locator('.vc-tree-scene')
+      .evaluateAll((els) => els.map((el) => el.getAttribute('data-node-key')));
+  const expected = [pier, inn, dock, copy()].map((id) => `scene:${id}`);
+  await expect.poll(shownOrder).toEqual(expected);
+  await page.reload();
+  await page.getByRole('button', { name: 'Story Tree' }).click();
+  await expect.poll(shownOrder).toEqual(expected);
+});
+
 test('a scene written in the editor splits between its paragraphs', async () => {
   const project = seedHarbour();
   const [harbour] = project.sceneIds;
