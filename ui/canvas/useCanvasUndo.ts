@@ -20,6 +20,7 @@ import {
   deleteNote,
   deleteScene,
   fetchCanvasData,
+  resequenceChapterScenes,
   saveCanvasConnections,
   updateScene,
 } from '../shell/commands';
@@ -181,6 +182,12 @@ export function useCanvasUndo({
         if (!newId) return undefined;
         renameRecord(options.current.setData, 'scene', id, newId);
         await Promise.all([
+          // A new scene is stored last in its chapter; the board shows it back in
+          // its old place, so the store takes that place too. Deleting left the
+          // old number free.
+          resequenceChapterScenes(projectId, chapter.id, [
+            { scene_id: newId, sequence: old.sequence },
+          ]).catch(() => {}),
           ...snapshot.scene_characters
             .filter((l) => l.scene_id === id)
             .map((l) => assignCharacterToScene(projectId, newId, l.character_id)),

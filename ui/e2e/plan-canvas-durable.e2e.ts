@@ -238,6 +238,40 @@ test('undoing a deleted scene stores it again whole: text, summary, cast, positi
   await expect.poll(() => page.locator('.react-flow__edge').count()).toBe(1);
 });
 
+test("a deleted scene brought back by undo keeps its place among its chapter's scenes", async () => {
+  const project = seedProject(app.program, 'Three Quays', [
+    {
+      title: 'Book One',
+      chapters: [
+        { title: 'Arrival', scenes: [{ title: 'Pier' }, { title: 'Inn' }, { title: 'Dock' }] },
+      ],
+    },
+  ]);
+  const [pier, inn, dock] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, inn).waitFor();
+  await card(page, inn).locator('.scene-card__breadcrumb').click();
+  await page.keyboard.press('Backspace');
+  const arrival = sqlText(project.books[0].chapters[0].id);
+  const innRows = () =>
+    rows(`SELECT id FROM scenes WHERE title = 'Inn' AND chapter_id = ${arrival};`);
+  await expect.poll(innRows, { timeout: 10_000 }).toEqual([]);
+  await page.keyboard.press('Control+z');
+  await expect.poll(() => innRows().length, { timeout: 10_000 }).toBe(1);
+  const expected = [pier, innRows()[0], dock];
+  const storedOrder = () =>
+    rows(`SELECT id FROM scenes WHERE chapter_id = ${arrival} ORDER BY sequence;`);
+  await expect.poll(storedOrder, { timeout: 10_000 }).toEqual(expected);
+  await page.reload();
+  await page.getByRole('button', { name: 'Story Tree' }).click();
+  const shownOrder = () =>
+    page
+      .getByTestId('story-tree')
+      .locator('.vc-tree-scene')
+      .evaluateAll((els) => els.map((el) => el.getAttribute('data-node-key')));
+  await expect.poll(shownOrder).toEqual(expected.map((id) => `scene:${id}`));
+});
+
 test('a pasted scene is stored where it was pasted', async () => {
   const project = seedHarbour();
   const [harbour] = project.sceneIds;
@@ -278,7 +312,10 @@ test('a pasted scene takes its stored place in the story tree, last in its chapt
   const board = (await page.getByTestId('canvas-board').boundingBox())!;
   await page.mouse.click(board.x + board.width - 300, board.y + board.height - 200);
   await page.keyboard.press('Control+v');
-  const copy = () => rows("SELECT id FROM scenes WHERE title = 'Pier (copy)';")[0];
+  const copy = () =>
+    rows(
+      `SELECT id FROM scenes WHERE title = 'Pier (copy)' AND chapter_id = ${sqlText(project.books[0].chapters[0].id)};`,
+    )[0];
   await expect.poll(copy, { timeout: 10_000 }).toBeTruthy();
   await page.getByRole('button', { name: 'Story Tree' }).click();
   const tree = page.getByTestId('story-tree');
