@@ -115,4 +115,17 @@ describe('reducers', () => {
     expect(chapterMoved.chapters[0]).toMatchObject({ book_id: 'b2', book_title: 'Second' });
     expect(chapterMoved.scenes.every((s) => s.book_id === 'b2')).toBe(true);
   });
+
+  // The native move puts the chapter after every chapter of its new book; a
+  // chapter that kept its old number would stand among them until a reload.
+  test.each([
+    ['after the chapters there', [3, 7], 8],
+    ['as the first of an empty book', [], 1],
+  ])('a moved chapter is numbered last in its new book: %s', (_, sequences, expected) => {
+    const data = project();
+    data.chapters = [chapter('c1', 'b1', 0), ...sequences.map((n, i) => chapter(`t${i}`, 'b2', n))];
+    const moved = moveChapterToBook(data, 'c1', 'b2');
+    expect(moved.chapters.find((c) => c.id === 'c1')?.sequence).toBe(expected);
+    expect(moved.chapters.filter((c) => c.id !== 'c1')).toEqual(data.chapters.slice(1));
+  });
 });

@@ -6,6 +6,7 @@ import type {
   CanvasConnection,
   CanvasData,
   CanvasPosition,
+  Chapter,
   Frame,
   Note,
   PositionInput,
@@ -288,17 +289,31 @@ export function placeSceneLast(data: CanvasData, sceneId: string): CanvasData {
   return patchScene(data, sceneId, { sequence });
 }
 
+/** The chapter in its new book, numbered as the native move numbers it: last there, 1 when alone. */
 export function moveChapterToBook(data: CanvasData, chapterId: string, bookId: string): CanvasData {
   const book = data.books.find((b) => b.id === bookId);
   const bookTitle = book ? book.title : null;
+  const others = data.chapters.filter((c) => c.book_id === bookId && c.id !== chapterId);
+  const sequence = others.length === 0 ? 1 : Math.max(...others.map((c) => c.sequence)) + 1;
   return {
     ...data,
     chapters: data.chapters.map((c) =>
-      c.id === chapterId ? { ...c, book_id: bookId, book_title: bookTitle } : c,
+      c.id === chapterId ? { ...c, book_id: bookId, book_title: bookTitle, sequence } : c,
     ),
     scenes: data.scenes.map((s) =>
       s.chapter_id === chapterId ? { ...s, book_id: bookId, book_title: bookTitle } : s,
     ),
+  };
+}
+
+export function patchChapter(
+  data: CanvasData,
+  chapterId: string,
+  fields: Partial<Chapter>,
+): CanvasData {
+  return {
+    ...data,
+    chapters: data.chapters.map((c) => (c.id === chapterId ? { ...c, ...fields } : c)),
   };
 }
 

@@ -20,12 +20,20 @@ import {
   deleteNote,
   deleteScene,
   fetchCanvasData,
+  resequenceChapterScenes,
   saveCanvasConnections,
   updateScene,
 } from '../shell/commands';
 import type { CanvasData, Frame, Note, PositionInput, SceneWithTitles } from '../shell/records';
 import { splitNodeId, toPositionInputs, type CanvasNode } from './canvasModel';
-import { addFrame, addNote, addPastedScene, applyNodePositions, tempId } from './canvasState';
+import {
+  addFrame,
+  addNote,
+  addPastedScene,
+  applyNodePositions,
+  patchScene,
+  tempId,
+} from './canvasState';
 import { onRecordRenamed, recordNotCreated, renameRecord } from './recordRenames';
 import { cancelPendingSave, type CanvasSlots } from './canvasSlots';
 import { storePositions } from './positionSaving';
@@ -174,6 +182,12 @@ export function useCanvasUndo({
         if (!newId) return undefined;
         renameRecord(options.current.setData, 'scene', id, newId);
         await Promise.all([
+          // A new scene is stored last in its chapter; the board shows it back in
+          // its old place, so the store takes that place too. Deleting left the
+          // old number free.
+          resequenceChapterScenes(projectId, chapter.id, [
+            { scene_id: newId, sequence: old.sequence },
+          ]).catch(() => {}),
           ...snapshot.scene_characters
             .filter((l) => l.scene_id === id)
             .map((l) => assignCharacterToScene(projectId, newId, l.character_id)),
@@ -351,6 +365,7 @@ export function useCanvasUndo({
       entry.pasteRecords.push(record);
       const run = async () => {
         let realId: string | undefined;
+        let storedSequence: number | undefined;
         if (item.type === 'note') {
           const old = item.entity as Note;
           realId = (
@@ -380,12 +395,19 @@ export function useCanvasUndo({
           );
           realId = scene?.id;
           if (!realId) throw new Error('No scene ID returned');
+          storedSequence = scene.sequence;
         }
         if (!realId) return;
         record.realId = realId;
         if (generation.current !== gen) return;
         const newId = realId;
         renameRecord(options.current.setData, item.type, temp, newId);
+        // The copy is stored last in its chapter: the stored number replaces the
+        // one it was shown with until now.
+        if (storedSequence !== undefined) {
+          const sequence = storedSequence;
+          options.current.setData((d) => patchScene(d, newId, { sequence }));
+        }
         if (item.type === 'scene') {
           const old = item.entity as SceneWithTitles;
           const snapshot = dataRef.current;

@@ -13,7 +13,7 @@ import {
   resequenceChapterScenes,
 } from '../shell/commands';
 import { splitNodeId } from './canvasModel';
-import { moveChapterToBook } from './canvasState';
+import { moveChapterToBook, patchChapter } from './canvasState';
 import type { PanelId } from './CanvasToolbar';
 import type { CanvasRecords } from './useCanvasRecords';
 import type { SceneEditing } from './useSceneEditing';
@@ -108,8 +108,13 @@ export function useSidebarActions(
       if (type === 'scene') {
         moveScene(moved, target);
       } else {
+        // The chapter shows last in its new book at once; the answer's number wins.
         setData((d) => moveChapterToBook(d, moved, target));
-        reparentChapter(projectId, moved, target).catch(() => revertAfterFailure());
+        reparentChapter(projectId, moved, target)
+          .then(({ chapter }) => {
+            if (chapter) setData((d) => patchChapter(d, moved, { sequence: chapter.sequence }));
+          })
+          .catch(() => revertAfterFailure());
       }
     },
     [moveScene, setData, projectId, revertAfterFailure],

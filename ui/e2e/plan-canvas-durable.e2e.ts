@@ -238,6 +238,40 @@ test('undoing a deleted scene stores it again whole: text, summary, cast, positi
   await expect.poll(() => page.locator('.react-flow__edge').count()).toBe(1);
 });
 
+test("a deleted scene brought back by undo keeps its place among its chapter's scenes", async () => {
+  const project = seedProject(app.program, 'Three Quays', [
+    {
+      title: 'Book One',
+      chapters: [
+        { title: 'Arrival', scenes: [{ title: 'Pier' }, { title: 'Inn' }, { title: 'Dock' }] },
+      ],
+    },
+  ]);
+  const [pier, inn, dock] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, inn).waitFor();
+  await card(page, inn).locator('.scene-card__breadcrumb').click();
+  await page.keyboard.press('Backspace');
+  const arrival = sqlText(project.books[0].chapters[0].id);
+  const innRows = () =>
+    rows(`SELECT id FROM scenes WHERE title = 'Inn' AND chapter_id = ${arrival};`);
+  await expect.poll(innRows, { timeout: 10_000 }).toEqual([]);
+  await page.keyboard.press('Control+z');
+  await expect.poll(() => innRows().length, { timeout: 10_000 }).toBe(1);
+  const expected = [pier, innRows()[0], dock];
+  const storedOrder = () =>
+    rows(`SELECT id FROM scenes WHERE chapter_id = ${arrival} ORDER BY sequence;`);
+  await expect.poll(storedOrder, { timeout: 10_000 }).toEqual(expected);
+  await page.reload();
+  await page.getByRole('button', { name: 'Story Tree' }).click();
+  const shownOrder = () =>
+    page
+      .getByTestId('story-tree')
+      .locator('.vc-tree-scene')
+      .evaluateAll((els) => els.map((el) => el.getAttribute('data-node-key')));
+  await expect.poll(shownOrder).toEqual(expected.map((id) => `scene:${id}`));
+});
+
 test('a pasted scene is stored where it was pasted', async () => {
   const project = seedHarbour();
   const [harbour] = project.sceneIds;
@@ -259,6 +293,41 @@ test('a pasted scene is stored where it was pasted', async () => {
   expect(x).toBeCloseTo(target.x, -1);
   expect(y).toBeCloseTo(target.y, -1);
   expect(page.consoleLines.filter((l) => l.includes('UNIQUE'))).toEqual([]);
+});
+
+test('a pasted scene takes its stored place in the story tree, last in its chapter', async () => {
+  const project = seedProject(app.program, 'Three Quays', [
+    {
+      title: 'Book One',
+      chapters: [
+        { title: 'Arrival', scenes: [{ title: 'Pier' }, { title: 'Inn' }, { title: 'Dock' }] },
+      ],
+    },
+  ]);
+  const [pier, inn, dock] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, pier).waitFor();
+  await card(page, pier).locator('.scene-card__breadcrumb').click();
+  await page.keyboard.press('Control+c');
+  const board = (await page.getByTestId('canvas-board').boundingBox())!;
+  await page.mouse.click(board.x + board.width - 300, board.y + board.height - 200);
+  await page.keyboard.press('Control+v');
+  const copy = () =>
+    rows(
+      `SELECT id FROM scenes WHERE title = 'Pier (copy)' AND chapter_id = ${sqlText(project.books[0].chapters[0].id)};`,
+    )[0];
+  await expect.poll(copy, { timeout: 10_000 }).toBeTruthy();
+  await page.getByRole('button', { name: 'Story Tree' }).click();
+  const tree = page.getByTestId('story-tree');
+  const shownOrder = () =>
+    tree
+      .locator('.vc-tree-scene')
+      .evaluateAll((els) => els.map((el) => el.getAttribute('data-node-key')));
+  const expected = [pier, inn, dock, copy()].map((id) => `scene:${id}`);
+  await expect.poll(shownOrder).toEqual(expected);
+  await page.reload();
+  await page.getByRole('button', { name: 'Story Tree' }).click();
+  await expect.poll(shownOrder).toEqual(expected);
 });
 
 test('a scene written in the editor splits between its paragraphs', async () => {
@@ -343,6 +412,46 @@ test('a scene moved in the story tree shows last in its new chapter at once', as
       timeout: 10_000,
     })
     .toBe(storm);
+  await page.reload();
+  await page.getByRole('button', { name: 'Story Tree' }).click();
+  await expect.poll(shownOrder).toEqual(expected);
+});
+
+test('a chapter moved in the story tree shows last in its new book at once', async () => {
+  const project = seedProject(app.program, 'Two Shores', [
+    {
+      title: 'North',
+      chapters: [
+        { title: 'Ferry', scenes: [{ title: 'Deck' }] },
+        { title: 'Quay', scenes: [] },
+      ],
+    },
+    {
+      title: 'South',
+      chapters: [
+        { title: 'Market', scenes: [] },
+        { title: 'Lighthouse', scenes: [] },
+      ],
+    },
+  ]);
+  const [north, south] = project.books;
+  const [ferry] = north.chapters;
+  const page = await app.open(`/projects/${project.id}`);
+  await page.getByRole('button', { name: 'Story Tree' }).click();
+  const tree = page.getByTestId('story-tree');
+  const row = (key: string) => tree.locator(`[data-node-key="${key}"]`);
+  const shownOrder = () =>
+    tree
+      .locator('[data-node-key^="chapter:"]')
+      .evaluateAll((els) => els.map((el) => el.getAttribute('data-node-key')));
+  await row(`chapter:${ferry.id}`).dragTo(row(`book:${south.id}`));
+  const expected = [north.chapters[1], ...south.chapters, ferry].map((c) => `chapter:${c.id}`);
+  await expect.poll(shownOrder).toEqual(expected);
+  await expect
+    .poll(() => rows(`SELECT book_id FROM chapters WHERE id = ${sqlText(ferry.id)};`)[0], {
+      timeout: 10_000,
+    })
+    .toBe(south.id);
   await page.reload();
   await page.getByRole('button', { name: 'Story Tree' }).click();
   await expect.poll(shownOrder).toEqual(expected);

@@ -20,12 +20,14 @@ import { useIsMobile } from '../shell/useIsMobile';
 import { BookRevisionsMenu } from './BookRevisionsMenu';
 import { DevicePreview } from './DevicePreview';
 import { FinalizeSettings } from './FinalizeSettings';
+import type { PrintPage } from './paginate';
 import { cleanCoverUrl, layoutFromAnswer, readMirror, writeMirror } from './layoutStore';
 import { SpreadViewer } from './SpreadViewer';
 import { usePagination } from './usePagination';
 import './finalize.css';
 
 const SAVE_DELAY_MS = 800;
+const noPages: PrintPage[] = [];
 
 interface PendingSave {
   timer: ReturnType<typeof setTimeout>;
@@ -306,7 +308,9 @@ export function FinalizeWorkspace() {
       projectId={projectId}
       bookContent={content}
       onBookContentChange={setContent}
-      pages={pagination.pages}
+      // The readiness report counts the whole book: a long book's first pages,
+      // shown while the rest is laid out, would read as a short book of empty chapters.
+      pages={pagination.isPartial ? noPages : pagination.pages}
       chapters={chapters}
     />
   );
