@@ -137,7 +137,9 @@ export function MatterTextEditor({
     const timer = setTimeout(() => {
       if (editor.isDestroyed) return;
       setWords(countPlainWords(editor.getText()));
-      editor.commands.focus('end');
+      // On a busy machine this comes late: an author already writing here keeps
+      // the caret where the keys put it, or the next words land at the end.
+      if (!editor.isFocused) editor.commands.focus('end');
     }, 50);
     return () => clearTimeout(timer);
   }, [open, value, editor]);
