@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import * as commands from '../shell/commands';
-import { addWaitingSave } from '../shell/waitingSaves';
+import { orderedWaitingSave } from '../shell/orderedWaitingSave';
 import { ExportBookDialog } from './ExportBookDialog';
 import * as txt from './exportTxt';
 import * as epub from './exportEpub';
@@ -175,18 +175,11 @@ test('failures: a plain-text rejection shows "Export failed", an Error its messa
 
 test('the words waiting for their autosave are stored before the book is read; while they cannot be, nothing is exported', async () => {
   const order: string[] = [];
-  let stored = false;
   fetchExportData.mockImplementation(async () => {
     order.push('read');
     return sampleBook();
   });
-  const remove = addWaitingSave({
-    isWaiting: () => true,
-    save: async () => {
-      order.push('save');
-      return stored;
-    },
-  });
+  const waiting = orderedWaitingSave(order);
   try {
     show();
     fireEvent.click(exportButton());
@@ -194,12 +187,12 @@ test('the words waiting for their autosave are stored before the book is read; w
     expect(order).toEqual(['save']);
     expect(exportTxt).not.toHaveBeenCalled();
 
-    stored = true;
+    waiting.storeFromNowOn();
     fireEvent.click(exportButton());
     await screen.findByText('Exported as TXT successfully!');
     expect(order).toEqual(['save', 'save', 'read']);
   } finally {
-    remove();
+    waiting.remove();
   }
 });
 

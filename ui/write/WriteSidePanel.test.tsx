@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testi
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as commands from '../shell/commands';
 import { addWaitingSave } from '../shell/waitingSaves';
+import { orderedWaitingSave } from '../shell/orderedWaitingSave';
 import type {
   CanvasData,
   Character,
@@ -491,18 +492,11 @@ describe('revisions', () => {
   it('a snapshot stores the words still waiting first, and is refused while they cannot be', async () => {
     c.listRevisions.mockResolvedValue([]);
     const order: string[] = [];
-    let stored = false;
     c.createManualRevision.mockImplementation(async () => {
       order.push('snapshot');
       return {} as never;
     });
-    const remove = addWaitingSave({
-      isWaiting: () => true,
-      save: async () => {
-        order.push('save');
-        return stored;
-      },
-    });
+    const waiting = orderedWaitingSave(order);
     try {
       setup();
       openSection('Revisions');
@@ -511,13 +505,13 @@ describe('revisions', () => {
       expect((await screen.findByRole('alert')).textContent).toMatch(/^No snapshot saved/);
       expect(order).toEqual(['save']);
 
-      stored = true;
+      waiting.storeFromNowOn();
       fireEvent.click(screen.getByText('Save Snapshot'));
       fireEvent.click(screen.getByText('Save'));
       await waitFor(() => expect(order).toEqual(['save', 'save', 'snapshot']));
       expect(screen.queryByRole('alert')).toBeNull();
     } finally {
-      remove();
+      waiting.remove();
     }
   });
 

@@ -1,7 +1,7 @@
 import { act, cleanup, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as commands from '../shell/commands';
-import { addWaitingSave } from '../shell/waitingSaves';
+import { orderedWaitingSave } from '../shell/orderedWaitingSave';
 import { contentDigest } from './sidePanelModel';
 import { AUTO_REVISION_INTERVAL, useAutoRevisions } from './useAutoRevisions';
 
@@ -56,27 +56,20 @@ describe('automatic revisions', () => {
 
   it('stores the words still waiting first, and makes none while they cannot be stored', async () => {
     const order: string[] = [];
-    let stored = false;
     c.createAutoRevision.mockImplementation(async () => {
       order.push('revision');
       return { skipped: true } as never;
     });
-    const remove = addWaitingSave({
-      isWaiting: () => true,
-      save: async () => {
-        order.push('save');
-        return stored;
-      },
-    });
+    const waiting = orderedWaitingSave(order);
     try {
       setup({ sceneId: 's1', content: '<p>typed last</p>' });
       await tick();
       expect(order).toEqual(['save']);
-      stored = true;
+      waiting.storeFromNowOn();
       await tick();
       expect(order).toEqual(['save', 'save', 'revision']);
     } finally {
-      remove();
+      waiting.remove();
     }
   });
 
