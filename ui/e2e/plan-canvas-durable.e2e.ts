@@ -25,6 +25,24 @@ function seedHarbour(): SeededProject {
   ]);
 }
 
+function seedThreeQuays(): SeededProject {
+  return seedProject(app.program, 'Three Quays', [
+    {
+      title: 'Book One',
+      chapters: [
+        { title: 'Arrival', scenes: [{ title: 'Pier' }, { title: 'Inn' }, { title: 'Dock' }] },
+      ],
+    },
+  ]);
+}
+
+/** The node keys of the story tree's rows that match `rows`, top to bottom. */
+const treeOrder = (page: Page, rows: string) =>
+  page
+    .getByTestId('story-tree')
+    .locator(rows)
+    .evaluateAll((els) => els.map((el) => el.getAttribute('data-node-key')));
+
 /** A screen point on the board in canvas coordinates, from the viewport's transform. */
 async function toCanvas(page: Page, x: number, y: number) {
   const board = (await page.locator('.react-flow').boundingBox())!;
@@ -239,14 +257,7 @@ test('undoing a deleted scene stores it again whole: text, summary, cast, positi
 });
 
 test("a deleted scene brought back by undo keeps its place among its chapter's scenes", async () => {
-  const project = seedProject(app.program, 'Three Quays', [
-    {
-      title: 'Book One',
-      chapters: [
-        { title: 'Arrival', scenes: [{ title: 'Pier' }, { title: 'Inn' }, { title: 'Dock' }] },
-      ],
-    },
-  ]);
+  const project = seedThreeQuays();
   const [pier, inn, dock] = project.sceneIds;
   const page = await app.open(`/projects/${project.id}`);
   await card(page, inn).waitFor();
@@ -264,11 +275,7 @@ test("a deleted scene brought back by undo keeps its place among its chapter's s
   await expect.poll(storedOrder, { timeout: 10_000 }).toEqual(expected);
   await page.reload();
   await page.getByRole('button', { name: 'Story Tree' }).click();
-  const shownOrder = () =>
-    page
-      .getByTestId('story-tree')
-      .locator('.vc-tree-scene')
-      .evaluateAll((els) => els.map((el) => el.getAttribute('data-node-key')));
+  const shownOrder = () => treeOrder(page, '.vc-tree-scene');
   await expect.poll(shownOrder).toEqual(expected.map((id) => `scene:${id}`));
 });
 
@@ -296,14 +303,7 @@ test('a pasted scene is stored where it was pasted', async () => {
 });
 
 test('a pasted scene takes its stored place in the story tree, last in its chapter', async () => {
-  const project = seedProject(app.program, 'Three Quays', [
-    {
-      title: 'Book One',
-      chapters: [
-        { title: 'Arrival', scenes: [{ title: 'Pier' }, { title: 'Inn' }, { title: 'Dock' }] },
-      ],
-    },
-  ]);
+  const project = seedThreeQuays();
   const [pier, inn, dock] = project.sceneIds;
   const page = await app.open(`/projects/${project.id}`);
   await card(page, pier).waitFor();
@@ -318,11 +318,7 @@ test('a pasted scene takes its stored place in the story tree, last in its chapt
     )[0];
   await expect.poll(copy, { timeout: 10_000 }).toBeTruthy();
   await page.getByRole('button', { name: 'Story Tree' }).click();
-  const tree = page.getByTestId('story-tree');
-  const shownOrder = () =>
-    tree
-      .locator('.vc-tree-scene')
-      .evaluateAll((els) => els.map((el) => el.getAttribute('data-node-key')));
+  const shownOrder = () => treeOrder(page, '.vc-tree-scene');
   const expected = [pier, inn, dock, copy()].map((id) => `scene:${id}`);
   await expect.poll(shownOrder).toEqual(expected);
   await page.reload();
@@ -396,10 +392,7 @@ test('a scene moved in the story tree shows last in its new chapter at once', as
   const tree = page.getByTestId('story-tree');
   const row = (key: string) => tree.locator(`[data-node-key="${key}"]`);
   await row(`scene:${harbour}`).dragTo(row(`chapter:${storm}`));
-  const shownOrder = () =>
-    tree
-      .locator('.vc-tree-scene')
-      .evaluateAll((els) => els.map((el) => el.getAttribute('data-node-key')));
+  const shownOrder = () => treeOrder(page, '.vc-tree-scene');
   const expected = [
     `scene:${project.sceneIds[1]}`,
     `scene:${cliffs}`,
@@ -440,10 +433,7 @@ test('a chapter moved in the story tree shows last in its new book at once', asy
   await page.getByRole('button', { name: 'Story Tree' }).click();
   const tree = page.getByTestId('story-tree');
   const row = (key: string) => tree.locator(`[data-node-key="${key}"]`);
-  const shownOrder = () =>
-    tree
-      .locator('[data-node-key^="chapter:"]')
-      .evaluateAll((els) => els.map((el) => el.getAttribute('data-node-key')));
+  const shownOrder = () => treeOrder(page, '[data-node-key^="chapter:"]');
   await row(`chapter:${ferry.id}`).dragTo(row(`book:${south.id}`));
   const expected = [north.chapters[1], ...south.chapters, ferry].map((c) => `chapter:${c.id}`);
   await expect.poll(shownOrder).toEqual(expected);
