@@ -11,7 +11,7 @@ import { test } from 'vitest';
 import { getFontCSS } from '../../ui/export/fonts';
 import { defaultLayout } from '../../ui/export/layout';
 import { contentTypographyCss, pageMetrics } from '../../ui/finalize/paginate';
-import { seededRandom } from '../../ui/e2e/proseBook';
+import { proseScene, type ProseWords } from '../../ui/e2e/proseBook';
 import { setupApp } from '../../ui/e2e/harness';
 import { seedProject, type SeedChapter } from '../../ui/e2e/seed';
 import {
@@ -31,41 +31,22 @@ const VISIBLE_MEASURE = 'vesprel:paginate-visible';
 const OTHER_PAGE = process.env.PAGINATE_BENCH_OTHER_PAGE;
 
 // Words of varied length from a fixed generator, so every run lays out the same book.
-const VOCABULARY =
-  'the a of and to in was she he it that her his with as had on at for by but not from they which said one all were there would their when been out into them more some could time like than what then about only over other back after before through down again little still never against under'.split(
+const BOOK_WORDS: ProseWords = {
+  common:
+    'the a of and to in was she he it that her his with as had on at for by but not from they which said one all were there would their when been out into them more some could time like than what then about only over other back after before through down again little still never against under'.split(
+      ' ',
+    ),
+  long: 'lighthouse harbour lantern shoreline weathered merchant whispered remembered distance northward travelling afterwards'.split(
     ' ',
-  );
-const LONG_WORDS =
-  'lighthouse harbour lantern shoreline weathered merchant whispered remembered distance northward travelling afterwards'.split(
-    ' ',
-  );
-
-function sceneHtml(seed: number, words: number): string {
-  const next = seededRandom(seed * 2654435761);
-  const paragraphs: string[] = [];
-  let left = words;
-  while (left > 0) {
-    const size = Math.min(left, 40 + Math.floor(next() * 160));
-    const parts: string[] = [];
-    for (let i = 0; i < size; i++) {
-      const pool = next() < 0.15 ? LONG_WORDS : VOCABULARY;
-      let word = pool[Math.floor(next() * pool.length)];
-      if (i === 0) word = word[0].toUpperCase() + word.slice(1);
-      if (next() < 0.05 && i > 0) word = `<em>${word}</em>`;
-      parts.push(word);
-    }
-    paragraphs.push(`<p>${parts.join(' ')}.</p>`);
-    left -= size;
-  }
-  return paragraphs.join('');
-}
+  ),
+};
 
 function bookChapters(chapters: number, scenes: number): SeedChapter[] {
   return Array.from({ length: chapters }, (_, c) => ({
     title: `Chapter ${c + 1}`,
     scenes: Array.from({ length: scenes }, (_, s) => ({
       title: `Scene ${s + 1}`,
-      content: sceneHtml(c * 100 + s + 1, 1000),
+      content: proseScene((c * 100 + s + 1) * 2654435761, 1000, BOOK_WORDS),
     })),
   }));
 }

@@ -17,15 +17,23 @@ export function seededRandom(seed: number): () => number {
   };
 }
 
+/** The words a book of prose is made of: short common ones, and one in about seven long. */
+export interface ProseWords {
+  common: string[];
+  long: string[];
+}
+
+const PLAIN_WORDS: ProseWords = { common: VOCABULARY, long: LONG_WORDS };
+
 /** A scene of paragraphs of 40 to 200 words from a fixed generator, a few words in italics. */
-export function proseScene(seed: number, words: number): string {
+export function proseScene(seed: number, words: number, from = PLAIN_WORDS): string {
   const next = seededRandom(seed);
   const paragraphs: string[] = [];
   for (let left = words; left > 0;) {
     const size = Math.min(left, 40 + Math.floor(next() * 160));
     const parts: string[] = [];
     for (let i = 0; i < size; i++) {
-      const pool = next() < 0.15 ? LONG_WORDS : VOCABULARY;
+      const pool = next() < 0.15 ? from.long : from.common;
       let word = pool[Math.floor(next() * pool.length)];
       if (i === 0) word = word[0].toUpperCase() + word.slice(1);
       else if (next() < 0.05) word = `<em>${word}</em>`;
