@@ -341,13 +341,19 @@ describe('summary', () => {
 });
 
 describe('notes', () => {
-  it('reads each scene its own notes and writes a change to the scene it was typed for', async () => {
+  /** The notes of scene s2, stored earlier, opened in the panel under fake timers. */
+  const openNotesOfS2 = () => {
     vi.useFakeTimers();
     window.localStorage.setItem('vesprel:sceneNotes:s2', 'Earlier note');
     const { rerender } = setup();
     openSection('Notes');
     const area = () =>
       screen.getByPlaceholderText('Reminders for this scene...') as HTMLTextAreaElement;
+    return { rerender, area };
+  };
+
+  it('reads each scene its own notes and writes a change to the scene it was typed for', async () => {
+    const { rerender, area } = openNotesOfS2();
     expect(area().value).toBe('Earlier note');
     fireEvent.change(area(), { target: { value: 'Knife in the drawer' } });
     rerender({ selectedSceneId: 's1', sceneDetails: details({}, { id: 's1' }) });
@@ -358,12 +364,7 @@ describe('notes', () => {
   });
 
   it('a scene selected again before its notes were written shows what was typed, then and after the write', async () => {
-    vi.useFakeTimers();
-    window.localStorage.setItem('vesprel:sceneNotes:s2', 'Earlier note');
-    const { rerender } = setup();
-    openSection('Notes');
-    const area = () =>
-      screen.getByPlaceholderText('Reminders for this scene...') as HTMLTextAreaElement;
+    const { rerender, area } = openNotesOfS2();
     fireEvent.change(area(), { target: { value: 'Earlier note, and the tide' } });
     rerender({ selectedSceneId: 's1', sceneDetails: details({}, { id: 's1' }) });
     rerender({ selectedSceneId: 's2', sceneDetails: details() });
