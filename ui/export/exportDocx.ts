@@ -20,6 +20,8 @@ export type DocxAlignment = 'left' | 'center' | 'right' | 'justify';
 
 export interface DocxRunSpec {
   text?: string;
+  /** Line breaks before the text, within its paragraph. */
+  lineBreaks?: number;
   /** The run shows the current page number instead of text. */
   pageNumber?: boolean;
   bold?: boolean;
@@ -83,10 +85,12 @@ export function docxParagraphsFromHtml(
       continue;
     }
     const runs: DocxRunSpec[] = [];
-    collectRuns(element, { bold: false, italics: false, underline: false, strike: false }, runs, {
-      font,
-      size,
-    });
+    collectRuns(
+      element,
+      { bold: false, italics: false, underline: false, strike: false },
+      { runs, breaks: 0, top: element },
+      { font, size },
+    );
     if (runs.length === 0) continue;
     const tag = element.tagName.toLowerCase();
     const heading = tag === 'h1' ? 1 : tag === 'h2' ? 2 : tag === 'h3' ? 3 : undefined;
@@ -108,26 +112,48 @@ interface RunFlags {
   strike: boolean;
 }
 
+/** The runs of one paragraph, and the line breaks still owed before the next text. */
+interface RunCollection {
+  runs: DocxRunSpec[];
+  breaks: number;
+  top: Element;
+}
+
+// Blocks inside a paragraph's element: the items of a list, the paragraphs of a
+// callout or a quote. Each starts a line of its own, as a line break does, or
+// their words would run together ("one" and "two" read as "onetwo").
+const innerBlocks = new Set(['p', 'div', 'li', 'ul', 'ol', 'blockquote', 'h1', 'h2', 'h3', 'pre']);
+
 function collectRuns(
   node: Node,
   inherited: RunFlags,
-  runs: DocxRunSpec[],
+  into: RunCollection,
   base: { font: string; size: number },
 ): void {
   if (node.nodeType === Node.TEXT_NODE) {
     const text = node.textContent ?? '';
-    if (text !== '') runs.push({ text, ...inherited, ...base });
+    if (text === '') return;
+    const lineBreaks = into.runs.length > 0 ? into.breaks : 0;
+    into.runs.push({ text, ...(lineBreaks > 0 ? { lineBreaks } : {}), ...inherited, ...base });
+    into.breaks = 0;
     return;
   }
   if (node.nodeType !== Node.ELEMENT_NODE) return;
   const tag = (node as Element).tagName.toLowerCase();
+  if (tag === 'br') {
+    into.breaks += 1;
+    return;
+  }
+  const block = node !== into.top && innerBlocks.has(tag);
+  if (block) into.breaks = Math.max(into.breaks, 1);
   const flags: RunFlags = {
     bold: inherited.bold || tag === 'strong' || tag === 'b',
     italics: inherited.italics || tag === 'em' || tag === 'i',
     underline: inherited.underline || tag === 'u',
     strike: inherited.strike || tag === 's' || tag === 'del' || tag === 'strike',
   };
-  for (const child of Array.from(node.childNodes)) collectRuns(child, flags, runs, base);
+  for (const child of Array.from(node.childNodes)) collectRuns(child, flags, into, base);
+  if (block) into.breaks = Math.max(into.breaks, 1);
 }
 
 function headingAlignment(layout: LayoutSettings): DocxAlignment {
@@ -404,6 +430,7 @@ function toParagraph(docx: DocxModule, spec: DocxParagraphSpec) {
           ...(run.pageNumber
             ? { children: [docx.PageNumber.CURRENT] }
             : { text: dropXmlInvalidCharacters(run.text ?? '') }),
+          ...(run.lineBreaks ? { break: run.lineBreaks } : {}),
           ...(run.bold ? { bold: true } : {}),
           ...(run.italics ? { italics: true } : {}),
           ...(run.underline ? { underline: { type: docx.UnderlineType.SINGLE } } : {}),
