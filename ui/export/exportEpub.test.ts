@@ -172,6 +172,35 @@ describe('buildEpub', () => {
     expect(await read('OEBPS/section-0006.xhtml')).toContain('Inland &lt;Road&gt;');
   });
 
+  test('a blank book or chapter title is named, so no contents link or document title is empty', async () => {
+    const data = sampleBook();
+    data.book.title = '  ';
+    data.chapters[0].title = '';
+    data.chapters[1].title = '\u0001 ';
+    const zip = await JSZip.loadAsync(await buildEpub(data, completeLayout({})));
+    const read = (name: string) => zip.file(name)!.async('string');
+    const xml = async (name: string) =>
+      new DOMParser().parseFromString(await read(name), 'application/xml');
+    const nav = await xml('OEBPS/nav.xhtml');
+    const links = Array.from(nav.getElementsByTagName('a')).map((a) => a.textContent);
+    expect(links).toEqual([
+      'Half Title',
+      'Title Page',
+      'Copyright',
+      'Contents',
+      'Chapter 1',
+      'Chapter 2',
+    ]);
+    const ncx = await xml('OEBPS/toc.ncx');
+    expect(ncx.getElementsByTagName('docTitle')[0].textContent).toBe('Untitled');
+    const opf = await xml('OEBPS/content.opf');
+    expect(opf.getElementsByTagName('dc:title')[0].textContent).toBe('Untitled');
+    for (const name of Object.keys(zip.files).filter((n) => n.endsWith('.xhtml'))) {
+      const title = (await xml(name)).getElementsByTagName('title')[0].textContent ?? '';
+      expect(title.trim(), name).not.toBe('');
+    }
+  });
+
   test('characters XML does not allow are dropped from every file', async () => {
     const data = sampleBook();
     data.book.title = 'Salt\u0001 Road\uffff';
