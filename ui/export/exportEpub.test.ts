@@ -297,6 +297,39 @@ describe('buildEpub', () => {
     });
   });
 
+  test('an uploaded file that is empty or no picture is left out, not packed as a corrupt image', async () => {
+    const bodies: Record<string, BodyInit> = {
+      '/asset/zero.png': new Uint8Array(),
+      '/asset/text.png': 'not an image at all',
+      '/asset/text.jpg': '<p>no</p>',
+      '/asset/ok.png': new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+      '/asset/ok.svg': '<svg xmlns="http://www.w3.org/2000/svg"></svg>',
+    };
+    const types: Record<string, string> = {
+      png: 'image/png',
+      jpg: 'image/jpeg',
+      svg: 'image/svg+xml',
+    };
+    vi.stubGlobal('fetch', async (url: string) => {
+      return new Response(bodies[url], { headers: { 'content-type': types[url.split('.')[1]] } });
+    });
+    const data = sampleBook();
+    data.chapters[0].scenes[0].content = Object.keys(bodies)
+      .map((url) => `<p><img src="${url}" alt="">${url}</p>`)
+      .join('');
+    const zip = await JSZip.loadAsync(await buildEpub(data, completeLayout(null)));
+    const chapter = await zip.file('OEBPS/section-0005.xhtml')!.async('string');
+    expect(chapter.match(/<img[^>]*>/g)).toEqual([
+      '<img src="images/image-1.png" alt="" />',
+      '<img src="images/image-2.svg" alt="" />',
+    ]);
+    expect(Object.keys(zip.files).filter((n) => n.includes('images/'))).toEqual([
+      'OEBPS/images/image-1.png',
+      'OEBPS/images/image-2.svg',
+    ]);
+    vi.unstubAllGlobals();
+  });
+
   test('uploaded scene images are embedded; any other address is dropped and never fetched', async () => {
     const fetched: string[] = [];
     vi.stubGlobal('fetch', async (url: string) => {
