@@ -37,6 +37,11 @@ describe('docxParagraphsFromHtml', () => {
       ['Note one.\nNote two.'],
     ],
     ['<blockquote><p>Q</p></blockquote><p>After</p>', ['Q', 'After']],
+    // A scene stored as plain text reads as the print preview shows it.
+    [
+      '  bare text first\n\n then a second\npart of it \n',
+      ['bare text first', 'then a second part of it'],
+    ],
   ])('%j reads as %j', (html, expected) => {
     expect(docxParagraphsFromHtml(html, 'Lora', 22, 1.5, 'left').map(lines)).toEqual(expected);
   });
@@ -54,12 +59,13 @@ describe('docxParagraphsFromHtml', () => {
     );
     expect(paragraphs.map((p) => (p.pageBreak ? 'BREAK' : lines(p)))).toEqual([
       'A bc d e',
+      'loose text',
       'Head',
       'Q',
       'one\ntwo',
       'BREAK',
     ]);
-    const [first, heading, quote] = paragraphs;
+    const [first, , heading, quote] = paragraphs;
     expect(first.alignment).toBe('justify');
     expect(first.spacing).toEqual({ after: 110, line: 360 });
     expect(

@@ -3,7 +3,13 @@
 // rules read and test without the writer), then handed to the DOCX writer, which
 // is loaded on first use.
 import type { ExportData } from '../shell/records';
-import { htmlToPlainText, sanitizeFileName, saveBlobToFile, separatorGlyph } from './exportUtils';
+import {
+  bareTextParagraphs,
+  htmlToPlainText,
+  sanitizeFileName,
+  saveBlobToFile,
+  separatorGlyph,
+} from './exportUtils';
 import { dropXmlInvalidCharacters } from './xmlText';
 import type { LayoutSettings } from './layout';
 import {
@@ -66,6 +72,8 @@ const pageBreak = (): DocxParagraphSpec => ({ pageBreak: true, runs: [] });
 /**
  * The paragraphs of one scene's HTML: each top-level element with text becomes one
  * paragraph of formatted runs (a list or a callout box becomes one paragraph).
+ * Text outside any element (a scene stored as plain text) gives the paragraphs
+ * the print preview shows for it; it was left out, and its words lost.
  */
 export function docxParagraphsFromHtml(
   html: string,
@@ -77,7 +85,25 @@ export function docxParagraphsFromHtml(
   const container = document.createElement('template');
   container.innerHTML = html;
   const paragraphs: DocxParagraphSpec[] = [];
-  for (const element of Array.from(container.content.children)) {
+  const bodyParagraph = (runs: DocxRunSpec[], tag = 'p'): DocxParagraphSpec => {
+    const heading = tag === 'h1' ? 1 : tag === 'h2' ? 2 : tag === 'h3' ? 3 : undefined;
+    return {
+      alignment: textAlign === 'justify' ? 'justify' : 'left',
+      ...(heading ? { heading } : {}),
+      ...(tag === 'blockquote' ? { indentLeft: 720 } : {}),
+      spacing: { after: Math.round(size * 5), line: Math.round(lineHeight * 240) },
+      runs,
+    };
+  };
+  for (const node of Array.from(container.content.childNodes)) {
+    if (node.nodeType === Node.TEXT_NODE) {
+      for (const text of bareTextParagraphs(node.textContent ?? '')) {
+        paragraphs.push(bodyParagraph([{ text, ...plainRun, font, size }]));
+      }
+      continue;
+    }
+    if (node.nodeType !== Node.ELEMENT_NODE) continue;
+    const element = node as Element;
     if (element.classList.contains('scene-separator')) continue;
     if (element.classList.contains('inline-chapter-header')) continue;
     if (element.hasAttribute('data-page-break')) {
@@ -85,22 +111,9 @@ export function docxParagraphsFromHtml(
       continue;
     }
     const runs: DocxRunSpec[] = [];
-    collectRuns(
-      element,
-      { bold: false, italics: false, underline: false, strike: false },
-      { runs, breaks: 0, top: element },
-      { font, size },
-    );
+    collectRuns(element, plainRun, { runs, breaks: 0, top: element }, { font, size });
     if (runs.length === 0) continue;
-    const tag = element.tagName.toLowerCase();
-    const heading = tag === 'h1' ? 1 : tag === 'h2' ? 2 : tag === 'h3' ? 3 : undefined;
-    paragraphs.push({
-      alignment: textAlign === 'justify' ? 'justify' : 'left',
-      ...(heading ? { heading } : {}),
-      ...(tag === 'blockquote' ? { indentLeft: 720 } : {}),
-      spacing: { after: Math.round(size * 5), line: Math.round(lineHeight * 240) },
-      runs,
-    });
+    paragraphs.push(bodyParagraph(runs, element.tagName.toLowerCase()));
   }
   return paragraphs;
 }
@@ -111,6 +124,8 @@ interface RunFlags {
   underline: boolean;
   strike: boolean;
 }
+
+const plainRun: RunFlags = { bold: false, italics: false, underline: false, strike: false };
 
 /** The runs of one paragraph, and the line breaks still owed before the next text. */
 interface RunCollection {
