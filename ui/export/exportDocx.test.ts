@@ -20,9 +20,9 @@ async function documentParts(bytes: Uint8Array) {
   };
 }
 
-/** A paragraph's text with its line breaks as line feeds. */
+/** A paragraph's text with its line breaks as line feeds (a line feed in a run's text, which a word processor shows as a space, as "⏎"). */
 const lines = (p: DocxParagraphSpec) =>
-  p.runs.map((r) => '\n'.repeat(r.lineBreaks ?? 0) + (r.text ?? '')).join('');
+  p.runs.map((r) => '\n'.repeat(r.lineBreaks ?? 0) + (r.text ?? '').replaceAll('\n', '⏎')).join('');
 
 describe('docxParagraphsFromHtml', () => {
   // A paragraph holds its line breaks, and the items of a list or the paragraphs
@@ -37,6 +37,7 @@ describe('docxParagraphsFromHtml', () => {
       ['Note one.\nNote two.'],
     ],
     ['<blockquote><p>Q</p></blockquote><p>After</p>', ['Q', 'After']],
+    ['<pre><code>code\n  block\n</code></pre>', ['code\n  block']],
     // A scene stored as plain text reads as the print preview shows it.
     [
       '  bare text first\n\n then a second\npart of it \n',
@@ -113,6 +114,24 @@ describe('docxParagraphsFromHtml', () => {
 });
 
 describe('buildDocxSpec', () => {
+  test('a dedication or epigraph of several paragraphs keeps each on a line of its own', () => {
+    const spec = buildDocxSpec(
+      sampleBook(),
+      completeLayout({
+        showTitlePage: false,
+        showCopyrightPage: false,
+        showDedicationPage: true,
+        dedicationText: '<p>For Mum.</p><p>And for <em>Dad</em>.</p>',
+        showEpigraphPage: true,
+        epigraphText: '<p>The sea</p><p>has voices.</p>',
+      }),
+    );
+    const italic = spec.sections[0].children.filter(
+      (p) => p.runs.length > 0 && p.runs.every((r) => r.italics),
+    );
+    expect(italic.map(lines)).toEqual(['For Mum.\nAnd for Dad.', 'The sea\nhas voices.']);
+  });
+
   test('page setup, chapter sections, separators and page numbers', () => {
     const spec = buildDocxSpec(
       sampleBook(),

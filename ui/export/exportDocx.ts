@@ -70,6 +70,26 @@ const twips = (inches: number) => Math.round(inches * 1440);
 const pageBreak = (): DocxParagraphSpec => ({ pageBreak: true, runs: [] });
 
 /**
+ * A matter text's lines as runs of one paragraph, each line after the first on a
+ * line of its own: a dedication of two paragraphs read as one line in the file.
+ */
+function lineRuns(text: string, style: Omit<DocxRunSpec, 'text' | 'lineBreaks'>): DocxRunSpec[] {
+  const runs: DocxRunSpec[] = [];
+  let breaks = 0;
+  text.split('\n').forEach((line, i) => {
+    if (i > 0) breaks += 1;
+    if (line === '') return;
+    runs.push({
+      text: line,
+      ...(runs.length > 0 && breaks > 0 ? { lineBreaks: breaks } : {}),
+      ...style,
+    });
+    breaks = 0;
+  });
+  return runs;
+}
+
+/**
  * The paragraphs of one scene's HTML: each top-level element with text becomes one
  * paragraph of formatted runs (a list or a callout box becomes one paragraph).
  * Text outside any element (a scene stored as plain text) gives the paragraphs
@@ -147,10 +167,20 @@ function collectRuns(
 ): void {
   if (node.nodeType === Node.TEXT_NODE) {
     const text = node.textContent ?? '';
-    if (text === '') return;
-    const lineBreaks = into.runs.length > 0 ? into.breaks : 0;
-    into.runs.push({ text, ...(lineBreaks > 0 ? { lineBreaks } : {}), ...inherited, ...base });
-    into.breaks = 0;
+    // In preformatted text a line feed is a line of its own; elsewhere it is a space.
+    const lines = node.parentElement?.closest('pre') ? text.split('\n') : [text];
+    lines.forEach((line, i) => {
+      if (i > 0) into.breaks += 1;
+      if (line === '') return;
+      const lineBreaks = into.runs.length > 0 ? into.breaks : 0;
+      into.runs.push({
+        text: line,
+        ...(lineBreaks > 0 ? { lineBreaks } : {}),
+        ...inherited,
+        ...base,
+      });
+      into.breaks = 0;
+    });
     return;
   }
   if (node.nodeType !== Node.ELEMENT_NODE) return;
@@ -246,7 +276,10 @@ export function buildDocxSpec(data: ExportData, layout: LayoutSettings): DocxDoc
       {
         alignment: 'center',
         spacing: { before: 4320 },
-        runs: [{ text: htmlToPlainText(textOf(layout, 'dedicationText')), italics: true, ...body }],
+        runs: lineRuns(htmlToPlainText(textOf(layout, 'dedicationText')), {
+          italics: true,
+          ...body,
+        }),
       },
       pageBreak(),
     );
@@ -255,7 +288,7 @@ export function buildDocxSpec(data: ExportData, layout: LayoutSettings): DocxDoc
     front.push({
       alignment: 'center',
       spacing: { before: 4320 },
-      runs: [{ text: htmlToPlainText(textOf(layout, 'epigraphText')), italics: true, ...body }],
+      runs: lineRuns(htmlToPlainText(textOf(layout, 'epigraphText')), { italics: true, ...body }),
     });
     const attribution = textOf(layout, 'epigraphAttribution');
     if (attribution !== '') {
