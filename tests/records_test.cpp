@@ -148,6 +148,27 @@ TEST(CountWords, Cases) {
   for (const auto& [html, words] : cases) EXPECT_EQ(count_words(html), words) << html;
 }
 
+// A page break's label is the editor's own display: whatever the block holds is
+// no word of the author's, while the words around it still count.
+TEST(CountWords, PageBreakLabelsAreNoWords) {
+  const std::string pb = R"(<div data-page-break="true" class="page-break-node"><span>Page Break</span></div>)";
+  const std::pair<std::string, int64_t> cases[] = {
+      {pb + "<p></p>", 0},
+      {"<p>one two</p>" + pb + "<p>three</p>", 3},
+      {"<p>one</p>" + pb + pb + "<p>two</p>", 2},
+      {"end" + pb + "start", 2},
+      {R"(<DIV class="x" data-page-break><div>a b</div> c</DIV><p>d</p>)", 1},
+      {R"(<div data-page-break='true'>Page Break)", 0},
+      {R"(<div data-page-break="true"><span>Page Break</span></div>)" + std::string(70, 'x'), 1},
+      // Only the attribute makes a page break: named in a value or on another tag it is text.
+      {R"(<div title="data-page-break">a b</div>)", 2},
+      {R"(<div data-page-breaks="1">a b</div>)", 2},
+      {R"(<p data-page-break="true">a b</p>)", 2},
+      {"<p>data-page-break</p>", 1},
+  };
+  for (const auto& [html, words] : cases) EXPECT_EQ(count_words(html), words) << html;
+}
+
 // The counter reads 64 bytes at a time: each separator and joiner, and a tag,
 // land at every position around the block edges and at the very end of the text.
 TEST(CountWords, PiecesAtEveryOffset) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -242,12 +243,10 @@ __attribute__((target("avx512bw,popcnt,bmi"))) const unsigned char* count_blocks
 }
 #endif
 
-}  // namespace
-
 // The two passes of the rule (markup removal, then the split at White_Space) in
 // one pass of bit masks: a tag counts as one blank, a ">" outside a tag joins its
 // neighbours, and a word is a byte of a word whose predecessor is not one.
-int64_t count_words(std::string_view html) {
+int64_t count_markup_words(std::string_view html) {
   const auto* p = reinterpret_cast<const unsigned char*>(html.data());
   const auto* end = p + html.size();
   CountState st;
@@ -266,6 +265,81 @@ int64_t count_words(std::string_view html) {
     count_block(classify(rest + at), n == kBlock ? ~uint64_t{0} : (uint64_t{1} << n) - 1, st);
   }
   return st.words;
+}
+
+constexpr std::string_view kPageBreakAttribute = "data-page-break";
+
+bool ascii_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// "<div" or "</div" (any letter case) ending at a blank, "/" or ">" at `at`.
+bool div_tag_at(std::string_view html, size_t at, bool closing) {
+  size_t i = at + 1 + (closing ? 1 : 0);
+  if (closing && (at + 1 >= html.size() || html[at + 1] != '/')) return false;
+  if (i + 3 > html.size()) return false;
+  for (char want : {'d', 'i', 'v'})
+    if ((html[i++] | 0x20) != want) return false;
+  return i == html.size() || ascii_blank(html[i]) || html[i] == '/' || html[i] == '>';
+}
+
+// Whether the tag text (from "<div" to its ">") names the page-break attribute:
+// names are read between blanks, and quoted values are stepped over.
+bool names_page_break(std::string_view tag) {
+  size_t i = 4;
+  while (i < tag.size()) {
+    while (i < tag.size() && (ascii_blank(tag[i]) || tag[i] == '/')) ++i;
+    size_t start = i;
+    while (i < tag.size() && !ascii_blank(tag[i]) && tag[i] != '/' && tag[i] != '=') ++i;
+    if (tag.substr(start, i - start) == kPageBreakAttribute) return true;
+    while (i < tag.size() && ascii_blank(tag[i])) ++i;
+    if (i >= tag.size() || tag[i] != '=') continue;
+    ++i;
+    while (i < tag.size() && ascii_blank(tag[i])) ++i;
+    if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
+      size_t end = tag.find(tag[i], i + 1);
+      i = end == std::string_view::npos ? tag.size() : end + 1;
+    } else {
+      while (i < tag.size() && !ascii_blank(tag[i])) ++i;
+    }
+  }
+  return false;
+}
+
+// The text with what each page break holds taken out. The editor shows its label
+// ("Page Break") itself and drops whatever such a block holds when it reads the
+// text back, so none of it is the author's words.
+std::string without_page_break_labels(std::string_view html) {
+  std::string out;
+  out.reserve(html.size());
+  size_t copied = 0, at = 0;
+  while ((at = html.find('<', at)) != std::string_view::npos) {
+    size_t tag_end = html.find('>', at);
+    if (tag_end == std::string_view::npos) break;
+    if (!div_tag_at(html, at, false) || !names_page_break(html.substr(at, tag_end - at))) {
+      at = tag_end + 1;
+      continue;
+    }
+    // Skip to the matching "</div>", counting the blocks opened inside it.
+    size_t depth = 1, i = tag_end + 1;
+    while (depth > 0 && (i = html.find('<', i)) != std::string_view::npos) {
+      if (div_tag_at(html, i, false)) ++depth;
+      if (div_tag_at(html, i, true)) --depth;
+      if (depth == 0) break;
+      ++i;
+    }
+    out.append(html.substr(copied, tag_end + 1 - copied));
+    out += ' ';
+    if (i == std::string_view::npos) return out;
+    copied = at = i;
+  }
+  out.append(html.substr(copied));
+  return out;
+}
+
+}  // namespace
+
+int64_t count_words(std::string_view html) {
+  if (html.find(kPageBreakAttribute) == std::string_view::npos) return count_markup_words(html);
+  return count_markup_words(without_page_break_labels(html));
 }
 
 }  // namespace vc

@@ -2,6 +2,7 @@
 import { useEffect, useRef, useState } from 'react';
 import type { Character } from '../shell/records';
 import { characterColor } from './sceneCardRules';
+import { nameInitial } from '../entities/nameInitial';
 
 export interface CharacterAssignMenuProps {
   characters: Character[];
@@ -41,7 +42,7 @@ export function CharacterAssignMenu({ characters, assigned, onToggle }: Characte
               onClick={() => onToggle(c.id, !on)}
             >
               <span className="cast-circle" style={{ background: characterColor(c.id) }}>
-                {c.name.charAt(0).toUpperCase()}
+                {nameInitial(c.name)}
               </span>
               <span className="cast-menu__name">{c.name}</span>
               <input type="checkbox" readOnly checked={on} tabIndex={-1} />

@@ -8,6 +8,7 @@ import { useDisplayScale } from './canvasContexts';
 import type { CanvasNode } from './canvasModel';
 import { EntityNodeFrame } from './EntityNodeFrame';
 import { CHARACTER_BODY, CHARACTER_COLOR, rolePill } from './nodeStyles';
+import { nameInitial } from '../entities/nameInitial';
 
 export const CharacterNode = memo(function CharacterNode({
   data,
@@ -37,7 +38,7 @@ export const CharacterNode = memo(function CharacterNode({
           />
         ) : (
           <span className="entity-node__initial" style={{ fontSize: u(11) }}>
-            {character.name.charAt(0).toUpperCase()}
+            {nameInitial(character.name)}
           </span>
         )
       }

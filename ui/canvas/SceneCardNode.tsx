@@ -30,6 +30,7 @@ import { usePopupClose } from './usePopupClose';
 import { useEditStart, useReopenAfterRename } from './useEditStart';
 import { useDrawTurn } from './drawTurns';
 import { CardIcon } from './cardIcons';
+import { nameInitial } from '../entities/nameInitial';
 
 export const SCENE_STATUSES = ['draft', 'outline', 'revision', 'final'];
 const FALLBACK = '#7B5EA7';
@@ -374,7 +375,7 @@ export const SceneCardNode = memo(function SceneCardNode({
                   title={c.name}
                   style={{ background: characterColor(c.id) }}
                 >
-                  {c.name.charAt(0).toUpperCase()}
+                  {nameInitial(c.name)}
                 </span>
               ))
             )}

@@ -4,6 +4,7 @@ import { characterColor, moodColor } from './sceneCardRules';
 import { isRichTextEmpty, parseRichTextContent } from './richText';
 import { PLACE_COLOR } from './nodeStyles';
 import type { Direction } from './geometry';
+import { nameInitial } from '../entities/nameInitial';
 
 export function SceneCardPreview({
   direction,
@@ -61,7 +62,7 @@ export function SceneCardPreview({
                 fontSize: u(9),
               }}
             >
-              {c.name.charAt(0).toUpperCase()}
+              {nameInitial(c.name)}
             </span>
           ))}
           {characters.length > 4 && (

@@ -8,6 +8,9 @@ describe('piecePreview', () => {
     expect(piecePreview('<p class="x">Tom &amp; <em>Jo</em>\n said</p>')).toBe('Tom & Jo said');
     expect(piecePreview(`<p>${'x'.repeat(151)}</p>`)).toBe(`${'x'.repeat(150)}...`);
     expect(piecePreview('x'.repeat(150))).toBe('x'.repeat(150));
+    // An emoji across the cut is left out whole, not halved.
+    expect(piecePreview(`${'x'.repeat(149)}😀 more`)).toBe(`${'x'.repeat(149)}...`);
+    expect(piecePreview(`${'x'.repeat(148)}😀 more`)).toBe(`${'x'.repeat(148)}😀...`);
   });
 });
 

@@ -1,6 +1,7 @@
 // Pure rules of the canvas's scene-structure actions: the split dialog's previews and
 // the suggestion to add a perspective when a link joins scenes of two books.
 import type { CanvasData, SceneWithTitles } from '../shell/records';
+import { textStart } from '../shell/textStart';
 
 const ENTITIES: Record<string, string> = {
   '&amp;': '&',
@@ -18,7 +19,7 @@ export function piecePreview(piece: string): string {
     .replace(/&(amp|lt|gt|quot|#39|nbsp);/g, (m) => ENTITIES[m])
     .replace(/\s+/g, ' ')
     .trim();
-  return text.length > 150 ? `${text.slice(0, 150)}...` : text;
+  return text.length > 150 ? `${textStart(text, 150)}...` : text;
 }
 
 export interface PerspectivePromptState {

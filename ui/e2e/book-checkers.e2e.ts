@@ -81,7 +81,7 @@ async function openBook(project: ReturnType<typeof seedProject>, title: string, 
   return page;
 }
 
-test('a small book with hostile names, stray characters and remote images: valid, and nothing is fetched', async () => {
+test('a small book with hostile names, an untitled chapter, stray characters and remote images: valid, and nothing is fetched', async () => {
   const book: SeedBook = {
     title: 'Odd\u0001 Book',
     chapters: [
@@ -97,6 +97,8 @@ test('a small book with hostile names, stray characters and remote images: valid
           },
         ],
       },
+      // A chapter left untitled still has a line in the e-book's contents.
+      { title: ' ', scenes: [{ title: 'Two', content: '<p>Untitled words.</p>' }] },
     ],
   };
   const project = seedProject(app.program, 'Odd Project', [book]);

@@ -7,6 +7,7 @@ import {
   removeTrait,
 } from './characterFormModel';
 import { countLabel, filterByName } from './entityListModel';
+import { nameInitial } from './nameInitial';
 import { castCharacters, castPlaces } from './sceneCast';
 import { summaryText } from './summaryText';
 
@@ -128,4 +129,19 @@ describe('summary text', () => {
     ['["not","an object"]', '["not","an object"]'],
     ['{"text":"no html key"}', '{"text":"no html key"}'],
   ])('%j shows %j', (stored, text) => expect(summaryText(stored)).toBe(text));
+});
+
+describe('name initial', () => {
+  it.each([
+    ['ann', 'A'],
+    ['', ''],
+    ['😀 Pip', '😀'],
+    ['𝔄lba', '𝔄'],
+    ['👩‍🚀 Mae', '👩‍🚀'],
+    ['🇫🇷 Luc', '🇫🇷'],
+    ['e\u0301mile', 'E\u0301'],
+    ['ß', 'SS'],
+  ])('%j shows %j', (name, initial) => {
+    expect(nameInitial(name)).toBe(initial);
+  });
 });

@@ -168,6 +168,21 @@ interface PackedImage {
   bytes: Uint8Array;
 }
 
+const startsWith = (bytes: Uint8Array, at: number, text: string) =>
+  Array.from(text).every((c, i) => bytes[at + i] === c.charCodeAt(0));
+
+// The leading bytes each kind of picture begins with. An uploads file that is
+// empty or not a picture (a name's extension is all the served type comes from)
+// would be packed as a corrupt image, and the EPUB rules refuse the whole book.
+const looksLike: Record<string, (bytes: Uint8Array) => boolean> = {
+  'image/png': (b) => startsWith(b, 0, '\x89PNG'),
+  'image/jpeg': (b) => startsWith(b, 0, '\xff\xd8\xff'),
+  'image/jpg': (b) => startsWith(b, 0, '\xff\xd8\xff'),
+  'image/gif': (b) => startsWith(b, 0, 'GIF8'),
+  'image/webp': (b) => startsWith(b, 0, 'RIFF') && startsWith(b, 8, 'WEBP'),
+  'image/svg+xml': (b) => /<svg[\s>]/i.test(new TextDecoder().decode(b)),
+};
+
 function decodeDataUrl(url: string): { mediaType: string; bytes: Uint8Array } | null {
   const match = /^data:([^;,]+)(;[^,]*)?,(.*)$/s.exec(url);
   if (!match) return null;
@@ -178,9 +193,10 @@ function decodeDataUrl(url: string): { mediaType: string; bytes: Uint8Array } | 
       const binary = atob(match[3]);
       const bytes = new Uint8Array(binary.length);
       for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
-      return { mediaType, bytes };
+      return looksLike[mediaType](bytes) ? { mediaType, bytes } : null;
     }
-    return { mediaType, bytes: new TextEncoder().encode(decodeURIComponent(match[3])) };
+    const bytes = new TextEncoder().encode(decodeURIComponent(match[3]));
+    return looksLike[mediaType](bytes) ? { mediaType, bytes } : null;
   } catch {
     return null;
   }

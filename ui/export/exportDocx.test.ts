@@ -1,6 +1,11 @@
 import JSZip from 'jszip';
 import { describe, expect, test } from 'vitest';
-import { buildDocx, buildDocxSpec, docxParagraphsFromHtml } from './exportDocx';
+import {
+  buildDocx,
+  buildDocxSpec,
+  docxParagraphsFromHtml,
+  type DocxParagraphSpec,
+} from './exportDocx';
 import { completeLayout } from './layout';
 import { sampleBook } from './testData';
 
@@ -15,7 +20,33 @@ async function documentParts(bytes: Uint8Array) {
   };
 }
 
+/** A paragraph's text with its line breaks as line feeds (a line feed in a run's text, which a word processor shows as a space, as "⏎"). */
+const lines = (p: DocxParagraphSpec) =>
+  p.runs.map((r) => '\n'.repeat(r.lineBreaks ?? 0) + (r.text ?? '').replaceAll('\n', '⏎')).join('');
+
 describe('docxParagraphsFromHtml', () => {
+  // A paragraph holds its line breaks, and the items of a list or the paragraphs
+  // of a callout each start a line: their words never run together.
+  test.each([
+    ['<p>Line<br>two</p>', ['Line\ntwo']],
+    ['<p>a<br><br>b<br></p><p><br></p>', ['a\n\nb']],
+    ['<ul><li><p>Nets</p></li><li><p>Ropes</p></li></ul>', ['Nets\nRopes']],
+    ['<ol><li>First <em>light</em></li><li>Second bell</li></ol>', ['First light\nSecond bell']],
+    [
+      '<div class="callout-box" data-callout="true"><p>Note one.</p><p>Note two.</p></div>',
+      ['Note one.\nNote two.'],
+    ],
+    ['<blockquote><p>Q</p></blockquote><p>After</p>', ['Q', 'After']],
+    ['<pre><code>code\n  block\n</code></pre>', ['code\n  block']],
+    // A scene stored as plain text reads as the print preview shows it.
+    [
+      '  bare text first\n\n then a second\npart of it \n',
+      ['bare text first', 'then a second part of it'],
+    ],
+  ])('%j reads as %j', (html, expected) => {
+    expect(docxParagraphsFromHtml(html, 'Lora', 22, 1.5, 'left').map(lines)).toEqual(expected);
+  });
+
   test('one paragraph per top-level block, with formatting flags carried down', () => {
     const paragraphs = docxParagraphsFromHtml(
       '<p>A <strong>b<em>c</em></strong> <u>d</u> <del>e</del></p>loose text' +
@@ -27,10 +58,15 @@ describe('docxParagraphsFromHtml', () => {
       1.5,
       'justify',
     );
-    expect(
-      paragraphs.map((p) => (p.pageBreak ? 'BREAK' : p.runs.map((r) => r.text).join(''))),
-    ).toEqual(['A bc d e', 'Head', 'Q', 'onetwo', 'BREAK']);
-    const [first, heading, quote] = paragraphs;
+    expect(paragraphs.map((p) => (p.pageBreak ? 'BREAK' : lines(p)))).toEqual([
+      'A bc d e',
+      'loose text',
+      'Head',
+      'Q',
+      'one\ntwo',
+      'BREAK',
+    ]);
+    const [first, , heading, quote] = paragraphs;
     expect(first.alignment).toBe('justify');
     expect(first.spacing).toEqual({ after: 110, line: 360 });
     expect(
@@ -78,6 +114,24 @@ describe('docxParagraphsFromHtml', () => {
 });
 
 describe('buildDocxSpec', () => {
+  test('a dedication or epigraph of several paragraphs keeps each on a line of its own', () => {
+    const spec = buildDocxSpec(
+      sampleBook(),
+      completeLayout({
+        showTitlePage: false,
+        showCopyrightPage: false,
+        showDedicationPage: true,
+        dedicationText: '<p>For Mum.</p><p>And for <em>Dad</em>.</p>',
+        showEpigraphPage: true,
+        epigraphText: '<p>The sea</p><p>has voices.</p>',
+      }),
+    );
+    const italic = spec.sections[0].children.filter(
+      (p) => p.runs.length > 0 && p.runs.every((r) => r.italics),
+    );
+    expect(italic.map(lines)).toEqual(['For Mum.\nAnd for Dad.', 'The sea\nhas voices.']);
+  });
+
   test('page setup, chapter sections, separators and page numbers', () => {
     const spec = buildDocxSpec(
       sampleBook(),
@@ -156,9 +210,9 @@ describe('buildDocxSpec', () => {
 describe('buildDocx', () => {
   test('the packed file holds the document with its sections, runs and mirrored margins', async () => {
     const layout = completeLayout({ authorName: 'Ada Lane', chapterHeaderUnderline: true });
-    const { names, document, settings } = await documentParts(
-      await buildDocx(sampleBook(), layout),
-    );
+    const book = sampleBook();
+    book.chapters[0].scenes[0].content += '<ul><li><p>Nets</p></li><li><p>Ropes</p></li></ul>';
+    const { names, document, settings } = await documentParts(await buildDocx(book, layout));
     expect(names).toEqual(expect.arrayContaining(['[Content_Types].xml', 'word/document.xml']));
     expect(document).toContain('<w:pgSz w:w="8640" w:h="12960"');
     expect(document).toMatch(
@@ -168,6 +222,9 @@ describe('buildDocx', () => {
     expect(document).toContain('Gulls &amp; nets.');
     expect(document).toContain('Inland &lt;Road&gt;');
     expect(document).toContain('<w:br w:type="page"/>');
+    expect(document).toMatch(
+      /<w:t xml:space="preserve">Nets<\/w:t>.*?<w:br\/><w:t xml:space="preserve">Ropes/,
+    );
     expect(document).toContain('<w:u w:val="single"/>');
     expect(document).toContain('All rights reserved.');
     expect(settings).toMatch(/<w:displayBackgroundShape\/><w:mirrorMargins\/>/);

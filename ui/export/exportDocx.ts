@@ -3,7 +3,13 @@
 // rules read and test without the writer), then handed to the DOCX writer, which
 // is loaded on first use.
 import type { ExportData } from '../shell/records';
-import { htmlToPlainText, sanitizeFileName, saveBlobToFile, separatorGlyph } from './exportUtils';
+import {
+  bareTextParagraphs,
+  htmlToPlainText,
+  sanitizeFileName,
+  saveBlobToFile,
+  separatorGlyph,
+} from './exportUtils';
 import { dropXmlInvalidCharacters } from './xmlText';
 import type { LayoutSettings } from './layout';
 import {
@@ -20,6 +26,8 @@ export type DocxAlignment = 'left' | 'center' | 'right' | 'justify';
 
 export interface DocxRunSpec {
   text?: string;
+  /** Line breaks before the text, within its paragraph. */
+  lineBreaks?: number;
   /** The run shows the current page number instead of text. */
   pageNumber?: boolean;
   bold?: boolean;
@@ -62,8 +70,30 @@ const twips = (inches: number) => Math.round(inches * 1440);
 const pageBreak = (): DocxParagraphSpec => ({ pageBreak: true, runs: [] });
 
 /**
+ * A matter text's lines as runs of one paragraph, each line after the first on a
+ * line of its own: a dedication of two paragraphs read as one line in the file.
+ */
+function lineRuns(text: string, style: Omit<DocxRunSpec, 'text' | 'lineBreaks'>): DocxRunSpec[] {
+  const runs: DocxRunSpec[] = [];
+  let breaks = 0;
+  text.split('\n').forEach((line, i) => {
+    if (i > 0) breaks += 1;
+    if (line === '') return;
+    runs.push({
+      text: line,
+      ...(runs.length > 0 && breaks > 0 ? { lineBreaks: breaks } : {}),
+      ...style,
+    });
+    breaks = 0;
+  });
+  return runs;
+}
+
+/**
  * The paragraphs of one scene's HTML: each top-level element with text becomes one
  * paragraph of formatted runs (a list or a callout box becomes one paragraph).
+ * Text outside any element (a scene stored as plain text) gives the paragraphs
+ * the print preview shows for it; it was left out, and its words lost.
  */
 export function docxParagraphsFromHtml(
   html: string,
@@ -75,7 +105,25 @@ export function docxParagraphsFromHtml(
   const container = document.createElement('template');
   container.innerHTML = html;
   const paragraphs: DocxParagraphSpec[] = [];
-  for (const element of Array.from(container.content.children)) {
+  const bodyParagraph = (runs: DocxRunSpec[], tag = 'p'): DocxParagraphSpec => {
+    const heading = tag === 'h1' ? 1 : tag === 'h2' ? 2 : tag === 'h3' ? 3 : undefined;
+    return {
+      alignment: textAlign === 'justify' ? 'justify' : 'left',
+      ...(heading ? { heading } : {}),
+      ...(tag === 'blockquote' ? { indentLeft: 720 } : {}),
+      spacing: { after: Math.round(size * 5), line: Math.round(lineHeight * 240) },
+      runs,
+    };
+  };
+  for (const node of Array.from(container.content.childNodes)) {
+    if (node.nodeType === Node.TEXT_NODE) {
+      for (const text of bareTextParagraphs(node.textContent ?? '')) {
+        paragraphs.push(bodyParagraph([{ text, ...plainRun, font, size }]));
+      }
+      continue;
+    }
+    if (node.nodeType !== Node.ELEMENT_NODE) continue;
+    const element = node as Element;
     if (element.classList.contains('scene-separator')) continue;
     if (element.classList.contains('inline-chapter-header')) continue;
     if (element.hasAttribute('data-page-break')) {
@@ -83,20 +131,9 @@ export function docxParagraphsFromHtml(
       continue;
     }
     const runs: DocxRunSpec[] = [];
-    collectRuns(element, { bold: false, italics: false, underline: false, strike: false }, runs, {
-      font,
-      size,
-    });
+    collectRuns(element, plainRun, { runs, breaks: 0, top: element }, { font, size });
     if (runs.length === 0) continue;
-    const tag = element.tagName.toLowerCase();
-    const heading = tag === 'h1' ? 1 : tag === 'h2' ? 2 : tag === 'h3' ? 3 : undefined;
-    paragraphs.push({
-      alignment: textAlign === 'justify' ? 'justify' : 'left',
-      ...(heading ? { heading } : {}),
-      ...(tag === 'blockquote' ? { indentLeft: 720 } : {}),
-      spacing: { after: Math.round(size * 5), line: Math.round(lineHeight * 240) },
-      runs,
-    });
+    paragraphs.push(bodyParagraph(runs, element.tagName.toLowerCase()));
   }
   return paragraphs;
 }
@@ -108,26 +145,60 @@ interface RunFlags {
   strike: boolean;
 }
 
+const plainRun: RunFlags = { bold: false, italics: false, underline: false, strike: false };
+
+/** The runs of one paragraph, and the line breaks still owed before the next text. */
+interface RunCollection {
+  runs: DocxRunSpec[];
+  breaks: number;
+  top: Element;
+}
+
+// Blocks inside a paragraph's element: the items of a list, the paragraphs of a
+// callout or a quote. Each starts a line of its own, as a line break does, or
+// their words would run together ("one" and "two" read as "onetwo").
+const innerBlocks = new Set(['p', 'div', 'li', 'ul', 'ol', 'blockquote', 'h1', 'h2', 'h3', 'pre']);
+
 function collectRuns(
   node: Node,
   inherited: RunFlags,
-  runs: DocxRunSpec[],
+  into: RunCollection,
   base: { font: string; size: number },
 ): void {
   if (node.nodeType === Node.TEXT_NODE) {
     const text = node.textContent ?? '';
-    if (text !== '') runs.push({ text, ...inherited, ...base });
+    // In preformatted text a line feed is a line of its own; elsewhere it is a space.
+    const lines = node.parentElement?.closest('pre') ? text.split('\n') : [text];
+    lines.forEach((line, i) => {
+      if (i > 0) into.breaks += 1;
+      if (line === '') return;
+      const lineBreaks = into.runs.length > 0 ? into.breaks : 0;
+      into.runs.push({
+        text: line,
+        ...(lineBreaks > 0 ? { lineBreaks } : {}),
+        ...inherited,
+        ...base,
+      });
+      into.breaks = 0;
+    });
     return;
   }
   if (node.nodeType !== Node.ELEMENT_NODE) return;
   const tag = (node as Element).tagName.toLowerCase();
+  if (tag === 'br') {
+    into.breaks += 1;
+    return;
+  }
+  const block = node !== into.top && innerBlocks.has(tag);
+  if (block) into.breaks = Math.max(into.breaks, 1);
   const flags: RunFlags = {
     bold: inherited.bold || tag === 'strong' || tag === 'b',
     italics: inherited.italics || tag === 'em' || tag === 'i',
     underline: inherited.underline || tag === 'u',
     strike: inherited.strike || tag === 's' || tag === 'del' || tag === 'strike',
   };
-  for (const child of Array.from(node.childNodes)) collectRuns(child, flags, runs, base);
+  for (const child of Array.from(node.childNodes)) collectRuns(child, flags, into, base);
+  if (block) into.breaks = Math.max(into.breaks, 1);
 }
 
 function headingAlignment(layout: LayoutSettings): DocxAlignment {
@@ -205,7 +276,10 @@ export function buildDocxSpec(data: ExportData, layout: LayoutSettings): DocxDoc
       {
         alignment: 'center',
         spacing: { before: 4320 },
-        runs: [{ text: htmlToPlainText(textOf(layout, 'dedicationText')), italics: true, ...body }],
+        runs: lineRuns(htmlToPlainText(textOf(layout, 'dedicationText')), {
+          italics: true,
+          ...body,
+        }),
       },
       pageBreak(),
     );
@@ -214,7 +288,7 @@ export function buildDocxSpec(data: ExportData, layout: LayoutSettings): DocxDoc
     front.push({
       alignment: 'center',
       spacing: { before: 4320 },
-      runs: [{ text: htmlToPlainText(textOf(layout, 'epigraphText')), italics: true, ...body }],
+      runs: lineRuns(htmlToPlainText(textOf(layout, 'epigraphText')), { italics: true, ...body }),
     });
     const attribution = textOf(layout, 'epigraphAttribution');
     if (attribution !== '') {
@@ -404,6 +478,7 @@ function toParagraph(docx: DocxModule, spec: DocxParagraphSpec) {
           ...(run.pageNumber
             ? { children: [docx.PageNumber.CURRENT] }
             : { text: dropXmlInvalidCharacters(run.text ?? '') }),
+          ...(run.lineBreaks ? { break: run.lineBreaks } : {}),
           ...(run.bold ? { bold: true } : {}),
           ...(run.italics ? { italics: true } : {}),
           ...(run.underline ? { underline: { type: docx.UnderlineType.SINGLE } } : {}),

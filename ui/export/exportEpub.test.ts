@@ -172,6 +172,35 @@ describe('buildEpub', () => {
     expect(await read('OEBPS/section-0006.xhtml')).toContain('Inland &lt;Road&gt;');
   });
 
+  test('a blank book or chapter title is named, so no contents link or document title is empty', async () => {
+    const data = sampleBook();
+    data.book.title = '  ';
+    data.chapters[0].title = '';
+    data.chapters[1].title = '\u0001 ';
+    const zip = await JSZip.loadAsync(await buildEpub(data, completeLayout({})));
+    const read = (name: string) => zip.file(name)!.async('string');
+    const xml = async (name: string) =>
+      new DOMParser().parseFromString(await read(name), 'application/xml');
+    const nav = await xml('OEBPS/nav.xhtml');
+    const links = Array.from(nav.getElementsByTagName('a')).map((a) => a.textContent);
+    expect(links).toEqual([
+      'Half Title',
+      'Title Page',
+      'Copyright',
+      'Contents',
+      'Chapter 1',
+      'Chapter 2',
+    ]);
+    const ncx = await xml('OEBPS/toc.ncx');
+    expect(ncx.getElementsByTagName('docTitle')[0].textContent).toBe('Untitled');
+    const opf = await xml('OEBPS/content.opf');
+    expect(opf.getElementsByTagName('dc:title')[0].textContent).toBe('Untitled');
+    for (const name of Object.keys(zip.files).filter((n) => n.endsWith('.xhtml'))) {
+      const title = (await xml(name)).getElementsByTagName('title')[0].textContent ?? '';
+      expect(title.trim(), name).not.toBe('');
+    }
+  });
+
   test('characters XML does not allow are dropped from every file', async () => {
     const data = sampleBook();
     data.book.title = 'Salt\u0001 Road\uffff';
@@ -266,6 +295,39 @@ describe('buildEpub', () => {
       expect(css.match(/@font-face/g)).toHaveLength(4);
       expect(css).not.toContain('italic.woff2');
     });
+  });
+
+  test('an uploaded file that is empty or no picture is left out, not packed as a corrupt image', async () => {
+    const bodies: Record<string, BodyInit> = {
+      '/asset/zero.png': new Uint8Array(),
+      '/asset/text.png': 'not an image at all',
+      '/asset/text.jpg': '<p>no</p>',
+      '/asset/ok.png': new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+      '/asset/ok.svg': '<svg xmlns="http://www.w3.org/2000/svg"></svg>',
+    };
+    const types: Record<string, string> = {
+      png: 'image/png',
+      jpg: 'image/jpeg',
+      svg: 'image/svg+xml',
+    };
+    vi.stubGlobal('fetch', async (url: string) => {
+      return new Response(bodies[url], { headers: { 'content-type': types[url.split('.')[1]] } });
+    });
+    const data = sampleBook();
+    data.chapters[0].scenes[0].content = Object.keys(bodies)
+      .map((url) => `<p><img src="${url}" alt="">${url}</p>`)
+      .join('');
+    const zip = await JSZip.loadAsync(await buildEpub(data, completeLayout(null)));
+    const chapter = await zip.file('OEBPS/section-0005.xhtml')!.async('string');
+    expect(chapter.match(/<img[^>]*>/g)).toEqual([
+      '<img src="images/image-1.png" alt="" />',
+      '<img src="images/image-2.svg" alt="" />',
+    ]);
+    expect(Object.keys(zip.files).filter((n) => n.includes('images/'))).toEqual([
+      'OEBPS/images/image-1.png',
+      'OEBPS/images/image-2.svg',
+    ]);
+    vi.unstubAllGlobals();
   });
 
   test('uploaded scene images are embedded; any other address is dropped and never fetched', async () => {

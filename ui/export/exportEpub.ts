@@ -15,6 +15,7 @@ import { epubFonts } from './epubFonts';
 import { timedStep, timedStepSync } from './exportTimeline';
 import { getFontCSSForHtml } from './fonts';
 import { getChapterOrnament, type LayoutSettings } from './layout';
+import { dropXmlInvalidCharacters } from './xmlText';
 import {
   BACK_TEXT_PAGES,
   FRONT_TEXT_PAGES,
@@ -142,6 +143,13 @@ function sceneHtml(content: string): string {
   return content.replace(pageBreakBlock, '<div class="page-break"></div>');
 }
 
+// A reader's table of contents links each section by its title, and the EPUB
+// rules refuse an empty link or an empty document title: a blank title (or one
+// of characters the file cannot hold) is named instead.
+function hasText(title: string): boolean {
+  return dropXmlInvalidCharacters(title).trim() !== '';
+}
+
 /** The e-book's sections, front matter, chapters and back matter, in order. */
 export function buildEpubSections(
   data: ExportData,
@@ -221,7 +229,7 @@ export function buildEpubSections(
   const separatorHeight = Math.round(layout.sectionSeparatorHeight * 96);
   const marksFirstParagraph = layout.showDropCap === true || layout.firstLineSmallCaps === true;
 
-  for (const chapter of data.chapters) {
+  for (const [index, chapter] of data.chapters.entries()) {
     const parts: string[] = ['<div class="chapter-header">'];
     let picture: string | null = null;
     let preset = false;
@@ -272,7 +280,10 @@ export function buildEpubSections(
       }
       parts.push(html);
     });
-    sections.push({ title: chapter.title, html: parts.join('') });
+    sections.push({
+      title: hasText(chapter.title) ? chapter.title : `Chapter ${index + 1}`,
+      html: parts.join(''),
+    });
   }
 
   for (const page of BACK_TEXT_PAGES) {
@@ -291,7 +302,7 @@ export async function buildEpub(data: ExportData, layout: LayoutSettings): Promi
   const fonts = timedStep('fonts', () => epubFonts(layout));
   const images = await timedStep('images', () => buildImageMap(data, layout));
   return packageEpub({
-    title: data.book.title,
+    title: hasText(data.book.title) ? data.book.title : 'Untitled',
     author: String(layout.authorName ?? '') || 'Vesprel Export',
     ...(data.book.description ? { description: data.book.description } : {}),
     css: fonts.then((f) => buildEpubCss(layout, f.css)),

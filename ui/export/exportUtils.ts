@@ -50,6 +50,19 @@ export function htmlToPlainText(html: string | null | undefined): string {
     .trim();
 }
 
+/**
+ * Text that stands in a scene's HTML outside any element (a scene stored as plain
+ * text) as the paragraphs it reads as: cut at blank lines, each part's white
+ * space folded to single spaces; empty parts are left out.
+ */
+export function bareTextParagraphs(text: string): string[] {
+  return text
+    .trim()
+    .split(/\n\s*\n/)
+    .map((part) => part.trim().replace(/\n/g, ' ').replace(/\s+/g, ' '))
+    .filter((part) => part !== '');
+}
+
 /** A title reduced to a safe file name: ASCII letters, digits, "_", "-", runs of space as "_". */
 export function sanitizeFileName(title: string): string {
   return title

@@ -1,8 +1,9 @@
 // The button that opens a matter page's text editor, showing the start of its text.
 import { isBlankMatterText } from '../export/layout';
+import { textStart } from '../shell/textStart';
 
 export function matterPreview(text: string): string {
-  return text.length > 60 ? `${text.slice(0, 60)}…` : text;
+  return text.length > 60 ? `${textStart(text, 60)}…` : text;
 }
 
 export interface MatterTextCardProps {

@@ -1,5 +1,6 @@
 // A scene's HTML cut into the top-level blocks the paginator places one by one: the
 // smallest pieces a page ends between, short of cutting a block at a word.
+import { bareTextParagraphs } from '../export/exportUtils';
 
 export interface Block {
   html: string;
@@ -36,9 +37,8 @@ export function splitSceneBlocks(
       if (el.hasAttribute('data-page-break')) parts.push(null);
       else if ((el.textContent ?? '').trim() !== '') parts.push(el);
     } else if (node.nodeType === Node.TEXT_NODE) {
-      for (const part of (node.textContent ?? '').trim().split(/\n\s*\n/)) {
-        const text = part.trim().replace(/\n/g, ' ').replace(/\s+/g, ' ');
-        if (text !== '') parts.push(`<p>${escapeText(text)}</p>`);
+      for (const text of bareTextParagraphs(node.textContent ?? '')) {
+        parts.push(`<p>${escapeText(text)}</p>`);
       }
     }
   }

@@ -47,6 +47,7 @@ describe('settings panel arithmetic', () => {
   test('cards and counts', () => {
     expect(matterPreview('x'.repeat(61))).toBe(`${'x'.repeat(60)}…`);
     expect(matterPreview('short')).toBe('short');
+    expect(matterPreview(`${'x'.repeat(59)}𝔄 and more`)).toBe(`${'x'.repeat(59)}…`);
     expect([0, 1, 2].map(wordCountLabel)).toEqual(['0 words', '1 word', '2 words']);
     expect(countPlainWords('  one\n two  ')).toBe(2);
     expect(countPlainWords('   ')).toBe(0);

@@ -4,6 +4,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { AppImage } from '../shell/AppImage';
 import { CloseIcon, PlusIcon } from './panelIcons';
+import { nameInitial } from '../entities/nameInitial';
 
 export interface CastEntry {
   id: string;
@@ -37,8 +38,7 @@ const texts = {
 };
 
 function initial(name: string): string {
-  const first = name.trim().charAt(0);
-  return first === '' ? '?' : first.toUpperCase();
+  return nameInitial(name.trim()) || '?';
 }
 
 function Picture({

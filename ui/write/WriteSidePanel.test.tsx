@@ -528,6 +528,19 @@ describe('revisions', () => {
 });
 
 describe('cast', () => {
+  it('shows the whole first character of a name that begins beyond the basic plane', () => {
+    const d = details({
+      sceneCharacters: [character('ch1', '😀 Pip'), character('ch2', ' 𝔄lba')],
+      allCharacters: [character('ch3', '👩‍🚀 Mae')],
+    });
+    setup({ sceneDetails: d });
+    openSection('Characters');
+    expect(screen.getByText('😀')).toBeTruthy();
+    expect(screen.getByText('𝔄')).toBeTruthy();
+    fireEvent.click(screen.getByText('Add character'));
+    expect(within(screen.getByRole('menu')).getByText('👩‍🚀')).toBeTruthy();
+  });
+
   it('lists scene characters, adds and removes them, and opens the editor', async () => {
     const ada = character('ch1', 'ada', { role: 'Lead' });
     const bo = character('ch2', '', { role: '' });

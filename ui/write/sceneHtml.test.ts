@@ -8,6 +8,9 @@ import {
   sessionWords,
 } from './sceneHtml';
 
+const PAGE_BREAK =
+  '<div data-page-break="true" class="page-break-node"><span>Page Break</span></div>';
+
 describe('scene text figures', () => {
   it.each([
     ['', 0],
@@ -16,6 +19,9 @@ describe('scene text figures', () => {
     ['<p>a<br>b</p>', 2],
     ['<p>run<strong>on</strong></p>', 2],
     ['  <p>\n spaced \t out </p>', 2],
+    // A page break's label is the editor's display, not the author's words.
+    [`${PAGE_BREAK}<p></p>`, 0],
+    [`<p>one</p>${PAGE_BREAK}${PAGE_BREAK}<p>two three</p>`, 3],
   ])('counts the words of %j as %i', (html, words) => {
     expect(countHtmlWords(html)).toBe(words);
   });

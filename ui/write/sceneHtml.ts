@@ -1,5 +1,6 @@
 // Small pure pieces of the scene text: attribute read-back of the own nodes,
 // footnote ids and the word and reading-time figures shown under the editor.
+import { pageBreakBlock } from '../export/matter';
 import { readCssColour } from '../shell/cssColour';
 
 /** A callout's colours where its own are absent or not colours. */
@@ -29,9 +30,17 @@ export function countTextWords(text: string): number {
   return text.split(/\s+/).filter((piece) => piece.length > 0).length;
 }
 
+/**
+ * The scene HTML without what its page breaks hold: their label is the editor's
+ * own display, and counted it made each break two words the author never wrote.
+ */
+export function withoutPageBreakLabels(html: string): string {
+  return html.replace(pageBreakBlock, ' ');
+}
+
 /** Words of scene HTML before the editor exists: every tag counts as a blank. */
 export function countHtmlWords(html: string): number {
-  return countTextWords(html.replace(/<[^>]*>/g, ' '));
+  return countTextWords(withoutPageBreakLabels(html).replace(/<[^>]*>/g, ' '));
 }
 
 /** Minutes at 200 words a minute, rounded up, at least 1. */

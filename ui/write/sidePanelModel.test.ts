@@ -13,6 +13,9 @@ import {
   stripHtmlTags,
 } from './sidePanelModel';
 
+const PAGE_BREAK =
+  '<div data-page-break="true" class="page-break-node"><span>Page Break</span></div>';
+
 describe('scene status', () => {
   it('draws final and outline with the draft dot, yet counts final as completed', () => {
     expect(sceneStatusColor('final')).toBe(sceneStatusColor('draft'));
@@ -53,6 +56,8 @@ describe('counts', () => {
     ['<p>One two</p><p>three</p>', 3],
     ['<p>half<strong>bold</strong></p>', 2],
     ['a&nbsp;b', 1],
+    [`${PAGE_BREAK}<p></p>`, 0],
+    [`<p>one</p>${PAGE_BREAK}<p>two</p>`, 2],
   ])('%j has %d words', (html, words) => {
     expect(countHtmlWords(html)).toBe(words);
   });

@@ -2,6 +2,7 @@
 // dropdown's grouping and abbreviated counts, ages and dates, words of the
 // editor's HTML, and the digest sent with automatic revisions.
 import type { Book, Chapter, SceneWithTitles } from '../shell/records';
+import { withoutPageBreakLabels } from './sceneHtml';
 
 export const SCENE_STATUS_OPTIONS = [
   { value: 'draft', label: 'Draft' },
@@ -128,7 +129,7 @@ export function stripHtmlTags(html: string): string {
 
 export function countHtmlWords(html: string | null | undefined): number {
   if (!html) return 0;
-  const text = stripHtmlTags(html);
+  const text = stripHtmlTags(withoutPageBreakLabels(html));
   return text === '' ? 0 : text.split(/\s+/).filter(Boolean).length;
 }
 
