@@ -177,6 +177,17 @@ void setup_database_hook(Shell& shell) {
   std::cout << "Database initialized at " << quoted << std::endl;
 }
 
+// What ends the program as a close does: a desktop session's end (SIGTERM), a
+// terminal's Ctrl+C, Ctrl+\ or hang-up. Each lets requests in progress finish.
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+sigset_t stop_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kStopSignals) sigaddset(&set, s);
+  return set;
+}
+
 // Libraries start threads of their own while the program loads (the web engine's
 // memory scavenger), before any signal can be blocked. A stop signal landing on
 // one of them would end the process at once, dropping the requests in progress (a
@@ -192,8 +203,22 @@ void take_stop_signals_on_main_thread() {
   forward.sa_handler = hand_stop_signal_to_main_thread;
   sigemptyset(&forward.sa_mask);
   forward.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &forward, nullptr);
-  sigaction(SIGTERM, &forward, nullptr);
+  for (int s : kStopSignals) sigaction(s, &forward, nullptr);
+}
+
+void pass_over(int) {}
+
+// By default these end the process on the spot, with whatever the page still
+// holds: a write to a reader that went away (a closed pipe on standard output or
+// error) then just fails, and the user signals, which mean nothing here, are
+// passed over. A handler rather than SIG_IGN, so the programs started from here
+// (the browser for a link) get the defaults back.
+void pass_over_stray_signals() {
+  struct sigaction none {};
+  none.sa_handler = pass_over;
+  sigemptyset(&none.sa_mask);
+  none.sa_flags = SA_RESTART;
+  for (int s : {SIGPIPE, SIGUSR1, SIGUSR2}) sigaction(s, &none, nullptr);
 }
 
 int run_http(Shell& shell, const Options& opt) {
@@ -226,10 +251,7 @@ int run_http(Shell& shell, const Options& opt) {
   }
   std::thread serving([&] { http_serve(server, shell); });
 
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
+  sigset_t signals = stop_signals();
   int got = 0;
   sigwait(&signals, &got);
   // Requests in progress (a last autosave) finish before the process ends.
@@ -265,13 +287,11 @@ int claim_data_folder_or_end(const Options& opt) {
 
 int run(int argc, char** argv) {
   Options opt = parse_options(argc, argv);
+  pass_over_stray_signals();
   [[maybe_unused]] int raise_fd = claim_data_folder_or_end(opt);
   if (opt.mode != Options::kWindow) {
     // Every thread started from here on inherits the mask, so only sigwait sees them.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
+    sigset_t signals = stop_signals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     take_stop_signals_on_main_thread();
   }
