@@ -211,14 +211,16 @@ void pass_over(int) {}
 // By default these end the process on the spot, with whatever the page still
 // holds: a write to a reader that went away (a closed pipe on standard output or
 // error) then just fails, and the user signals, which mean nothing here, are
-// passed over. A handler rather than SIG_IGN, so the programs started from here
-// (the browser for a link) get the defaults back.
-void pass_over_stray_signals() {
+// passed over. The window leaves SIGUSR1 to its web engine, which pauses its own
+// threads with it. A handler rather than SIG_IGN, so the programs started from
+// here (the browser for a link) get the defaults back.
+void pass_over_stray_signals(bool window) {
   struct sigaction none {};
   none.sa_handler = pass_over;
   sigemptyset(&none.sa_mask);
   none.sa_flags = SA_RESTART;
-  for (int s : {SIGPIPE, SIGUSR1, SIGUSR2}) sigaction(s, &none, nullptr);
+  for (int s : {SIGPIPE, SIGUSR2}) sigaction(s, &none, nullptr);
+  if (!window) sigaction(SIGUSR1, &none, nullptr);
 }
 
 int run_http(Shell& shell, const Options& opt) {
@@ -287,7 +289,7 @@ int claim_data_folder_or_end(const Options& opt) {
 
 int run(int argc, char** argv) {
   Options opt = parse_options(argc, argv);
-  pass_over_stray_signals();
+  pass_over_stray_signals(opt.mode == Options::kWindow);
   [[maybe_unused]] int raise_fd = claim_data_folder_or_end(opt);
   if (opt.mode != Options::kWindow) {
     // Every thread started from here on inherits the mask, so only sigwait sees them.
