@@ -274,6 +274,12 @@ int claim_data_folder_or_end(const Options& opt) {
     return -1;  // the setup step stops with the reason
   }
   FolderClaim claim = claim_data_folder(folder, opt.mode == Options::kWindow);
+  // Unlocked, a second start on the same folder would go unseen, and the two would
+  // store over each other's words.
+  if (!claim.lock_error.empty())
+    stop("Vesprel Corvane cannot lock its data folder " + folder.string() + ": " + claim.lock_error +
+             "; a second copy started on it would go unnoticed",
+         1);
   if (!claim.held_elsewhere) return claim.raise_fd;
   std::string in_use = "Vesprel Corvane is already running on " + folder.string();
   if (opt.mode != Options::kWindow)

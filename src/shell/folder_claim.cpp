@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -21,8 +22,21 @@ namespace {
 
 constexpr size_t kMaxNoticeBytes = 512;
 
-bool socket_address(const fs::path& dir, sockaddr_un& addr) {
-  std::string path = (dir / kRaiseSocketName).string();
+// A socket's address holds a path of at most 107 bytes. A deeper data folder is
+// named through its open descriptor in /proc, whose name is short: the socket
+// still lies in the folder itself, where every spelling of it finds the same one.
+struct SocketAddress {
+  sockaddr_un addr{};
+  int dir_fd = -1;
+  SocketAddress() = default;
+  SocketAddress(const SocketAddress&) = delete;
+  SocketAddress& operator=(const SocketAddress&) = delete;
+  ~SocketAddress() {
+    if (dir_fd >= 0) ::close(dir_fd);
+  }
+};
+
+bool fits(sockaddr_un& addr, const std::string& path) {
   if (path.size() >= sizeof addr.sun_path) return false;
   std::memset(&addr, 0, sizeof addr);
   addr.sun_family = AF_UNIX;
@@ -30,9 +44,17 @@ bool socket_address(const fs::path& dir, sockaddr_un& addr) {
   return true;
 }
 
+bool socket_address(const fs::path& dir, SocketAddress& a) {
+  if (fits(a.addr, (dir / kRaiseSocketName).string())) return true;
+  a.dir_fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (a.dir_fd < 0) return false;
+  return fits(a.addr, "/proc/self/fd/" + std::to_string(a.dir_fd) + "/" + std::string(kRaiseSocketName));
+}
+
 int listen_beside(const fs::path& dir) {
-  sockaddr_un addr;
-  if (!socket_address(dir, addr)) return -1;
+  SocketAddress a;
+  if (!socket_address(dir, a)) return -1;
+  sockaddr_un& addr = a.addr;
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
   // The lock is ours, so a socket file there is one a program that ended left.
@@ -48,6 +70,19 @@ int listen_beside(const fs::path& dir) {
   return fd;
 }
 
+// Answers 0, EWOULDBLOCK when another program holds the lock, or why it cannot
+// be taken. A network file system may take no flock (ENOLCK, EOPNOTSUPP) and
+// still a record lock, the kind SQLite itself relies on.
+int lock_exclusively(int fd) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+  if (errno == EWOULDBLOCK) return EWOULDBLOCK;
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) return 0;
+  return errno == EAGAIN || errno == EACCES ? EWOULDBLOCK : errno;
+}
+
 }  // namespace
 
 FolderClaim claim_data_folder(const fs::path& dir, bool listen) {
@@ -60,8 +95,9 @@ FolderClaim claim_data_folder(const fs::path& dir, bool listen) {
   // the folder itself is locked, so a second start on it still finds it held.
   if (fd < 0) fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return claim;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    claim.held_elsewhere = errno == EWOULDBLOCK;
+  if (int err = lock_exclusively(fd)) {
+    claim.held_elsewhere = err == EWOULDBLOCK;
+    if (!claim.held_elsewhere) claim.lock_error = std::strerror(err);
     ::close(fd);
     return claim;
   }
@@ -70,8 +106,9 @@ FolderClaim claim_data_folder(const fs::path& dir, bool listen) {
 }
 
 bool knock_on_running_window(const fs::path& dir, const std::string& startup_id) {
-  sockaddr_un addr;
-  if (!socket_address(dir, addr)) return false;
+  SocketAddress a;
+  if (!socket_address(dir, a)) return false;
+  sockaddr_un& addr = a.addr;
   // The running program opens its socket right after taking the lock: a start
   // that lands in between waits a moment for it.
   auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);

@@ -17,13 +17,15 @@ inline constexpr std::string_view kRaiseSocketName = "vesprel.sock";
 
 struct FolderClaim {
   bool held_elsewhere = false;  // another running program holds the folder
+  std::string lock_error;       // why the lock cannot be taken (a second start would go unseen)
   int raise_fd = -1;            // where later starts knock (the window's start only), else -1
 };
 
 // Takes the folder's lock. With `listen` (the window) it also opens the socket
 // that later starts knock on. Where the lock file cannot be made the folder itself
 // is locked; a folder that cannot be opened is not claimed, and the start goes on:
-// opening the database says what is wrong.
+// opening the database says what is wrong. A lock the file system refuses is
+// said in `lock_error`.
 FolderClaim claim_data_folder(const std::filesystem::path& dir, bool listen);
 
 // Asks the window running on `dir` to come to the front, handing it the
