@@ -3,9 +3,12 @@
 #include "shell/folder_claim.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <future>
 
 #include "http_client.h"
 #include "test_app.h"
@@ -14,6 +17,14 @@ namespace fs = std::filesystem;
 
 namespace vc::testing {
 namespace {
+
+// The running window's side, on a thread of its own as in its own process.
+std::future<std::string> answer_a_knock(int raise_fd, bool closing) {
+  return std::async(std::launch::async, [raise_fd, closing] {
+    pollfd p{raise_fd, POLLIN, 0};
+    return ::poll(&p, 1, 10000) > 0 ? take_knock(raise_fd, closing) : std::string("no knock came");
+  });
+}
 
 // A socket's address holds 107 bytes of path; a data folder below a long
 // XDG_DATA_HOME is deeper than that, and its window must still hear a later start.
@@ -32,10 +43,25 @@ TEST(FolderClaim, ALaterStartKnocksOnTheWindowOfAFolderOfAnyDepth) {
     fs::create_directory_symlink(dir, link);
     FolderClaim second = claim_data_folder(link.string() + "/", false);
     EXPECT_TRUE(second.held_elsewhere) << depth;
-    EXPECT_TRUE(knock_on_running_window(link, "vesprel_TIME42")) << depth;
-    EXPECT_EQ(take_knock(first.raise_fd), "vesprel_TIME42") << depth;
+    std::future<std::string> heard = answer_a_knock(first.raise_fd, false);
+    EXPECT_EQ(knock_on_running_window(link, "vesprel_TIME42"), Knock::kShown) << depth;
+    EXPECT_EQ(heard.get(), "vesprel_TIME42") << depth;
     ::close(first.raise_fd);
   }
+  fs::remove_all(base);
+}
+
+// A window on its way out says so, and the start that knocked waits for it to end.
+TEST(FolderClaim, AKnockHearsWhetherTheWindowIsClosing) {
+  fs::path base = make_temp_dir();
+  FolderClaim window = claim_data_folder(base, true);
+  ASSERT_GE(window.raise_fd, 0);
+  for (bool closing : {false, true}) {
+    std::future<std::string> heard = answer_a_knock(window.raise_fd, closing);
+    EXPECT_EQ(knock_on_running_window(base, ""), closing ? Knock::kClosing : Knock::kShown);
+    EXPECT_EQ(heard.get(), "");
+  }
+  ::close(window.raise_fd);
   fs::remove_all(base);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,9 @@ namespace {
 
 constexpr int kStopStatus = 101;  // a failure to build the application
 constexpr uint16_t kDefaultServePort = 4817;
+// The longest a start waits for a closing window to end: its close waits for the
+// page's keys, its last save and the commands still running.
+constexpr std::chrono::seconds kClosingWait{60};
 // Said whenever the window cannot open (most often: no display).
 constexpr const char* kServeHint = "; vesprel-corvane --serve opens the same page in a browser";
 
@@ -284,11 +288,24 @@ int claim_data_folder_or_end(const Options& opt) {
   std::string in_use = "Vesprel Corvane is already running on " + folder.string();
   if (opt.mode != Options::kWindow)
     stop(in_use + ": stop it first, or give this start a data folder of its own (XDG_DATA_HOME)", 1);
-  if (knock_on_running_window(folder, env("DESKTOP_STARTUP_ID"))) {
-    std::cerr << in_use << ": its window was brought to the front" << std::endl;
-    std::_Exit(0);
+  Knock knock = knock_on_running_window(folder, env("DESKTOP_STARTUP_ID"));
+  if (knock == Knock::kNoWindow) stop(in_use + " without a window (--http or --serve): stop it first", 1);
+  if (knock != Knock::kShown) {
+    // A window on its way out still stores what its page held: this start opens
+    // its own window once that one has ended. One that said nothing may have
+    // just ended, or be an earlier build that answers no knock.
+    auto give_up =
+        std::chrono::steady_clock::now() + (knock == Knock::kClosing ? kClosingWait : std::chrono::milliseconds(300));
+    do {
+      claim = claim_data_folder(folder, true);
+      if (!claim.lock_error.empty()) break;
+      if (!claim.held_elsewhere) return claim.raise_fd;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < give_up);
+    if (knock == Knock::kClosing) stop(in_use + ": its window is still closing; start again once it has gone", 1);
   }
-  stop(in_use + " without a window (--http or --serve): stop it first", 1);
+  std::cerr << in_use << ": its window was brought to the front" << std::endl;
+  std::_Exit(0);
 }
 
 }  // namespace

@@ -405,8 +405,10 @@ void take_stop_signals(Window* w) {
 // comes to the front in its place, with the desktop's start notice when it sent one.
 gboolean on_knock(gint fd, GIOCondition, gpointer data) {
   auto* w = static_cast<Window*>(data);
-  std::string notice = take_knock(fd);
-  if (w->window && !w->gone) {
+  // A window on its way out says so: that start waits for this one to end.
+  bool closing = w->hook_started || w->gone;
+  std::string notice = take_knock(fd, closing);
+  if (w->window && !closing) {
     if (notice.empty())
       gtk_window_present(GTK_WINDOW(w->window));
     else

@@ -143,6 +143,29 @@ test('a second start on the same data folder brings the window to the front and 
   await w.quit();
 });
 
+test('a second start while the window is still closing opens its own window once that one has gone', async () => {
+  const { w, x, sceneId } = await writeIn('Reopened');
+  x.type(' Kept through the reopening.');
+  await expect.poll(() => pageText(w), typing).toContain('Kept through the reopening.');
+  // The close takes its time: the page is busy for seconds when it comes.
+  await busyFor(w, 6000);
+  await pause(300);
+  process.kill(w.pid, 'SIGTERM');
+  await pause(500);
+  const env = { ...process.env, XDG_DATA_HOME: win.dataHome };
+  const second = spawn(programPath, [], { env, stdio: 'ignore' });
+  const ended = new Promise<number | null>((resolve) => second.once('exit', resolve));
+  await expect
+    .poll(() => existsSync(`/proc/${w.pid}`), { timeout: 45_000, interval: 200 })
+    .toBe(false);
+  await w.quit();
+  expect(sceneText(sceneId)).toBe('<p>Gulls. Kept through the reopening.</p>');
+  await expect.poll(() => windowsTitled().length, { timeout: 30_000, interval: 200 }).toBe(1);
+  expect(second.exitCode).toBeNull();
+  second.kill('SIGTERM');
+  expect(await ended).toBe(0);
+}, 120_000);
+
 // A board with its scene card, a note and a frame, each where a click finds it.
 async function board(title: string) {
   const w = await win.open();
