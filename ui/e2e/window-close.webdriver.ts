@@ -1,8 +1,10 @@
 // Every way out of the real window keeps what the author saw on screen: a close
-// with the footnote dialog open, a stop signal, a close the moment a board box
-// or a field of Write's side panel was typed in or a dialog's Save was clicked;
-// and a second start on the same data folder brings the running window to the
-// front instead of opening a second one on the same database.
+// with the footnote dialog open, a stop signal (also while the page is busy for
+// seconds; one that never answers still lets the program end), a close the
+// moment a board box or a field of Write's side panel was typed in or a dialog's
+// Save was clicked; and a second start on the same data folder brings the running
+// window to the front instead of opening a second one on the same database, or,
+// while that window closes, waits for it to end.
 // The author's input is real X input (xInput.ts); WebDriver only finds elements.
 import { spawn, spawnSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
