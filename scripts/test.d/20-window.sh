@@ -5,7 +5,9 @@
 # kept from the first turns its neighbour teal), and a user's close lets the page's
 # close hook finish its requests, then ends the program with status 0; so does a
 # stop signal (the third start: SIGHUP, and SIGINT for the placeholder page, whose
-# close hook shows it ran; SIGTERM is in the WebDriver test). The program
+# close hook shows it ran; SIGTERM and SIGQUIT are in the WebDriver test), while
+# SIGUSR2 and SIGPIPE before it leave the window open (SIGUSR1 is the web
+# engine's own). The program
 # runs with its own page; the same program built with the placeholder page runs
 # too, since only that page reports the bridge, the storage and the close hook.
 set -uo pipefail
@@ -79,7 +81,16 @@ if command -v wmctrl >/dev/null 2>&1; then
   how="closing the window"
   signal=HUP
   [ "$PLACEHOLDER" = 1 ] && signal=INT
-  if [ "$START" = 3 ]; then how="SIG$signal"; kill -$signal $pid; else wmctrl -c "Vesprel Corvane"; fi
+  if [ "$START" = 3 ]; then
+    # Signals that ask nothing of the window leave it open.
+    for stray in USR2 PIPE; do kill -$stray $pid; done
+    sleep 1
+    kill -0 $pid 2>/dev/null || fail "SIGUSR2 or SIGPIPE ended the program"
+    how="SIG$signal"
+    kill -$signal $pid
+  else
+    wmctrl -c "Vesprel Corvane"
+  fi
   for _ in $(seq 1 150); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
   kill -0 $pid 2>/dev/null && { kill -KILL $pid; fail "$how did not end the program"; }
   wait $pid

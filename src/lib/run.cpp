@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,9 @@ namespace {
 
 constexpr int kStopStatus = 101;  // a failure to build the application
 constexpr uint16_t kDefaultServePort = 4817;
+// The longest a start waits for a closing window to end: its close waits for the
+// page's keys, its last save and the commands still running.
+constexpr std::chrono::seconds kClosingWait{60};
 // Said whenever the window cannot open (most often: no display).
 constexpr const char* kServeHint = "; vesprel-corvane --serve opens the same page in a browser";
 
@@ -177,6 +181,17 @@ void setup_database_hook(Shell& shell) {
   std::cout << "Database initialized at " << quoted << std::endl;
 }
 
+// What ends the program as a close does: a desktop session's end (SIGTERM), a
+// terminal's Ctrl+C, Ctrl+\ or hang-up. Each lets requests in progress finish.
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+sigset_t stop_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kStopSignals) sigaddset(&set, s);
+  return set;
+}
+
 // Libraries start threads of their own while the program loads (the web engine's
 // memory scavenger), before any signal can be blocked. A stop signal landing on
 // one of them would end the process at once, dropping the requests in progress (a
@@ -192,8 +207,24 @@ void take_stop_signals_on_main_thread() {
   forward.sa_handler = hand_stop_signal_to_main_thread;
   sigemptyset(&forward.sa_mask);
   forward.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &forward, nullptr);
-  sigaction(SIGTERM, &forward, nullptr);
+  for (int s : kStopSignals) sigaction(s, &forward, nullptr);
+}
+
+void pass_over(int) {}
+
+// By default these end the process on the spot, with whatever the page still
+// holds: a write to a reader that went away (a closed pipe on standard output or
+// error) then just fails, and the user signals, which mean nothing here, are
+// passed over. The window leaves SIGUSR1 to its web engine, which pauses its own
+// threads with it. A handler rather than SIG_IGN, so the programs started from
+// here (the browser for a link) get the defaults back.
+void pass_over_stray_signals(bool window) {
+  struct sigaction none {};
+  none.sa_handler = pass_over;
+  sigemptyset(&none.sa_mask);
+  none.sa_flags = SA_RESTART;
+  for (int s : {SIGPIPE, SIGUSR2}) sigaction(s, &none, nullptr);
+  if (!window) sigaction(SIGUSR1, &none, nullptr);
 }
 
 int run_http(Shell& shell, const Options& opt) {
@@ -226,10 +257,7 @@ int run_http(Shell& shell, const Options& opt) {
   }
   std::thread serving([&] { http_serve(server, shell); });
 
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
+  sigset_t signals = stop_signals();
   int got = 0;
   sigwait(&signals, &got);
   // Requests in progress (a last autosave) finish before the process ends.
@@ -250,28 +278,45 @@ int claim_data_folder_or_end(const Options& opt) {
     return -1;  // the setup step stops with the reason
   }
   FolderClaim claim = claim_data_folder(folder, opt.mode == Options::kWindow);
+  // Unlocked, a second start on the same folder would go unseen, and the two would
+  // store over each other's words.
+  if (!claim.lock_error.empty())
+    stop("Vesprel Corvane cannot lock its data folder " + folder.string() + ": " + claim.lock_error +
+             "; a second copy started on it would go unnoticed",
+         1);
   if (!claim.held_elsewhere) return claim.raise_fd;
   std::string in_use = "Vesprel Corvane is already running on " + folder.string();
   if (opt.mode != Options::kWindow)
     stop(in_use + ": stop it first, or give this start a data folder of its own (XDG_DATA_HOME)", 1);
-  if (knock_on_running_window(folder, env("DESKTOP_STARTUP_ID"))) {
-    std::cerr << in_use << ": its window was brought to the front" << std::endl;
-    std::_Exit(0);
+  Knock knock = knock_on_running_window(folder, env("DESKTOP_STARTUP_ID"));
+  if (knock == Knock::kNoWindow) stop(in_use + " without a window (--http or --serve): stop it first", 1);
+  if (knock != Knock::kShown) {
+    // A window on its way out still stores what its page held: this start opens
+    // its own window once that one has ended. One that said nothing may have
+    // just ended, or be an earlier build that answers no knock.
+    auto give_up =
+        std::chrono::steady_clock::now() + (knock == Knock::kClosing ? kClosingWait : std::chrono::milliseconds(300));
+    do {
+      claim = claim_data_folder(folder, true);
+      if (!claim.lock_error.empty()) break;
+      if (!claim.held_elsewhere) return claim.raise_fd;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < give_up);
+    if (knock == Knock::kClosing) stop(in_use + ": its window is still closing; start again once it has gone", 1);
   }
-  stop(in_use + " without a window (--http or --serve): stop it first", 1);
+  std::cerr << in_use << ": its window was brought to the front" << std::endl;
+  std::_Exit(0);
 }
 
 }  // namespace
 
 int run(int argc, char** argv) {
   Options opt = parse_options(argc, argv);
+  pass_over_stray_signals(opt.mode == Options::kWindow);
   [[maybe_unused]] int raise_fd = claim_data_folder_or_end(opt);
   if (opt.mode != Options::kWindow) {
     // Every thread started from here on inherits the mask, so only sigwait sees them.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
+    sigset_t signals = stop_signals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     take_stop_signals_on_main_thread();
   }

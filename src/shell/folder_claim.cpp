@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -20,9 +21,53 @@ namespace vc {
 namespace {
 
 constexpr size_t kMaxNoticeBytes = 512;
+constexpr std::string_view kShownAnswer = "shown\n";
+constexpr std::string_view kClosingAnswer = "closing\n";
+// A window still starting (its database being opened) answers once its loop runs.
+constexpr int kAnswerWaitMs = 10000;
 
-bool socket_address(const fs::path& dir, sockaddr_un& addr) {
-  std::string path = (dir / kRaiseSocketName).string();
+bool send_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Reads until the peer hangs up, `limit` bytes have come or `wait_ms` pass.
+std::string read_some(int fd, size_t limit, int wait_ms) {
+  std::string text;
+  char buf[kMaxNoticeBytes];
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  while (text.size() < limit) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  return text;
+}
+
+// A socket's address holds a path of at most 107 bytes. A deeper data folder is
+// named through its open descriptor in /proc, whose name is short: the socket
+// still lies in the folder itself, where every spelling of it finds the same one.
+struct SocketAddress {
+  sockaddr_un addr{};
+  int dir_fd = -1;
+  SocketAddress() = default;
+  SocketAddress(const SocketAddress&) = delete;
+  SocketAddress& operator=(const SocketAddress&) = delete;
+  ~SocketAddress() {
+    if (dir_fd >= 0) ::close(dir_fd);
+  }
+};
+
+bool fits(sockaddr_un& addr, const std::string& path) {
   if (path.size() >= sizeof addr.sun_path) return false;
   std::memset(&addr, 0, sizeof addr);
   addr.sun_family = AF_UNIX;
@@ -30,9 +75,17 @@ bool socket_address(const fs::path& dir, sockaddr_un& addr) {
   return true;
 }
 
+bool socket_address(const fs::path& dir, SocketAddress& a) {
+  if (fits(a.addr, (dir / kRaiseSocketName).string())) return true;
+  a.dir_fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (a.dir_fd < 0) return false;
+  return fits(a.addr, "/proc/self/fd/" + std::to_string(a.dir_fd) + "/" + std::string(kRaiseSocketName));
+}
+
 int listen_beside(const fs::path& dir) {
-  sockaddr_un addr;
-  if (!socket_address(dir, addr)) return -1;
+  SocketAddress a;
+  if (!socket_address(dir, a)) return -1;
+  sockaddr_un& addr = a.addr;
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
   // The lock is ours, so a socket file there is one a program that ended left.
@@ -48,6 +101,19 @@ int listen_beside(const fs::path& dir) {
   return fd;
 }
 
+// Answers 0, EWOULDBLOCK when another program holds the lock, or why it cannot
+// be taken. A network file system may take no flock (ENOLCK, EOPNOTSUPP) and
+// still a record lock, the kind SQLite itself relies on.
+int lock_exclusively(int fd) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+  if (errno == EWOULDBLOCK) return EWOULDBLOCK;
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) return 0;
+  return errno == EAGAIN || errno == EACCES ? EWOULDBLOCK : errno;
+}
+
 }  // namespace
 
 FolderClaim claim_data_folder(const fs::path& dir, bool listen) {
@@ -60,8 +126,9 @@ FolderClaim claim_data_folder(const fs::path& dir, bool listen) {
   // the folder itself is locked, so a second start on it still finds it held.
   if (fd < 0) fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return claim;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    claim.held_elsewhere = errno == EWOULDBLOCK;
+  if (int err = lock_exclusively(fd)) {
+    claim.held_elsewhere = err == EWOULDBLOCK;
+    if (!claim.held_elsewhere) claim.lock_error = std::strerror(err);
     ::close(fd);
     return claim;
   }
@@ -69,49 +136,39 @@ FolderClaim claim_data_folder(const fs::path& dir, bool listen) {
   return claim;
 }
 
-bool knock_on_running_window(const fs::path& dir, const std::string& startup_id) {
-  sockaddr_un addr;
-  if (!socket_address(dir, addr)) return false;
+Knock knock_on_running_window(const fs::path& dir, const std::string& startup_id) {
+  SocketAddress a;
+  if (!socket_address(dir, a)) return Knock::kNoWindow;
+  sockaddr_un& addr = a.addr;
   // The running program opens its socket right after taking the lock: a start
   // that lands in between waits a moment for it.
   auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   for (;;) {
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+    if (fd < 0) return Knock::kNoWindow;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-      std::string notice = startup_id.substr(0, kMaxNoticeBytes);
-      const char* p = notice.data();
-      size_t left = notice.size();
-      while (left > 0) {
-        ssize_t n = ::send(fd, p, left, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        p += n;
-        left -= static_cast<size_t>(n);
-      }
+      send_all(fd, std::string_view(startup_id).substr(0, kMaxNoticeBytes));
+      // The window reads the notice to its end, then answers.
+      ::shutdown(fd, SHUT_WR);
+      std::string answer = read_some(fd, kClosingAnswer.size(), kAnswerWaitMs);
       ::close(fd);
-      return true;
+      if (answer == kShownAnswer) return Knock::kShown;
+      if (answer == kClosingAnswer) return Knock::kClosing;
+      return Knock::kNoAnswer;
     }
     ::close(fd);
-    if (std::chrono::steady_clock::now() > give_up) return false;
+    if (std::chrono::steady_clock::now() > give_up) return Knock::kNoWindow;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }
 
-std::string take_knock(int raise_fd) {
+std::string take_knock(int raise_fd, bool closing) {
   int peer = ::accept4(raise_fd, nullptr, nullptr, SOCK_CLOEXEC);
   if (peer < 0) return "";
-  // The knocking start writes its notice and hangs up at once; one that does
-  // neither must not hold the window up.
-  std::string notice;
-  char buf[kMaxNoticeBytes];
-  pollfd p{peer, POLLIN, 0};
-  while (notice.size() < kMaxNoticeBytes && ::poll(&p, 1, 200) > 0) {
-    ssize_t n = ::recv(peer, buf, sizeof buf, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    notice.append(buf, static_cast<size_t>(n));
-  }
+  // The knocking start writes its notice and stops writing at once; one that
+  // does neither must not hold the window up.
+  std::string notice = read_some(peer, kMaxNoticeBytes, 200);
+  send_all(peer, closing ? kClosingAnswer : kShownAnswer);
   ::close(peer);
   if (notice.size() > kMaxNoticeBytes) notice.resize(kMaxNoticeBytes);
   // A start notice is a short printable word ("<name>_TIME<time>"); anything else is dropped.

@@ -8,6 +8,7 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -25,7 +26,10 @@ namespace {
 
 constexpr const char* kScheme = "vesprel";
 constexpr const char* kPageOrigin = "vesprel://app/";
-constexpr guint kHookWaitMs = 3000;       // the page's close hook
+// The page's close hook. A page busy for a few seconds (a long render on a slow
+// machine) still gets to send what it holds; only one that never answers is
+// left behind, and the program ends all the same.
+constexpr guint kHookWaitMs = 15000;
 constexpr guint kInputWaitMs = 10000;     // keys and clicks before the close, while the page keeps up with them
 constexpr gint64 kDrainWaitUs = 5000000;  // commands still running at close
 
@@ -378,14 +382,33 @@ gboolean on_stop_signal(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
+// Ctrl+\ in a terminal asks to quit as Ctrl+C does (by default it would end the
+// process at once); GLib watches no SIGQUIT, so it comes in again as SIGTERM.
+void quit_as_stop(int) {
+  int saved = errno;
+  ::kill(::getpid(), SIGTERM);
+  errno = saved;
+}
+
+void take_stop_signals(Window* w) {
+  for (int stop : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(stop, on_stop_signal, w);
+  struct sigaction quit {};
+  quit.sa_handler = quit_as_stop;
+  sigemptyset(&quit.sa_mask);
+  quit.sa_flags = SA_RESTART;
+  sigaction(SIGQUIT, &quit, nullptr);
+}
+
 // ---- A later start on the same data folder ---------------------------------------
 
 // It knocks instead of opening a second window on the same database; this one
 // comes to the front in its place, with the desktop's start notice when it sent one.
 gboolean on_knock(gint fd, GIOCondition, gpointer data) {
   auto* w = static_cast<Window*>(data);
-  std::string notice = take_knock(fd);
-  if (w->window && !w->gone) {
+  // A window on its way out says so: that start waits for this one to end.
+  bool closing = w->hook_started || w->gone;
+  std::string notice = take_knock(fd, closing);
+  if (w->window && !closing) {
     if (notice.empty())
       gtk_window_present(GTK_WINDOW(w->window));
     else
@@ -516,7 +539,7 @@ int run_window(Shell& shell, const std::function<void()>& setup, bool automation
   shell.host.open_url = [w](const std::string& url) {
     if (!w->gone) open_in_browser(w, url);
   };
-  for (int stop : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(stop, on_stop_signal, w);
+  take_stop_signals(w);
   if (raise_fd >= 0) g_unix_fd_add(raise_fd, G_IO_IN, on_knock, w);
   g_idle_add(on_loop_ready, w);
   gtk_main();

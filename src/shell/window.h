@@ -8,7 +8,7 @@
 // typed before the close (up to 10 s while it keeps up with them), then gets a
 // last word: the shell calls `window.__vesprelBeforeClose()` if the page
 // defines it (it may return a promise; its result is ignored) and waits for it
-// up to 3 s, then lets WebKit close the view (the page's unload handlers run),
+// up to 15 s, then lets WebKit close the view (the page's unload handlers run),
 // then waits up to 5 s for commands still running, so the last autosave lands
 // before the process ends.
 #pragma once
@@ -25,7 +25,8 @@ inline constexpr const char* kCloseHookName = "__vesprelBeforeClose";
 // With `automation` a WebDriver session may drive the window's view. A save
 // dialog already in `shell.host` is kept (a stand-in under automation).
 // Later starts on the same data folder knock on `raise_fd` (-1: none), and the
-// window comes to the front. SIGTERM, SIGINT and SIGHUP close the window as its
+// window comes to the front; once it is closing it tells them so, and they wait
+// for it to end. SIGTERM, SIGINT, SIGHUP and SIGQUIT close the window as its
 // close button does, so a session's end keeps what the page still holds.
 // Returns the exit status; `error` receives the reason when GTK cannot start.
 int run_window(Shell& shell, const std::function<void()>& setup, bool automation, int raise_fd, std::string& error);

@@ -1,10 +1,13 @@
 // Every way out of the real window keeps what the author saw on screen: a close
-// with the footnote dialog open, a stop signal, a close the moment a board box
-// or a field of Write's side panel was typed in or a dialog's Save was clicked;
-// and a second start on the same data folder brings the running window to the
-// front instead of opening a second one on the same database.
+// with the footnote dialog open, a stop signal (also while the page is busy for
+// seconds; one that never answers still lets the program end), a close the
+// moment a board box or a field of Write's side panel was typed in or a dialog's
+// Save was clicked; and a second start on the same data folder brings the running
+// window to the front instead of opening a second one on the same database, or,
+// while that window closes, waits for it to end.
 // The author's input is real X input (xInput.ts); WebDriver only finds elements.
 import { spawn, spawnSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
 import { describe, expect, test } from 'vitest';
 import { seedProject, sqlText } from './seed';
 import { programPath, setupWindow, type OpenWindow } from './windowHarness';
@@ -73,14 +76,52 @@ test('the footnote dialog leaves the autosave running, and a close with it open 
 });
 
 // SIGINT and SIGHUP take the same way (scripts/test.d/20-window.sh sends them).
-test('SIGTERM closes the window as its close button does: words typed a second before are stored', async () => {
-  const { w, x, sceneId } = await writeIn('Stopped');
-  x.type(' Ended by the session.');
-  await expect.poll(() => pageText(w), typing).toContain('Ended by the session.');
-  await pause(1000);
+test.each(['SIGTERM', 'SIGQUIT'] as const)(
+  '%s closes the window as its close button does: words typed a second before are stored',
+  async (signal) => {
+    const { w, x, sceneId } = await writeIn(`Stopped by ${signal}`);
+    x.type(' Ended by the session.');
+    await expect.poll(() => pageText(w), typing).toContain('Ended by the session.');
+    await pause(1000);
+    await w.stopWith(signal);
+    expect(sceneText(sceneId)).toBe('<p>Gulls. Ended by the session.</p>');
+  },
+);
+
+/** Keeps the page's one thread busy for `ms` (forever when Infinity), from just after the call. */
+const busyFor = (w: OpenWindow, ms: number) =>
+  w.run(
+    `setTimeout(() => { const end = Date.now() + args[0]; while (Date.now() < end) {} }, 100);
+     return true;`,
+    ms === Infinity ? 1e12 : ms,
+  );
+
+test('a stop signal while the page is busy for seconds still stores the words typed before', async () => {
+  const { w, x, sceneId } = await writeIn('Busy');
+  x.type(' Before the long render.');
+  await expect.poll(() => pageText(w), typing).toContain('Before the long render.');
+  await busyFor(w, 6000);
+  await pause(300);
   await w.stopWith('SIGTERM');
-  expect(sceneText(sceneId)).toBe('<p>Gulls. Ended by the session.</p>');
+  expect(sceneText(sceneId)).toBe('<p>Gulls. Before the long render.</p>');
 });
+
+test('a stop signal still ends the program when the page never answers', async () => {
+  const { w, x, sceneId } = await writeIn('Hung');
+  x.type(' Stored before the hang.');
+  await expect
+    .poll(() => sceneText(sceneId), { timeout: 20_000 })
+    .toContain('Stored before the hang.');
+  await busyFor(w, Infinity);
+  await pause(300);
+  process.kill(w.pid, 'SIGTERM');
+  // The close hook's wait, the view's close and the commands' drain, with room to spare.
+  await expect
+    .poll(() => existsSync(`/proc/${w.pid}`), { timeout: 45_000, interval: 200 })
+    .toBe(false);
+  await w.quit();
+  expect(sceneText(sceneId)).toBe('<p>Gulls. Stored before the hang.</p>');
+}, 90_000);
 
 test('a second start on the same data folder brings the window to the front and ends; an HTTP start there is refused', async () => {
   const w = await win.open();
@@ -103,6 +144,29 @@ test('a second start on the same data folder brings the window to the front and 
   expect(http.stderr).toContain(`Vesprel Corvane is already running on ${win.dataDir}`);
   await w.quit();
 });
+
+test('a second start while the window is still closing opens its own window once that one has gone', async () => {
+  const { w, x, sceneId } = await writeIn('Reopened');
+  x.type(' Kept through the reopening.');
+  await expect.poll(() => pageText(w), typing).toContain('Kept through the reopening.');
+  // The close takes its time: the page is busy for seconds when it comes.
+  await busyFor(w, 6000);
+  await pause(300);
+  process.kill(w.pid, 'SIGTERM');
+  await pause(500);
+  const env = { ...process.env, XDG_DATA_HOME: win.dataHome };
+  const second = spawn(programPath, [], { env, stdio: 'ignore' });
+  const ended = new Promise<number | null>((resolve) => second.once('exit', resolve));
+  await expect
+    .poll(() => existsSync(`/proc/${w.pid}`), { timeout: 45_000, interval: 200 })
+    .toBe(false);
+  await w.quit();
+  expect(sceneText(sceneId)).toBe('<p>Gulls. Kept through the reopening.</p>');
+  await expect.poll(() => windowsTitled().length, { timeout: 30_000, interval: 200 }).toBe(1);
+  expect(second.exitCode).toBeNull();
+  second.kill('SIGTERM');
+  expect(await ended).toBe(0);
+}, 120_000);
 
 // A board with its scene card, a note and a frame, each where a click finds it.
 async function board(title: string) {
