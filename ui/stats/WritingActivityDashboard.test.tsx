@@ -58,6 +58,15 @@ describe('WritingActivityDashboard', () => {
     );
   });
 
+  it('counts under the year grid only the active days it shows, not the older ones the answer holds', async () => {
+    const answer = stats();
+    answer.daily.unshift({ date: '2023-04-02', words_added: 90, words_written: 90, save_count: 1 });
+    answer.totals.total_days_active = 2;
+    mocked.fetchWritingStats.mockResolvedValue(answer);
+    render(<WritingActivityDashboard />);
+    expect(await screen.findByText('1 active writing day in the last year')).toBeTruthy();
+  });
+
   it('keeps a goal editor open with the typed value when the change fails', async () => {
     mocked.fetchWritingStats.mockResolvedValue(stats());
     mocked.upsertDailyGoal.mockRejectedValueOnce('database is locked');

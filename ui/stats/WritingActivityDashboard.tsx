@@ -10,7 +10,7 @@ import { MonthlyGoalCard } from './MonthlyGoalCard';
 import { RecentActivity } from './RecentActivity';
 import { StatCard } from './StatCard';
 import { WritingHeatmap } from './WritingHeatmap';
-import { activeDaysText, daysText, shortCount, todayOf } from './activity';
+import { activeDaysShown, activeDaysText, daysText, shortCount, todayOf } from './activity';
 import './stats.css';
 
 export function WritingActivityDashboard() {
@@ -83,7 +83,9 @@ export function WritingActivityDashboard() {
         >
           <div className="vc-activity__map">
             <WritingHeatmap daily={stats.daily} today={today} />
-            <p className="vc-activity__days">{activeDaysText(totals.total_days_active)}</p>
+            <p className="vc-activity__days">
+              {activeDaysText(activeDaysShown(stats.daily, today))}
+            </p>
           </div>
           <RecentActivity
             daily={stats.daily}

@@ -1,5 +1,6 @@
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import {
+  activeDaysShown,
   barPercent,
   barScale,
   buildHeatmap,
@@ -33,6 +34,20 @@ describe('heatmap grid', () => {
     expect(dateKey(map.cells[0].date)).toBe('2024-03-03');
     expect(map.cells[0].date.getDay()).toBe(0);
     expect(map.thresholds).toEqual([1, 2, 3]);
+  });
+
+  it('counts as active only the days with words written that the grid shows', () => {
+    const wednesday = new Date(2025, 2, 5);
+    const daily = [
+      day('2023-06-01', 500, 500), // the stats answer reaches back about two years
+      day('2024-03-02', 80, 80), // the day before the grid's first Sunday
+      day('2024-03-03', 10, 10),
+      day('2024-09-09', -40, 60),
+      day('2024-09-10', 0, 0), // saves that changed nothing
+      day('2025-03-05', 400, 800),
+      day('2025-03-06', 5, 5), // after today (a clock set back)
+    ];
+    expect(activeDaysShown(daily, wednesday)).toBe(3);
   });
 
   it('labels the first column and each column whose Sunday starts another month', () => {

@@ -123,10 +123,29 @@ export function levelOf(value: number, [t1, t2, t3]: [number, number, number]): 
   return 4;
 }
 
+/** The first day of the year grid: the Sunday 52 weeks before today's week. */
+function heatmapStart(today: Date): Date {
+  return addDays(today, -(52 * 7) - today.getDay());
+}
+
+/**
+ * The days with words written among those the year grid shows. The stats answer
+ * counts every day it holds, about two years of them, which the line under the
+ * grid ("in the last year") must not show.
+ */
+export function activeDaysShown(daily: WritingDay[], today: Date): number {
+  const first = dateKey(heatmapStart(today));
+  const last = dateKey(today);
+  const active = new Set<string>();
+  for (const day of daily)
+    if (day.words_written > 0 && day.date >= first && day.date <= last) active.add(day.date);
+  return active.size;
+}
+
 /** The year grid: 53 week columns from Sunday to Saturday, ending at today. */
 export function buildHeatmap(daily: WritingDay[], today: Date): Heatmap {
   const byDate = totalsByDate(daily);
-  const first = addDays(today, -(52 * 7) - today.getDay());
+  const first = heatmapStart(today);
   const cells: HeatmapCell[] = [];
   const months: HeatmapLabel[] = [];
   let lastMonth = -1;
