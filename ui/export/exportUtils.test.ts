@@ -34,7 +34,9 @@ test.each([
   ['My Book: Part 2!', 'My_Book_Part_2'],
   ['  spaced   out  ', 'spaced_out'],
   ['Ünïcödé — ☃', 'ncd'],
-  ['—☃—', ''],
+  ['—☃—', 'Untitled'],
+  ['Οδύσσεια', 'Untitled'],
+  ['', 'Untitled'],
   ['keep_this-one', 'keep_this-one'],
 ])('sanitizeFileName(%j)', (title, name) => expect(sanitizeFileName(title)).toBe(name));
 

@@ -63,12 +63,17 @@ export function bareTextParagraphs(text: string): string[] {
     .filter((part) => part !== '');
 }
 
-/** A title reduced to a safe file name: ASCII letters, digits, "_", "-", runs of space as "_". */
+/**
+ * A title reduced to a safe file name: ASCII letters, digits, "_", "-", runs of
+ * space as "_". A title with none of them (Greek, Japanese, only signs) gives
+ * "Untitled": an empty name left the export a hidden ".txt" beside nothing.
+ */
 export function sanitizeFileName(title: string): string {
-  return title
+  const name = title
     .replace(/[^A-Za-z0-9_\- ]/g, '')
     .trim()
     .replace(/\s+/g, '_');
+  return name === '' ? 'Untitled' : name;
 }
 
 export function escapeHtml(text: string): string {
