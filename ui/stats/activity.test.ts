@@ -163,6 +163,7 @@ describe('goals and counts', () => {
 
   it('writes short counts and day counts', () => {
     expect([12345, 1000, 999, 2_500_000].map(shortCount)).toEqual(['12.3K', '1.0K', '999', '2.5M']);
+    expect([999_949, 999_950, 999_999].map(shortCount)).toEqual(['999.9K', '1.0M', '1.0M']);
     expect(shortCount(-12345)).toBe((-12345).toLocaleString());
     expect([0, 1, 2].map(daysText)).toEqual(['0 days', '1 day', '2 days']);
     expect(monthName('2025-03')).toBe('March 2025');
