@@ -133,7 +133,12 @@ export function WriteWorkspace() {
     setPendingSceneId(null);
   }, [pendingSceneId, selectScene, setPendingSceneId]);
 
-  const onRestoreRevision = useCallback((title: string, content: string) => {
+  // The restore is stored already; it goes into the screen only while its scene is
+  // the one open. Answered after the author went on to another scene, the screen
+  // shown then would take it as typed, and its autosave store it over that
+  // scene's own words.
+  const onRestoreRevision = useCallback((sceneId: string, title: string, content: string) => {
+    if (selectedRef.current !== sceneId) return;
     setRestore({ title, content });
     setSceneText(content);
   }, []);
