@@ -1,6 +1,6 @@
-// Write's previous and next scene buttons in the real window, clicked with the
-// real mouse: the words typed the moment after go into the text of the scene
-// the button opened, as after the scene keys. Each case runs on the whole
+// Write's previous and next scene buttons and its side panel's scene list in the
+// real window, clicked with the real mouse: the words typed the moment after go
+// into the text of the scene opened, as after the scene keys. Each case runs on the whole
 // machine and with the program on one CPU.
 import { describe, expect, test } from 'vitest';
 import { seedProject, sqlText } from './seed';
@@ -17,7 +17,7 @@ describe.each([
   ['on one CPU', true],
 ])('%s', (_, oneCpu) => {
   test(
-    'the next and previous buttons, each followed by words at once: the words go into the scene opened',
+    'the next and previous buttons and the scene list, each followed by words at once: the words go into the scene opened',
     async () => {
       const w = await win.open();
       if (oneCpu) w.pinToOneCpu();
@@ -56,6 +56,13 @@ describe.each([
       await expect
         .poll(() => sceneText(stones), { timeout: 40_000 })
         .toBe('<p>Stones. Wet. Back.</p>');
+      // A scene picked from the side panel's list, the same.
+      w.xdo(...at((await placed(w, '.wsp-selector-trigger')).centre), 'click', '1');
+      const pick = await placed(w, `.wsp-dropdown-scene:nth-of-type(3)`);
+      w.xdo(...at(pick.centre), 'click', '1', 'type', '--delay', '30', ' Across.');
+      await expect
+        .poll(() => sceneText(farSide), { timeout: 40_000 })
+        .toBe('<p>Far Side.</p><p>Dry. Across.</p>');
       await w.closeLikeAUser();
       expect(sceneText(bank)).toBe('<p>Bank.</p>');
     },

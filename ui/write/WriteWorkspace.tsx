@@ -151,14 +151,16 @@ export function WriteWorkspace() {
     setSceneText(content);
   }, []);
 
-  // The screen's previous and next buttons go with the screen they were on, and
-  // the keys typed next would reach nothing: the scene they open takes the caret
-  // into its text, as one opened by the scene keys does, and the keys typed while
-  // it loads are held for it (the workspace's own element has the focus meanwhile).
+  // The screen's previous and next buttons go with the screen they were on, as
+  // the scene list's entries go with the list, and the keys typed next would
+  // reach nothing: the scene they open takes the caret into its text, as one
+  // opened by the scene keys does, and the keys typed while it loads are held
+  // for it (the workspace's own element has the focus meanwhile).
   const held = useEditStart(keyOpened !== null && keyOpened === selectedSceneId);
   const { begin: holdKeys } = held;
   const stepToScene = useCallback(
     (sceneId: string) => {
+      if (selectedRef.current === sceneId) return;
       selectScene(sceneId);
       setKeyOpened(sceneId);
       holdKeys(null);
@@ -264,7 +266,7 @@ export function WriteWorkspace() {
                   visible
                   mobile
                   onSelectScene={(id) => {
-                    selectScene(id);
+                    stepToScene(id);
                     setDrawer(false);
                   }}
                 />
@@ -273,7 +275,7 @@ export function WriteWorkspace() {
           )}
         </>
       ) : (
-        <WriteSidePanel {...panelProps} visible={!focus} onSelectScene={selectScene} />
+        <WriteSidePanel {...panelProps} visible={!focus} onSelectScene={stepToScene} />
       )}
       <div className="write-main" {...catcher}>
         {main}
