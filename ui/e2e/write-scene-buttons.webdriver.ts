@@ -1,7 +1,7 @@
 // Write's previous and next scene buttons and its side panel's scene list in the
 // real window, clicked with the real mouse: the words typed the moment after go
-// into the text of the scene opened, as after the scene keys. Each case runs on the whole
-// machine and with the program on one CPU.
+// into the text of the scene opened, as after the scene keys. Each case runs on
+// the whole machine and with the program on one CPU.
 import { describe, expect, test } from 'vitest';
 import { seedProject, sqlText } from './seed';
 import { setupWindow } from './windowHarness';
