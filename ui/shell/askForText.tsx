@@ -2,6 +2,7 @@
 // script of the page while it is open: no autosave runs, and the window's close
 // cannot send what was typed before it. This dialog leaves the page running.
 import { useState } from 'react';
+import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
 import { ModalFrame } from '../entities/ModalFrame';
 import { LabelledField } from './LabelledField';
@@ -44,7 +45,11 @@ export function TextPrompt({ title, label, onAnswer }: TextPromptProps) {
   );
 }
 
-/** Asks for a line of text; resolves with it (OK, Enter) or null (Cancel, Escape). */
+/**
+ * Asks for a line of text; resolves with it (OK, Enter) or null (Cancel, Escape).
+ * The field has the focus when this returns: keys typed the moment the author
+ * asked go into it, not into the text behind.
+ */
 export function askForText(title: string, label: string): Promise<string | null> {
   const host = document.createElement('div');
   document.body.appendChild(host);
@@ -55,6 +60,6 @@ export function askForText(title: string, label: string): Promise<string | null>
       host.remove();
       resolve(text);
     };
-    root.render(<TextPrompt title={title} label={label} onAnswer={answer} />);
+    flushSync(() => root.render(<TextPrompt title={title} label={label} onAnswer={answer} />));
   });
 }

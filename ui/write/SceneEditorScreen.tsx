@@ -5,6 +5,8 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { modeInAddress } from '../shell/modes';
 import type { Editor } from '@tiptap/react';
 import { useIsMobile } from '../shell/useIsMobile';
+import { replayKeys } from '../canvas/heldKeys';
+import type { EditStart } from '../canvas/useEditStart';
 import { EditorToolbar } from './EditorToolbar';
 import { SaveStatusBadge } from './SaveStatusBadge';
 import { SceneTextEditor } from './SceneTextEditor';
@@ -56,6 +58,8 @@ export interface SceneEditorScreenProps {
   active?: boolean;
   /** The scene was opened by a key while writing: the caret goes into its text. */
   focusText?: boolean;
+  /** The keys typed while the scene loaded, for its text (the author's own, in order). */
+  heldKeys?: EditStart | null;
   /** Told each title and text as it is stored. */
   onSaved?: (pair: ScenePair) => void;
 }
@@ -97,6 +101,7 @@ export function SceneEditorScreen({
   onGone,
   active = true,
   focusText = false,
+  heldKeys = null,
   onSaved,
 }: SceneEditorScreenProps) {
   const mobile = useIsMobile();
@@ -298,8 +303,14 @@ export function SceneEditorScreen({
   useEffect(() => {
     if (!focusText || focused.current || !editor || editor.isDestroyed) return;
     focused.current = true;
+    const { keys, focused: waiting } = heldKeys?.release() ?? { keys: [], focused: true };
+    // The author went elsewhere while the scene loaded: the caret stays there.
+    if (!waiting) return;
     editor.commands.focus('end');
-  }, [focusText, editor]);
+    // Now, not a frame later: the next key goes into the text.
+    editor.view.focus();
+    if (!gone) replayKeys(editor.view, keys);
+  }, [focusText, editor, heldKeys, gone]);
 
   // The text state changes with every edit, so the count follows it.
   const textWords = useMemo(() => countHtmlWords(text), [text]);

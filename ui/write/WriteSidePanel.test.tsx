@@ -424,7 +424,7 @@ describe('revisions', () => {
     fireEvent.click(await screen.findByText('First'));
     await screen.findByText('Before restore');
     expect(c.restoreRevision).toHaveBeenCalledWith('p1', 's2', 'r1');
-    expect(props.onRestoreRevision).toHaveBeenCalledWith('Old title', '<p>old</p>');
+    expect(props.onRestoreRevision).toHaveBeenCalledWith('s2', 'Old title', '<p>old</p>');
   });
 
   it('restores nothing while the text typed last cannot be saved', async () => {
@@ -450,7 +450,7 @@ describe('revisions', () => {
       stored = true;
       fireEvent.click(screen.getByText('Auto-save'));
       await waitFor(() =>
-        expect(props.onRestoreRevision).toHaveBeenCalledWith('Old', '<p>old</p>'),
+        expect(props.onRestoreRevision).toHaveBeenCalledWith('s2', 'Old', '<p>old</p>'),
       );
       expect(save).toHaveBeenCalledTimes(1);
       expect(screen.queryByRole('alert')).toBeNull();

@@ -74,7 +74,8 @@ export interface WriteSidePanelProps {
   projectId: string;
   visible: boolean;
   sceneContent: string | null;
-  onRestoreRevision: (title: string, content: string) => void;
+  /** A revision was restored into the scene: its title and text. */
+  onRestoreRevision: (sceneId: string, title: string, content: string) => void;
   /** Counts the automatic revisions the workspace has made, so the list reloads. */
   autoRevisions?: number;
   mobile?: boolean;
@@ -317,7 +318,7 @@ export function WriteSidePanel({
   const previewRevision = (revision: SceneRevision) =>
     afterTypedTextStored('restore', async (sceneId) => {
       const answer = await restoreRevision(projectId, sceneId, revision.id);
-      onRestoreRevision(answer.scene.title, answer.scene.content);
+      onRestoreRevision(sceneId, answer.scene.title, answer.scene.content);
     });
 
   const createSnapshot = (label?: string) =>

@@ -214,6 +214,34 @@ describe('WriteWorkspace', () => {
     expect(await openedTitle()).toBe('Typed Now');
   });
 
+  it("keeps a restore answered after another scene was opened out of that scene's screen", async () => {
+    let answerRestore = () => {};
+    invoke.mockImplementation(async (command, args) => {
+      if (command === 'list_revisions')
+        return [
+          { id: 'r1', revision_type: 'manual', label: 'Old', word_count: 1, created_at: 'x' },
+        ];
+      if (command === 'get_revision') return { id: 'r1', scene_id: 's1' };
+      if (command !== 'restore_revision') return answer(command, args);
+      await new Promise<void>((resolve) => (answerRestore = resolve));
+      return {
+        scene: { id: 's1', title: 'Old title', content: '<p>old</p>', word_count: 1 },
+        restore_point_id: 'rp',
+      };
+    });
+    const { update } = renderWith();
+    expect(await openedTitle()).toBe('First');
+    fireEvent.click(screen.getByRole('button', { name: /revisions/i }));
+    fireEvent.click(await screen.findByRole('button', { name: /^Old/ }));
+    await vi.waitFor(() =>
+      expect(invoke.mock.calls.some(([command]) => command === 'restore_revision')).toBe(true),
+    );
+    await act(async () => update({ pendingSceneId: 's2' }));
+    await vi.waitFor(async () => expect(await openedTitle()).toBe('Second'));
+    await act(async () => answerRestore());
+    expect(await openedTitle()).toBe('Second');
+  });
+
   it('sends the author to Plan from the empty project and from a scene that failed to load', async () => {
     const empty = renderWith({ canvasData: { ...data, scenes: [] } });
     fireEvent.click(await screen.findByRole('button', { name: 'Go to Plan' }));

@@ -1,11 +1,19 @@
 // Write mode's panel: decides which scene is open, remembers it per project,
 // loads it with what surrounds it, and lays the side panel beside the scene
 // editor screen (in a drawer on narrow windows).
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import {
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent as ReactKeyboardEvent,
+} from 'react';
 import { modeInAddress } from '../shell/modes';
 import { SCENE_NOT_FOUND } from '../shell/commands';
 import { useMode, useModeShown } from '../shell/ModeContext';
 import { useBodyScrollLock } from '../shell/useBodyScrollLock';
+import { useEditStart, type EditStart } from '../canvas/useEditStart';
 import { useIsMobile } from '../shell/useIsMobile';
 import type { CanvasData } from '../shell/records';
 import type { ScenePair } from './autosave';
@@ -133,10 +141,39 @@ export function WriteWorkspace() {
     setPendingSceneId(null);
   }, [pendingSceneId, selectScene, setPendingSceneId]);
 
-  const onRestoreRevision = useCallback((title: string, content: string) => {
+  // The restore is stored already; it goes into the screen only while its scene is
+  // the one open. Answered after the author went on to another scene, the screen
+  // shown then would take it as typed, and its autosave store it over that
+  // scene's own words.
+  const onRestoreRevision = useCallback((sceneId: string, title: string, content: string) => {
+    if (selectedRef.current !== sceneId) return;
     setRestore({ title, content });
     setSceneText(content);
   }, []);
+
+  // The screen's previous and next buttons go with the screen they were on, as
+  // the scene list's entries go with the list, and the keys typed next would
+  // reach nothing: the scene they open takes the caret into its text, as one
+  // opened by the scene keys does, and the keys typed while it loads are held
+  // for it (the workspace's own element has the focus meanwhile).
+  const held = useEditStart(keyOpened !== null && keyOpened === selectedSceneId);
+  const { begin: holdKeys } = held;
+  const stepToScene = useCallback(
+    (sceneId: string) => {
+      if (selectedRef.current === sceneId) return;
+      selectScene(sceneId);
+      setKeyOpened(sceneId);
+      holdKeys(null);
+    },
+    [selectScene, holdKeys],
+  );
+  const catcher = {
+    ...held.catcher,
+    // The scene and mode keys stay the window's.
+    onKeyDown: (e: ReactKeyboardEvent<HTMLDivElement>) => {
+      if (!e.ctrlKey && !e.metaKey) held.catcher.onKeyDown(e);
+    },
+  };
 
   const onModeChange = useCallback((mode: ScreenMode) => setFocus(mode === 'writing'), []);
   const backToPlan = () => setActiveMode('plan');
@@ -162,10 +199,11 @@ export function WriteWorkspace() {
         shown={shown}
         active={writeShown}
         focusText={keyOpened === selectedSceneId}
+        heldKeys={keyOpened === selectedSceneId ? held.start : null}
         restore={restore}
         onDetails={setSceneDetails}
         onSaved={sceneSaved}
-        onNavigateScene={selectScene}
+        onNavigateScene={stepToScene}
         onModeChange={onModeChange}
         onContentChange={setSceneText}
         onBackToPlan={backToPlan}
@@ -228,7 +266,7 @@ export function WriteWorkspace() {
                   visible
                   mobile
                   onSelectScene={(id) => {
-                    selectScene(id);
+                    stepToScene(id);
                     setDrawer(false);
                   }}
                 />
@@ -237,9 +275,11 @@ export function WriteWorkspace() {
           )}
         </>
       ) : (
-        <WriteSidePanel {...panelProps} visible={!focus} onSelectScene={selectScene} />
+        <WriteSidePanel {...panelProps} visible={!focus} onSelectScene={stepToScene} />
       )}
-      <div className="write-main">{main}</div>
+      <div className="write-main" {...catcher}>
+        {main}
+      </div>
     </div>
   );
 }
@@ -252,6 +292,8 @@ interface OpenSceneProps {
   shown: number;
   active: boolean;
   focusText: boolean;
+  /** Keys typed since a button opened the scene, for its text once it is there. */
+  heldKeys: EditStart | null;
   restore: ScreenRestore | null;
   onDetails: (details: WriteSceneDetails | null) => void;
   onSaved: (sceneId: string, pair: ScenePair) => void;
@@ -269,6 +311,7 @@ function OpenScene({
   shown,
   active,
   focusText,
+  heldKeys,
   restore,
   onDetails,
   onSaved,
@@ -318,6 +361,10 @@ function OpenScene({
   useEffect(() => {
     if (details) onDetails(details);
   }, [details, onDetails]);
+  // No text will take the keys held for a scene that did not load.
+  useEffect(() => {
+    if (!loading && !scene) heldKeys?.release();
+  }, [loading, scene, heldKeys]);
 
   if (loading) {
     return (
@@ -353,6 +400,7 @@ function OpenScene({
       onGone={() => setSaveGone(true)}
       active={active}
       focusText={focusText}
+      heldKeys={heldKeys}
       onSaved={sceneSaved}
     />
   );

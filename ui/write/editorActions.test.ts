@@ -70,6 +70,21 @@ describe('toolbar actions', () => {
     expect(prompt).not.toHaveBeenCalled();
   });
 
+  // Keys typed the moment Footnote is clicked go into the dialog's field; cancelled,
+  // the focus goes back to the field the author was typing in.
+  it('has its field focused at once, and gives the focus back on Cancel', async () => {
+    const title = document.body.appendChild(document.createElement('input'));
+    title.focus();
+    const e = open('<p>ab</p>', 2);
+    action('Footnote').run(e);
+    expect(document.activeElement?.id).toBe('vc-text-prompt');
+    fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    await Promise.resolve();
+    expect(document.activeElement).toBe(title);
+    title.remove();
+  });
+
   it('clears formatting to plain paragraphs and shows each state as active', () => {
     const e = open('<h2><strong>Big</strong> <em>words</em></h2>', 1, 10);
     expect(action('Heading 2').isActive(e)).toBe(true);

@@ -112,11 +112,18 @@ export const toolbarGroups: EditorAction[][] = [
       label: 'Footnote',
       face: 'fn',
       run: (e) => {
-        e.commands.focus();
-        // The editor keeps its selection while the dialog has the focus.
+        // The dialog takes the focus, and the editor keeps its selection for the
+        // marker. Focusing the editor first would take the focus back from the
+        // dialog a frame later (the editor focuses late), and the footnote's
+        // text would go into the scene. A cancelled dialog gives the focus back
+        // to the field the author was typing in.
+        const before = document.activeElement;
+        const fromField = before instanceof HTMLElement && before !== document.body;
+        const elsewhere = fromField && !e.view.dom.contains(before) ? before : null;
         void askForText('Footnote', 'Footnote text:').then((text) => {
           if (e.isDestroyed) return;
           if (text) chain(e).insertFootnote({ text }).run();
+          else if (elsewhere?.isConnected) elsewhere.focus({ preventScroll: true });
           else e.commands.focus();
         });
       },
