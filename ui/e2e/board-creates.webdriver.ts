@@ -7,7 +7,7 @@
 import { describe, expect, test } from 'vitest';
 import { sqlText } from './seed';
 import { setupWindow, type OpenWindow } from './windowHarness';
-import { clickXPath, placed, seedHarbour, shown, pointerTo as at } from './windowPage';
+import { clickXPath, ipcInPage, placed, seedHarbour, shown, pointerTo as at } from './windowPage';
 
 const win = setupWindow();
 const value = (sql: string) => win.sql(sql).trim();
@@ -82,6 +82,49 @@ async function newScene(w: OpenWindow, dawn: string) {
   return nodeId(w, '[data-testid^="scene-card-temp-"]', 'scene-card-');
 }
 
+const frameCount = (projectId: string) =>
+  value(`SELECT count(*) FROM frames WHERE project_id = ${sqlText(projectId)};`);
+
+/** A stored frame "Moorings" placed on the board below the cards. */
+async function placeFrame(w: OpenWindow, projectId: string) {
+  const { id } = await ipcInPage<{ id: string }>(w, 'create_frame', {
+    projectId,
+    title: 'Moorings',
+    color: 'teal',
+  });
+  await ipcInPage(w, 'save_canvas_positions', {
+    projectId,
+    positions: [
+      {
+        entity_type: 'frame',
+        entity_id: id,
+        x: 0,
+        y: 420,
+        width: 400,
+        height: 240,
+        collapsed: false,
+      },
+    ],
+  });
+  return id;
+}
+
+/** Selects the frame with a click inside it, below its title. */
+async function selectFrame(w: OpenWindow, id: string) {
+  const frame = await placed(w, `[data-testid="frame-${id}"]`);
+  w.xdo(...at(frame.centre), 'click', '1');
+  await expect
+    .poll(
+      () =>
+        w.run<boolean>(
+          `return !!document.querySelector(args[0])?.closest('.react-flow__node.selected');`,
+          `[data-testid="frame-${id}"]`,
+        ),
+      { timeout: 40_000 },
+    )
+    .toBe(true);
+}
+
 describe.each([
   ['on the whole machine', false],
   ['on one CPU', true],
@@ -126,6 +169,51 @@ describe.each([
       const stored = kind === 'frame' ? frameTitles : sceneTitles;
       const expected = kind === 'frame' ? 'Tides tur' : 'Dawn\nNoon\nTides tur';
       await expect.poll(() => stored(project.id), { timeout: 40_000 }).toBe(expected);
+      await w.quit();
+    },
+    longer,
+  );
+
+  test.each([
+    ['made from the toolbar, then deleted with Backspace', 'delete'],
+    ['pasted, then taken back with Ctrl+Z', 'undo'],
+  ])(
+    'a frame %s before its create answers: no frame of it is left in the store',
+    async (_, how) => {
+      const w = await openWindow(oneCpu);
+      const project = seedHarbour(win, `Gone ${how}`, '<p>Noon came.</p>');
+      const kept = how === 'undo' ? await placeFrame(w, project.id) : null;
+      await w.show(`/projects/${project.id}`);
+      await placed(w, `[data-testid="scene-card-${project.sceneIds[0]}"] .scene-card__title`);
+      await holdCreateAnswers(w);
+      if (kept) {
+        await selectFrame(w, kept);
+        w.xdo('key', 'ctrl+c', 'sleep', '0.3', 'key', 'ctrl+v');
+      } else {
+        await newFrame(w);
+      }
+      await shown(w, '[data-testid^="frame-temp-"]');
+      // The program has stored it; the page has not heard so yet.
+      await expect.poll(() => frameCount(project.id), { timeout: 40_000 }).toBe(kept ? '2' : '1');
+      if (kept) {
+        w.xdo('key', 'ctrl+z');
+      } else {
+        const temp = (await nodeId(w, '[data-testid^="frame-temp-"]', 'frame-'))!;
+        await selectFrame(w, temp);
+        w.xdo('key', 'BackSpace');
+      }
+      await expect
+        .poll(
+          () =>
+            w.run<number>(
+              `return document.querySelectorAll('[data-testid^="frame-temp-"]').length;`,
+            ),
+          { timeout: 40_000 },
+        )
+        .toBe(0);
+      await answerCreates(w);
+      await expect.poll(() => frameCount(project.id), { timeout: 40_000 }).toBe(kept ? '1' : '0');
+      expect(frameTitles(project.id)).toBe(kept ? 'Moorings' : '');
       await w.quit();
     },
     longer,
