@@ -79,7 +79,7 @@ struct KeyStamp {
 struct InputOrder {
   WebKitWebView* view = nullptr;
   Count counts[2];
-  std::deque<KeyStamp> passed;  // the latest key events handed to WebKit
+  std::deque<KeyStamp> passed;  // the key events handed to WebKit of late
   std::deque<GdkEvent*> held;   // copies, in the order they came
   std::vector<Waiter> waiters;
   bool replaying = false;
@@ -92,7 +92,14 @@ struct InputOrder {
 
 namespace {
 
-constexpr size_t kPassedKept = 64;
+// WebKit sends a key back once the page is done with it: on a page far behind
+// (seconds of keys queued up) that is long after the key was handed over and
+// many keys later. Taken for a new key, it would be counted as one the page
+// owes a report for, and held behind a click to reach the page a second time,
+// after the click (a Backspace there deletes the card just clicked). So a key
+// is known by its stamp for minutes by the X clock, within a bound.
+constexpr gint32 kPassedKeptMs = 10 * 60 * 1000;
+constexpr size_t kPassedMost = 8192;
 
 bool is_key(const GdkEvent* e) { return e->type == GDK_KEY_PRESS || e->type == GDK_KEY_RELEASE; }
 
@@ -113,7 +120,11 @@ void note_passed(InputOrder* o, const GdkEvent* e) {
   if (lane != kNoLane) o->counts[lane].handed++;
   if (!is_key(e)) return;
   o->passed.push_back(stamp_of(e));
-  if (o->passed.size() > kPassedKept) o->passed.pop_front();
+  // The difference is signed, so the X clock's wrap-around and a copy older
+  // than the first kept stamp drop nothing.
+  while (o->passed.size() > kPassedMost ||
+         (e->key.time != 0 && gint32(e->key.time - o->passed.front().time) > kPassedKeptMs))
+    o->passed.pop_front();
 }
 
 bool must_wait(const InputOrder* o, const GdkEvent* e) {

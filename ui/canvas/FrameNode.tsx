@@ -6,7 +6,7 @@ import type { Frame } from '../shell/records';
 import { useCanvasNodeActions } from './canvasContexts';
 import type { CanvasNode } from './canvasModel';
 import { FRAME_COLORS, FRAME_PALETTE, framePalette } from './nodeStyles';
-import { InlineField } from './InlineField';
+import { fieldReopened, InlineField } from './InlineField';
 
 export const FRAME_UPDATE_EVENT = 'vesprel:frame-update';
 
@@ -18,7 +18,9 @@ export function FrameNode({ data, selected }: NodeProps<CanvasNode>) {
   const frame = data.entity as Frame;
   const palette = framePalette(frame.color);
   const actions = useCanvasNodeActions();
-  const [editing, setEditing] = useState(false);
+  const titleKey = `frame-title:${frame.id}`;
+  // A frame made on the board is drawn anew once its create answers.
+  const [editing, setEditing] = useState(() => fieldReopened(titleKey));
   return (
     <div
       className="frame-node"
@@ -52,6 +54,7 @@ export function FrameNode({ data, selected }: NodeProps<CanvasNode>) {
             initial={frame.title}
             className="frame-node__title frame-node__title-field"
             style={{ color: palette.text }}
+            boxKey={titleKey}
             onCommit={(text) => {
               setEditing(false);
               const title = text.trim() || 'Untitled';

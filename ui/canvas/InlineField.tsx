@@ -2,6 +2,7 @@
 // leaving commits, Escape cancels, and the window's close commits.
 import { useEffect, useLayoutEffect, useRef, useState, type CSSProperties } from 'react';
 import { onBeforeClose } from '../shell/beforeClose';
+import { registerOpenBox, reopenedBox } from './recordRenames';
 
 export interface InlineFieldProps {
   initial: string;
@@ -10,7 +11,16 @@ export interface InlineFieldProps {
   style?: CSSProperties;
   onCommit: (text: string) => void;
   onCancel: () => void;
+  /**
+   * "<field>:<record id>" for a field on a record whose id may change (one made
+   * on the board, its create not yet answered): the field drawn anew under the
+   * new id takes over what was typed and the caret.
+   */
+  boxKey?: string;
 }
+
+/** Whether a field on the record was open when the record was renamed: it opens again. */
+export const fieldReopened = (boxKey: string) => reopenedBox(boxKey) !== null;
 
 export function InlineField({
   initial,
@@ -19,16 +29,37 @@ export function InlineField({
   style,
   onCommit,
   onCancel,
+  boxKey,
 }: InlineFieldProps) {
-  const [text, setText] = useState(initial);
+  const [reopened] = useState(() => (boxKey ? reopenedBox(boxKey) : null));
+  const [text, setText] = useState(() =>
+    typeof reopened?.content === 'string' ? reopened.content : initial,
+  );
   const ref = useRef<HTMLInputElement>(null);
   const done = useRef(false);
   // Focused as it is put in the page, before the next key press can reach the
   // board (where Backspace deletes the selected card).
   useLayoutEffect(() => {
-    ref.current?.focus();
-    ref.current?.select();
-  }, []);
+    const input = ref.current;
+    if (!input) return;
+    input.focus();
+    const at = reopened?.selection;
+    if (at) input.setSelectionRange(at.from, at.to);
+    else input.select();
+  }, [reopened]);
+  // The record's renaming draws the field anew in the same task, so no key
+  // falls between the two.
+  useLayoutEffect(() => {
+    if (!boxKey) return;
+    return registerOpenBox(boxKey, {
+      flush: () => {},
+      selection: () => {
+        const input = ref.current;
+        return input ? { from: input.selectionStart ?? 0, to: input.selectionEnd ?? 0 } : null;
+      },
+      content: () => ref.current?.value ?? null,
+    });
+  }, [boxKey]);
   const finish = (commit: boolean) => {
     if (done.current) return;
     done.current = true;

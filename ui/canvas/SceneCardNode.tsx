@@ -18,7 +18,7 @@ import { findNeighborScene, type Direction, type Neighbor } from './geometry';
 import { characterColor, moodColor, perspectiveBadge, timeOfDayIcon } from './sceneCardRules';
 import { PLACE_COLOR } from './nodeStyles';
 import { CardBands } from './CardBands';
-import { InlineField } from './InlineField';
+import { fieldReopened, InlineField } from './InlineField';
 import { LazyTextBox } from './LazyTextBox';
 import { SummaryView } from './SummaryView';
 import { ChapterPicker } from './ChapterPicker';
@@ -57,6 +57,7 @@ interface SceneData {
 }
 
 type Field = 'title' | 'mood' | 'time';
+const FIELDS: Field[] = ['title', 'mood', 'time'];
 type Menu = 'status' | 'chapter' | 'characters' | 'places';
 
 function Popup({
@@ -100,7 +101,11 @@ export const SceneCardNode = memo(function SceneCardNode({
   // The size the board gives, so a card of a set size draws once, not again when
   // its own size is first reported.
   const [size, setSize] = useState(() => ({ width: width || 240, height: height || 200 }));
-  const [field, setField] = useState<Field | null>(null);
+  const fieldKey = (which: Field) => `scene-${which}:${scene.id}`;
+  // A card made on the board is drawn anew once its create answers.
+  const [field, setField] = useState<Field | null>(
+    () => FIELDS.find((which) => fieldReopened(fieldKey(which))) ?? null,
+  );
   const [menu, setMenu] = useState<Menu | null>(null);
   const [summaryEditing, setSummaryEditing] = useState(false);
   const summaryEdit = useEditStart(summaryEditing);
@@ -270,6 +275,7 @@ export const SceneCardNode = memo(function SceneCardNode({
             initial={scene.title}
             className="scene-card__title-field"
             style={{ fontSize: u(12) }}
+            boxKey={fieldKey('title')}
             onCommit={(t) => commitText('title', t)}
             onCancel={() => setField(null)}
           />
@@ -469,6 +475,7 @@ export const SceneCardNode = memo(function SceneCardNode({
             initial={scene.mood ?? ''}
             placeholder="mood"
             style={{ width: 64 }}
+            boxKey={fieldKey('mood')}
             onCommit={(t) => commitText('mood', t)}
             onCancel={() => setField(null)}
           />
@@ -493,6 +500,7 @@ export const SceneCardNode = memo(function SceneCardNode({
             initial={scene.time_of_day ?? ''}
             placeholder="time of day"
             style={{ width: 64 }}
+            boxKey={fieldKey('time')}
             onCommit={(t) => commitText('time', t)}
             onCancel={() => setField(null)}
           />

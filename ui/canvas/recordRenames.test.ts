@@ -65,4 +65,28 @@ describe('record renames', () => {
     registerOpenBox('note:n2', { flush: () => {}, selection: () => null, content: () => null })();
     expect(reopenedBox('note:n2')).toBeNull();
   });
+
+  test("every field open on the record opens again under the new id, whatever it edits; another record's stays", () => {
+    const temp = tempId();
+    const other = tempId();
+    const board = state(temp);
+    const field = (text: string) => ({
+      flush: () => {},
+      selection: () => ({ from: text.length, to: text.length }),
+      content: () => text,
+    });
+    registerOpenBox(`scene-title:${temp}`, field('Tide'));
+    registerOpenBox(`scene-mood:${temp}`, field('calm'));
+    registerOpenBox(`scene-title:${other}`, field('Ebb'));
+    renameRecord(board.setData, 'scene', temp, 's9');
+    expect(reopenedBox('scene-title:s9')).toEqual({
+      selection: { from: 4, to: 4 },
+      content: 'Tide',
+    });
+    expect(reopenedBox('scene-mood:s9')).toEqual({
+      selection: { from: 4, to: 4 },
+      content: 'calm',
+    });
+    expect(reopenedBox(`scene-title:${other}`)).toBeNull();
+  });
 });

@@ -3,8 +3,9 @@
 // record that an undo re-creates comes back under a new one. Every later step
 // acts on the record as it is now: an edit made before the create answered is
 // sent once the stored id is known, under that id; an undo entry taken before
-// the renaming restores the record under its new id; and a text box open on the
-// record stays open (its node is drawn anew under the new id).
+// the renaming restores the record under its new id; and a text box or title
+// field open on the record stays open, with what was typed in it (its node is
+// drawn anew under the new id).
 import type { Dispatch, SetStateAction } from 'react';
 import type { CanvasData } from '../shell/records';
 import { isTempId, replaceFrameId, replaceNoteId, replaceSceneId } from './canvasState';
@@ -50,8 +51,8 @@ export function recordNotCreated(temp: string): void {
   waiters.delete(temp);
 }
 
-// Text boxes open on the board, by "<kind>:<record id>", and the boxes to open
-// again once their node is drawn under a new id.
+// Text boxes and one-line fields open on the board, by "<what they edit>:<record
+// id>", and the ones to open again once their node is drawn under a new id.
 export interface OpenBox {
   /** Sends what was typed and not yet sent. */
   flush: () => void;
@@ -108,12 +109,14 @@ export function renameRecord(
   newId: string,
 ): void {
   if (oldId === newId) return;
-  for (const boxKind of kind === 'scene' ? ['summary', 'scene'] : [kind]) {
-    const box = openBoxes.get(`${boxKind}:${oldId}`);
-    if (!box) continue;
+  // Every box on the record, whatever part of it the box edits (a note's text,
+  // a card's summary or title, a frame's title).
+  for (const [key, box] of [...openBoxes]) {
+    const at = key.indexOf(':');
+    if (key.slice(at + 1) !== oldId) continue;
     const reopened = { selection: box.selection(), content: box.content() };
     box.flush();
-    reopening.set(`${boxKind}:${newId}`, reopened);
+    reopening.set(`${key.slice(0, at)}:${newId}`, reopened);
   }
   renamed.set(oldId, newId);
   for (const waiter of waiters.get(oldId) ?? []) waiter.resolve(newId);

@@ -20,6 +20,8 @@ export interface PasteRecord {
   generation: number;
   tempId: string;
   realId: string | null;
+  /** The paste was undone: a create that answers later is deleted at once. */
+  undone?: boolean;
   type: 'note' | 'frame' | 'scene';
   bookId?: string;
   chapterId?: string;

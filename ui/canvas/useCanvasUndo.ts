@@ -76,6 +76,17 @@ function positionItem(
   return { entity_type: kind, entity_id: id, x, y, width, height, collapsed };
 }
 
+// A copy the undo took away: deleted from the store under its stored id.
+function deletePasted(projectId: string, record: PasteRecord, realId: string) {
+  const done =
+    record.type === 'note'
+      ? deleteNote(projectId, realId)
+      : record.type === 'frame'
+        ? deleteFrame(projectId, realId)
+        : deleteScene(projectId, record.bookId ?? '', record.chapterId ?? '', realId);
+  done.catch(() => {});
+}
+
 export function useCanvasUndo({
   data,
   setData,
@@ -274,14 +285,8 @@ export function useCanvasUndo({
     options.current.onRestored();
     if (entry.action === 'paste') {
       for (const record of entry.pasteRecords) {
-        if (!record.realId) continue;
-        const done =
-          record.type === 'note'
-            ? deleteNote(projectId, record.realId)
-            : record.type === 'frame'
-              ? deleteFrame(projectId, record.realId)
-              : deleteScene(projectId, record.bookId ?? '', record.chapterId ?? '', record.realId);
-        done.catch(() => {});
+        record.undone = true;
+        if (record.realId) deletePasted(projectId, record, record.realId);
       }
     } else if (entry.action === 'move') {
       setTimeout(() => {
@@ -399,6 +404,7 @@ export function useCanvasUndo({
         }
         if (!realId) return;
         record.realId = realId;
+        if (record.undone) return deletePasted(projectId, record, realId);
         if (generation.current !== gen) return;
         const newId = realId;
         renameRecord(options.current.setData, item.type, temp, newId);

@@ -12,6 +12,17 @@ import {
   removeScene,
 } from './canvasState';
 import type { CanvasRecords } from './useCanvasRecords';
+import { storedId } from './recordRenames';
+
+/**
+ * Sends the delete under the record's stored id: a record made on the board
+ * whose create has not answered yet is deleted once it has (sent under its
+ * temporary id, the delete would find nothing and the create land after it);
+ * one never created has nothing to delete.
+ */
+function deleteStored(id: string, send: (stored: string) => Promise<unknown>): Promise<unknown> {
+  return storedId(id).then(send, () => null);
+}
 
 export function useNodeDeleting(records: CanvasRecords): (nodeId: string) => void {
   const { projectId, setData, dataRef, revertAfterFailure } = records;
@@ -27,7 +38,9 @@ export function useNodeDeleting(records: CanvasRecords): (nodeId: string) => voi
           scene?.book_id || state.chapters.find((c) => c.id === scene?.chapter_id)?.book_id;
         if (!scene || !bookId) return;
         setData((d) => removeScene(d, id));
-        deleteScene(projectId, bookId, scene.chapter_id, id).catch(fail);
+        deleteStored(id, (stored) =>
+          deleteScene(projectId, bookId, scene.chapter_id, stored),
+        ).catch(fail);
       } else if (kind === 'chapter') {
         const chapter = state.chapters.find((c) => c.id === id);
         setData((d) => removeChapter(d, id));
@@ -37,10 +50,10 @@ export function useNodeDeleting(records: CanvasRecords): (nodeId: string) => voi
         deleteBook(projectId, id).catch(fail);
       } else if (kind === 'note') {
         setData((d) => removeNote(d, id));
-        deleteNote(projectId, id).catch(fail);
+        deleteStored(id, (stored) => deleteNote(projectId, stored)).catch(fail);
       } else if (kind === 'frame') {
         setData((d) => removeFrame(d, id));
-        deleteFrame(projectId, id).catch(fail);
+        deleteStored(id, (stored) => deleteFrame(projectId, stored)).catch(fail);
       } else {
         // Characters, places and anchors only leave the board; the next full
         // position save drops their rows.

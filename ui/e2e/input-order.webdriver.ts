@@ -84,6 +84,40 @@ describe.each([
   );
 
   test(
+    'words typed on the board while the page is far behind, then a double-click into a summary: it takes only what is typed after',
+    async () => {
+      const w = await openWindow(oneCpu);
+      const project = seedStory('Breakwater');
+      const [dawn] = project.sceneIds;
+      await w.show(`/projects/${project.id}`);
+      const summary = await placed(w, `[data-testid="scene-card-${dawn}"] .scene-card__summary`);
+      // The first key finds the page busy for a while, and the rest queue up
+      // behind it: the engine hands back to the window each key the board left
+      // alone only once the page is done with it, dozens of keys later.
+      await w.run(`window.addEventListener('keydown', () => {
+        const end = Date.now() + 3000;
+        while (Date.now() < end) {}
+      }, { capture: true, once: true });`);
+      w.xdo('type', '--delay', typingMs, 'the tide came in at noo');
+      w.xdo('key', '--delay', typingMs, 'BackSpace', 'BackSpace', 'BackSpace');
+      w.xdo('type', '--delay', typingMs, 'noon and the boats rose');
+      w.xdo(...at(summary.centre), 'click', '--repeat', '2', '--delay', '60', '1');
+      w.xdo('type', '--delay', '10', 'ABC');
+      await expect
+        .poll(() => value(`SELECT ai_summary FROM scenes WHERE id = ${sqlText(dawn)};`), {
+          timeout: 40_000,
+        })
+        .toContain('ABC<');
+      expect(value(`SELECT ai_summary FROM scenes WHERE id = ${sqlText(dawn)};`)).toContain(
+        '>ABC<',
+      );
+      expect(sceneCount(project.id)).toBe('2');
+      await w.quit();
+    },
+    longer,
+  );
+
+  test(
     "a summary's double-click then Backspace and letters at once: the summary takes them all",
     async () => {
       const w = await openWindow(oneCpu);
