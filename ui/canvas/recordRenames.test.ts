@@ -44,6 +44,8 @@ describe('record renames', () => {
     const sent = storedId(temp);
     recordNotCreated(temp);
     await expect(sent).rejects.toBe(temp);
+    // Asked after the create failed: nothing will answer, so it does not wait.
+    await expect(storedId(temp)).rejects.toBe(temp);
   });
 
   test('an open box sends what it holds before the renaming and opens again under the new id', () => {

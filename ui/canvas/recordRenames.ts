@@ -17,6 +17,8 @@ type Listener = (kind: RenamedKind, oldId: string, newId: string) => void;
 const renamed = new Map<string, string>();
 const waiters = new Map<string, { resolve: (id: string) => void; reject: () => void }[]>();
 const listeners = new Set<Listener>();
+// Temporary ids whose create failed: nothing will ever answer for them.
+const notCreated = new Set<string>();
 
 /** The id the record has now (the same id when it was never renamed). */
 export function currentId(id: string): string {
@@ -32,6 +34,7 @@ export function currentId(id: string): string {
 export function storedId(id: string): Promise<string> {
   const now = currentId(id);
   if (!isTempId(now)) return Promise.resolve(now);
+  if (notCreated.has(now)) return Promise.reject(now);
   return new Promise((resolve, reject) => {
     const list = waiters.get(now) ?? [];
     list.push({ resolve: (newId) => resolve(currentId(newId)), reject: () => reject(now) });
@@ -47,6 +50,7 @@ export function onRecordRenamed(listener: Listener): () => void {
 
 /** The record under a temporary id was not created: edits waiting for it are dropped. */
 export function recordNotCreated(temp: string): void {
+  notCreated.add(temp);
   for (const waiter of waiters.get(temp) ?? []) waiter.reject();
   waiters.delete(temp);
 }

@@ -3,13 +3,32 @@
 // links the board reports, which the records then follow.
 import { useCallback, useRef, type RefObject } from 'react';
 import { saveCanvasConnections } from '../shell/commands';
-import type { CanvasConnection, PositionInput } from '../shell/records';
+import type { CanvasConnection, ConnectionInput, PositionInput } from '../shell/records';
 import { toPositionInputs, type CanvasEdge, type CanvasNode } from './canvasModel';
 import { storePositions } from './positionSaving';
 import { connectionsToInputs, edgesToConnectionInputs } from './links';
 import type { CanvasSlots } from './canvasSlots';
 import type { CanvasRecords } from './useCanvasRecords';
 import { log } from './failureLog';
+import { isTempId } from './canvasState';
+import { currentId, storedId } from './recordRenames';
+
+const namesUncreated = (c: ConnectionInput) =>
+  isTempId(currentId(c.from_id)) || isTempId(currentId(c.to_id));
+
+/**
+ * The links under the stored ids of their ends, once every create they wait for
+ * has answered; a link to a record whose create failed is left out.
+ */
+async function withStoredIds(inputs: ConnectionInput[]): Promise<ConnectionInput[]> {
+  const ends = await Promise.all(
+    inputs.map((c) => Promise.all([storedId(c.from_id), storedId(c.to_id)]).catch(() => null)),
+  );
+  return inputs.flatMap((c, i) => {
+    const stored = ends[i];
+    return stored ? [{ ...c, from_id: stored[0], to_id: stored[1] }] : [];
+  });
+}
 
 export interface LayoutSaving {
   /** What the surface shares with the controller. */
@@ -30,6 +49,7 @@ export function useLayoutSaving(
 ): LayoutSaving {
   const { projectId, setData, dataRef } = records;
   const connectionSave = useRef<Promise<unknown>>(Promise.resolve());
+  const savesWaitingForIds = useRef(0);
 
   const livePositions = useCallback(() => toPositionInputs(slotsRef.current.liveNodes), [slotsRef]);
 
@@ -57,9 +77,22 @@ export function useLayoutSaving(
   const saveLinkConnections = useCallback(
     (boardEdges: CanvasEdge[]) => {
       const inputs = edgesToConnectionInputs(boardEdges);
-      connectionSave.current = saveCanvasConnections(projectId, inputs).catch(
-        log('Failed to save canvas connections:'),
-      );
+      const send = (list: ConnectionInput[]) =>
+        saveCanvasConnections(projectId, list).catch(log('Failed to save canvas connections:'));
+      // A link drawn to a record whose create has not answered yet would be stored
+      // under its temporary id, which names nothing at the next open, and no later
+      // save follows the renaming: it waits for the stored ids. Each save sends the
+      // whole list, so the ones after it wait their turn behind it.
+      if (savesWaitingForIds.current === 0 && !inputs.some(namesUncreated)) {
+        connectionSave.current = send(inputs);
+      } else {
+        savesWaitingForIds.current++;
+        const stored = withStoredIds(inputs);
+        connectionSave.current = connectionSave.current
+          .then(() => stored)
+          .then(send)
+          .finally(() => savesWaitingForIds.current--);
+      }
       // The state follows the board, so a rebuild keeps the new links and the
       // other modes see them.
       if (
