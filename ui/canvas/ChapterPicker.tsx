@@ -1,5 +1,5 @@
 // Picks the chapter a scene moves to, searchable and keyboard driven.
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import type { Book, Chapter } from '../shell/records';
 import { pickerGroups, selectableIds } from './chapterPickerModel';
 
@@ -29,10 +29,10 @@ export function ChapterPicker({
   const selectable = useMemo(() => selectableIds(groups), [groups]);
   const highlighted = selectable[Math.min(highlight, selectable.length - 1)];
 
-  useEffect(() => {
-    const t = setTimeout(() => input.current?.focus(), 30);
-    return () => clearTimeout(t);
-  }, []);
+  // At once, in the click that opened it: the keys typed right after it are the
+  // search's, and until the field has them they reach the board, where a
+  // Backspace deletes the card just clicked.
+  useLayoutEffect(() => input.current?.focus(), []);
 
   useEffect(() => {
     list.current

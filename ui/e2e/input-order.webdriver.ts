@@ -149,6 +149,31 @@ describe.each([
   );
 
   test(
+    "a card's chapter line double-clicked, then a search typed and mended at once: the picker takes it, no scene goes",
+    async () => {
+      const w = await openWindow(oneCpu);
+      const project = seedStory('Harbour Lights');
+      const [dawn] = project.sceneIds;
+      await w.show(`/projects/${project.id}`);
+      const line = await placed(w, `[data-testid="scene-card-${dawn}"] .scene-card__breadcrumb`);
+      w.xdo(...at(line.centre), 'click', '--repeat', '2', '--delay', '60', '1', 'type', 'Harx');
+      w.xdo('key', 'BackSpace');
+      await expect
+        .poll(
+          () =>
+            w.run<string | null>(
+              `return document.querySelector('.chapter-picker__search')?.value ?? null;`,
+            ),
+          { timeout: 40_000 },
+        )
+        .toBe('Har');
+      expect(sceneCount(project.id)).toBe('2');
+      await w.quit();
+    },
+    longer,
+  );
+
+  test(
     'a run of words, then a click at the start of the text and a key: each lands where it was typed',
     async () => {
       const w = await openWindow(oneCpu);
