@@ -7,8 +7,10 @@ import {
   renameInEntries,
   snapshotState,
   withoutRecordsGoneSince,
+  withRecordsAsTheyAreNow,
   type UndoEntry,
 } from './undoStack';
+import type { CanvasData } from '../shell/records';
 import { book, chapter, emptyData, note, position, scene } from './testData';
 import type { CanvasNode } from './canvasModel';
 
@@ -114,5 +116,38 @@ describe('undo entries follow the records as they are now', () => {
     const now = boardWith([]);
     now.chapters = [];
     expect(withoutRecordsGoneSince(boardWith(['a']), now, []).scenes).toEqual([]);
+  });
+});
+
+describe('an undo restores places and deletes, never older words', () => {
+  const kinds = [
+    'books',
+    'chapters',
+    'scenes',
+    'characters',
+    'places',
+    'notes',
+    'frames',
+    'perspectives',
+  ] as const;
+
+  // One record of the kind typed in since the entry was taken, one deleted since.
+  function dataWith(kind: (typeof kinds)[number], words: string, ids: string[]): CanvasData {
+    const data = emptyData();
+    data.positions = [position('note', 'n1', 10, 20)];
+    (data[kind] as unknown[]) = ids.map((id) => ({ id, title: words, content: words }));
+    return data;
+  }
+
+  test.each(kinds)('%s edited since come back as they are now', (kind) => {
+    const taken = dataWith(kind, 'older words', ['edited', 'deleted']);
+    const now = dataWith(kind, 'newest words', ['edited']);
+    now.positions = [];
+    const restored = withRecordsAsTheyAreNow(taken, now);
+    expect(restored[kind]).toEqual([
+      { id: 'edited', title: 'newest words', content: 'newest words' },
+      { id: 'deleted', title: 'older words', content: 'older words' },
+    ]);
+    expect(restored.positions).toEqual(taken.positions);
   });
 });

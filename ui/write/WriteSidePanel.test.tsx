@@ -516,6 +516,21 @@ describe('revisions', () => {
     }
   });
 
+  it('a snapshot taken while a perspective is open keeps the perspective, and lists its own', async () => {
+    c.listRevisions.mockResolvedValue([]);
+    c.createManualRevision.mockResolvedValue({} as never);
+    setup({
+      sceneDetails: details({ perspectiveId: 'v1', activePerspective: { id: 'v1' } as never }),
+    });
+    openSection('Revisions');
+    await waitFor(() => expect(c.listRevisions).toHaveBeenCalledWith('p1', 's2', 'v1'));
+    fireEvent.click(await screen.findByText('Save Snapshot'));
+    fireEvent.click(screen.getByText('Save'));
+    await waitFor(() =>
+      expect(c.createManualRevision).toHaveBeenCalledWith('p1', 's2', null, 'v1'),
+    );
+  });
+
   it('reloads the open list when the workspace has made an automatic revision', async () => {
     c.listRevisions.mockResolvedValue([]);
     const { rerender } = setup();

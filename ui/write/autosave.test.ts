@@ -227,4 +227,41 @@ describe('autosave', () => {
     expect(send).toHaveBeenCalledTimes(1);
     expect(await autosave.flush()).toBe(true);
   });
+
+  it('hands nothing to the close once the scene is gone, however long the author types on', async () => {
+    const autosave = new AutosaveController({
+      send: () => Promise.reject('Scene not found'),
+      canSave: true,
+      isGone: (e) => e === 'Scene not found',
+      onPending: (p) => pendings.push(p),
+    });
+    const pendings: (ScenePair | null)[] = [];
+    autosave.change('T', '<p>typed</p>');
+    await vi.advanceTimersByTimeAsync(2500);
+    pendings.length = 0;
+    autosave.change('T', '<p>typed more</p>');
+    autosave.refresh('T', '<p>typed more still</p>');
+    expect(pendings.filter(Boolean)).toEqual([]);
+  });
+
+  it("keeps a left scene's words from any later editor's text, and offers none once abandoned", async () => {
+    const t = setup({ auto: 'fail' });
+    t.autosave.change('T', 'the left words');
+    t.autosave.leave();
+    // A late hand-over from an editor that shows another scene by now.
+    t.autosave.refresh('Other', 'words of the next scene');
+    await vi.advanceTimersByTimeAsync(0);
+    t.setMode('ok');
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(t.sent().map((p) => p.content)).toEqual(['the left words', 'the left words']);
+
+    const u = setup({ auto: 'fail' });
+    u.autosave.change('T', 'older words');
+    u.autosave.leave();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(u.autosave.unsavedChange()).toEqual({ title: 'T', content: 'older words' });
+    // A later visit of the scene has stored its own, newer text.
+    u.autosave.abandon();
+    expect(u.autosave.unsavedChange()).toBeNull();
+  });
 });

@@ -187,7 +187,8 @@ export class AutosaveController {
   }
 
   private reportPending(): void {
-    if (!this.left) this.options.onPending?.(this.isDirty() ? this.pending : null);
+    // A gone scene's words stay on screen, but no close may send them.
+    if (!this.left && !this.gone) this.options.onPending?.(this.isDirty() ? this.pending : null);
   }
 
   private setStatus(status: SaveStatus): void {

@@ -33,6 +33,10 @@ describe('scenes as Write stored them', () => {
     ['<p>a\u3000b\u00a0c</p>', 3],
     ['<p>a>b</p><p>c <d e</p>', 2],
     ['<p title="x > y">z</p>', 1],
+    [
+      '<p>one</p><div data-page-break="true" class="page-break-node"><span>Page Break</span></div><p>two</p>',
+      2,
+    ],
   ])('counts %j as the program stores it: %i', (content, words) => {
     const saved = addSavedScene({ base: first, scenes: new Map() }, first, 'a', {
       title: 'Alpha',

@@ -2,14 +2,20 @@
 // the scene list, the chapter strip and the panel's heading show a scene's title
 // and word count as saved, not as they were when Write was opened. A fresh read
 // of the records (Write shown again) holds them itself, so they go with it.
+import { withoutPageBreakLabels } from './sceneHtml';
 
 // Only Unicode White_Space parts the program's words: U+0085 does, U+FEFF does not
 // (the reverse of a regular expression's \s).
 const WHITE_SPACE = /[\t-\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]+/;
 
-/** The count the program stores for a text: a tag (up to the next ">") is a blank, any other ">" is dropped. */
+/**
+ * The count the program stores for a text: what a page break holds (the editor's
+ * own label) is left out, a tag (up to the next ">") is a blank, any other ">" is dropped.
+ */
 function storedWordCount(html: string): number {
-  const text = html.replace(/<[^>]*(?:>|$)/g, ' ').replace(/>/g, '');
+  const text = withoutPageBreakLabels(html)
+    .replace(/<[^>]*(?:>|$)/g, ' ')
+    .replace(/>/g, '');
   return text.split(WHITE_SPACE).filter((piece) => piece.length > 0).length;
 }
 

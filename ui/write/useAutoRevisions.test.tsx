@@ -2,6 +2,7 @@ import { act, cleanup, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as commands from '../shell/commands';
 import { orderedWaitingSave } from '../shell/orderedWaitingSave';
+import { addWaitingSave } from '../shell/waitingSaves';
 import { contentDigest } from './sidePanelModel';
 import { AUTO_REVISION_INTERVAL, useAutoRevisions } from './useAutoRevisions';
 
@@ -88,5 +89,34 @@ describe('automatic revisions', () => {
     t.unmount();
     await tick();
     expect(c.createAutoRevision).toHaveBeenCalledTimes(1);
+  });
+
+  it("keeps the perspective's text under the digest of the words the waiting save stored", async () => {
+    c.createAutoRevision.mockResolvedValue({ skipped: true } as never);
+    let rerender!: (props: { content: string }) => void;
+    // The flush hands the editor's last keys over: the text shown grows as it is stored.
+    const remove = addWaitingSave({
+      isWaiting: () => true,
+      save: async () => {
+        act(() => rerender({ content: '<p>typed last</p>' }));
+        return true;
+      },
+    });
+    try {
+      const view = renderHook(
+        ({ content }: { content: string }) => useAutoRevisions('p1', 's1', 'v1', content, () => {}),
+        { initialProps: { content: '<p>typed</p>' } },
+      );
+      rerender = view.rerender;
+      await tick();
+      expect(c.createAutoRevision).toHaveBeenCalledWith(
+        'p1',
+        's1',
+        contentDigest('<p>typed last</p>'),
+        'v1',
+      );
+    } finally {
+      remove();
+    }
   });
 });
