@@ -43,14 +43,14 @@ export function useEditStart(editing: boolean) {
     wasEditing.current = editing;
   }, [editing]);
 
-  const begin = useCallback((point: EditStart['point']) => {
+  const begin = useCallback((point: EditStart['point']): EditStart => {
     const keys: HeldKey[] = [];
     held.current = keys;
     endReportHold.current();
     const endHold = holdKeyReports();
     endReportHold.current = endHold;
     ref.current?.focus({ preventScroll: true });
-    setStart({
+    const made: EditStart = {
       point,
       release: () => {
         const mine = held.current === keys;
@@ -61,7 +61,9 @@ export function useEditStart(editing: boolean) {
         const active = document.activeElement;
         return { keys: mine ? keys : [], focused: !!box && !!active && box.contains(active) };
       },
-    });
+    };
+    setStart(made);
+    return made;
   }, []);
 
   // Only what is pressed on the box itself is held: once the editor has the

@@ -1,6 +1,7 @@
 // The project context: what the project page shares with its top bar, its three
 // mode panels and their dialogs. Read it with useMode.
 import { createContext, useContext, useState, type Dispatch, type SetStateAction } from 'react';
+import type { EditStart } from '../canvas/useEditStart';
 import type { Mode } from './modes';
 import type { OpeningScene } from '../write/sceneRead';
 import type { CanvasData } from './records';
@@ -15,6 +16,13 @@ export interface ModeContextValue {
   shownCount: number;
   /** Rewrites the `mode` query value (history replaced); the text is not checked. */
   setActiveMode: (mode: string) => void;
+  /** A mode tab pressed: shows its mode, holding the keys typed until it is there. */
+  chooseMode: (mode: Mode) => void;
+  /**
+   * The keys typed since the tab of the mode shown was pressed, while they are
+   * held: Write's open scene takes them into its text; any other mode's are dropped.
+   */
+  tabKeys: EditStart | null;
   projectId: string;
   projectTitle: string;
   canvasData: CanvasData;

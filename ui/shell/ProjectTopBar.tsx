@@ -19,7 +19,7 @@ export interface ProjectTopBarProps {
 }
 
 function ModeTabs() {
-  const { activeMode, setActiveMode } = useMode();
+  const { activeMode, chooseMode } = useMode();
   return (
     <div className="top-bar__tabs" role="tablist" aria-label="Mode">
       {modes.map((mode) => (
@@ -29,7 +29,7 @@ function ModeTabs() {
           role="tab"
           className="top-bar__tab"
           aria-selected={mode === activeMode}
-          onClick={() => setActiveMode(mode)}
+          onClick={() => chooseMode(mode)}
         >
           {modeLabels[mode]}
         </button>

@@ -3,7 +3,17 @@
 // returns to it; each panel is mounted the first time its mode is shown and from
 // then on only hidden, so it keeps its state while another mode is shown. What a
 // panel shows is read again from the store each time it is shown again.
-import { lazy, Suspense, useCallback, useEffect, useMemo, useState } from 'react';
+import {
+  lazy,
+  Suspense,
+  useCallback,
+  useEffect,
+  useMemo,
+  useState,
+  type KeyboardEvent as ReactKeyboardEvent,
+} from 'react';
+import { keepsDefault } from '../canvas/heldKeys';
+import { useEditStart, type EditStart } from '../canvas/useEditStart';
 import { fetchCanvasData } from './commands';
 import { ErrorBoundary } from './ErrorBoundary';
 import { ModeContext, type ModeContextValue } from './ModeContext';
@@ -73,22 +83,67 @@ export function ProjectWorkspace({
     };
   }, [shownCount, shownMode, projectId]);
 
-  const setActiveMode = useCallback(
-    (mode: string) => {
+  const showMode = useCallback(
+    (mode: string, onStay?: () => void) => {
       const next = new URLSearchParams(query.toString());
       next.set('mode', mode);
       // Text typed in Write that waits for its autosave is stored before the next
       // mode reads the book (the router waits for it, as for any move).
-      router.replace(`?${next.toString()}`);
+      router.replace(`?${next.toString()}`, { onStay });
     },
     [query, router],
   );
+  const setActiveMode = useCallback((mode: string) => showMode(mode), [showMode]);
+
+  // A tab pressed keeps the focus, and a Space or Enter typed next would press
+  // it again while the letters went on into whatever text still held the
+  // selection, maybe in a mode being hidden. From the press until the mode is
+  // shown (the switch waits for the saves waiting) the keys are held on an
+  // element of the page's own, so none reaches a hidden mode; Write's open
+  // scene then takes them into its text.
+  const tabHold = useEditStart(true);
+  const { begin: holdKeys } = tabHold;
+  const [tabKeys, setTabKeys] = useState<{ mode: Mode; start: EditStart } | null>(null);
+  const chooseMode = useCallback(
+    (mode: Mode) => {
+      window.getSelection()?.removeAllRanges();
+      const held = holdKeys(null);
+      // Once taken or dropped, the hold is over: nothing later takes it again.
+      const start: EditStart = {
+        ...held,
+        release: () => {
+          setTabKeys((was) => (was?.start === start ? null : was));
+          return held.release();
+        },
+      };
+      setTabKeys({ mode, start });
+      showMode(mode, () => start.release());
+    },
+    [holdKeys, showMode],
+  );
+  const shownTabKeys = tabKeys?.mode === activeMode ? tabKeys.start : null;
+  useEffect(() => {
+    if (activeMode !== 'write') shownTabKeys?.release();
+  }, [activeMode, shownTabKeys]);
+  const keyCatcher = {
+    ...tabHold.catcher,
+    // The window's shortcuts stay the window's.
+    onKeyDown: (e: ReactKeyboardEvent<HTMLDivElement>) => {
+      if (e.ctrlKey || e.metaKey) return;
+      tabHold.catcher.onKeyDown(e);
+      // Once the mode is there the keys go on to its own handlers, but no text:
+      // the engine would put letters into the selection a hidden mode left.
+      if (e.target === e.currentTarget && !keepsDefault(e.nativeEvent)) e.preventDefault();
+    },
+  };
 
   const context = useMemo<ModeContextValue>(
     () => ({
       activeMode,
       shownCount,
       setActiveMode,
+      chooseMode,
+      tabKeys: shownTabKeys,
       projectId,
       projectTitle,
       canvasData,
@@ -101,6 +156,8 @@ export function ProjectWorkspace({
       activeMode,
       shownCount,
       setActiveMode,
+      chooseMode,
+      shownTabKeys,
       projectId,
       projectTitle,
       canvasData,
@@ -112,6 +169,7 @@ export function ProjectWorkspace({
   return (
     <ModeContext.Provider value={context}>
       <div className="project-workspace">
+        <div className="project-workspace__keys" {...keyCatcher} />
         <ProjectTopBar onOpenSettings={onOpenSettings} onOpenExport={() => setExportOpen(true)} />
         <main className="mode-area">
           {modes

@@ -7,6 +7,8 @@ import { leaveWhenSaved } from './waitingSaves';
 
 export interface NavigateOptions {
   scroll?: boolean;
+  /** Told when the move is not made (a waiting change could not be stored). */
+  onStay?: () => void;
 }
 
 export interface AppRouter {
@@ -22,17 +24,17 @@ export function useAppRouter(): AppRouter {
   const { pathname } = useLocation();
   return useMemo(() => {
     // Every move, to another page or another mode, waits for the words typed here.
-    const go = (path: string, replace: boolean) =>
+    const go = (path: string, replace: boolean, options?: NavigateOptions) =>
       leaveWhenSaved(() => {
         if (path.startsWith('?')) {
           navigate({ pathname, search: path }, { replace });
         } else {
           navigate(path, { replace });
         }
-      });
+      }, options?.onStay);
     return {
-      push: (path) => go(path, false),
-      replace: (path) => go(path, true),
+      push: (path, options) => go(path, false, options),
+      replace: (path, options) => go(path, true, options),
       back: () => leaveWhenSaved(() => navigate(-1)),
       // The route lives in the address fragment, so a reload comes back to it.
       refresh: () => window.location.reload(),

@@ -74,9 +74,9 @@ export async function saveWaiting(): Promise<boolean> {
   return results.every(Boolean);
 }
 
-/** Runs `go` once every waiting change is stored; does nothing when one cannot be. */
-export function leaveWhenSaved(go: () => void): void {
-  if (hasWaitingSaves()) void saveWaiting().then((stored) => stored && go());
+/** Runs `go` once every waiting change is stored; runs `stay` instead when one cannot be. */
+export function leaveWhenSaved(go: () => void, stay: () => void = () => {}): void {
+  if (hasWaitingSaves()) void saveWaiting().then((stored) => (stored ? go() : stay()));
   else go();
 }
 

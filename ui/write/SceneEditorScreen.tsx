@@ -60,6 +60,8 @@ export interface SceneEditorScreenProps {
   focusText?: boolean;
   /** The keys typed while the scene loaded, for its text (the author's own, in order). */
   heldKeys?: EditStart | null;
+  /** The keys typed since Write's tab was pressed: the text takes the caret and them. */
+  tabKeys?: EditStart | null;
   /** Told each title and text as it is stored. */
   onSaved?: (pair: ScenePair) => void;
 }
@@ -102,6 +104,7 @@ export function SceneEditorScreen({
   active = true,
   focusText = false,
   heldKeys = null,
+  tabKeys = null,
   onSaved,
 }: SceneEditorScreenProps) {
   const mobile = useIsMobile();
@@ -299,18 +302,28 @@ export function SceneEditorScreen({
     return () => window.removeEventListener('keydown', onKey);
   }, [active]);
 
+  const takeKeys = useCallback(
+    (editor: Editor, held: EditStart | null) => {
+      const { keys, focused: waiting } = held?.release() ?? { keys: [], focused: true };
+      // The author went elsewhere meanwhile: the caret stays there.
+      if (!waiting) return;
+      editor.commands.focus('end');
+      // Now, not a frame later: the next key goes into the text.
+      editor.view.focus();
+      if (!gone) replayKeys(editor.view, keys);
+    },
+    [gone],
+  );
   const focused = useRef(false);
   useEffect(() => {
     if (!focusText || focused.current || !editor || editor.isDestroyed) return;
     focused.current = true;
-    const { keys, focused: waiting } = heldKeys?.release() ?? { keys: [], focused: true };
-    // The author went elsewhere while the scene loaded: the caret stays there.
-    if (!waiting) return;
-    editor.commands.focus('end');
-    // Now, not a frame later: the next key goes into the text.
-    editor.view.focus();
-    if (!gone) replayKeys(editor.view, keys);
-  }, [focusText, editor, heldKeys, gone]);
+    takeKeys(editor, heldKeys);
+  }, [focusText, editor, heldKeys, takeKeys]);
+  // Each hold is released once, and then no longer given.
+  useEffect(() => {
+    if (tabKeys && editor && !editor.isDestroyed) takeKeys(editor, tabKeys);
+  }, [tabKeys, editor, takeKeys]);
 
   // The text state changes with every edit, so the count follows it.
   const textWords = useMemo(() => countHtmlWords(text), [text]);

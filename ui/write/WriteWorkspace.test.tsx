@@ -59,6 +59,8 @@ function renderWith(overrides: Partial<ModeContextValue> = {}) {
     activeMode: 'write',
     shownCount: 0,
     setActiveMode: vi.fn(),
+    chooseMode: vi.fn(),
+    tabKeys: null,
     projectId: 'p1',
     projectTitle: 'Tale',
     canvasData: data,

@@ -36,6 +36,7 @@ export function WriteWorkspace() {
     setActiveMode,
     activeMode,
     openingScene,
+    tabKeys,
   } = useMode();
   const shown = useModeShown('write');
   const writeShown = activeMode === 'write';
@@ -175,6 +176,11 @@ export function WriteWorkspace() {
     },
   };
 
+  // Write's tab pressed with no scene to open: no text will take the keys.
+  useEffect(() => {
+    if (!selectedSceneId) tabKeys?.release();
+  }, [selectedSceneId, tabKeys]);
+
   const onModeChange = useCallback((mode: ScreenMode) => setFocus(mode === 'writing'), []);
   const backToPlan = () => setActiveMode('plan');
 
@@ -200,6 +206,7 @@ export function WriteWorkspace() {
         active={writeShown}
         focusText={keyOpened === selectedSceneId}
         heldKeys={keyOpened === selectedSceneId ? held.start : null}
+        tabKeys={tabKeys}
         restore={restore}
         onDetails={setSceneDetails}
         onSaved={sceneSaved}
@@ -294,6 +301,8 @@ interface OpenSceneProps {
   focusText: boolean;
   /** Keys typed since a button opened the scene, for its text once it is there. */
   heldKeys: EditStart | null;
+  /** Keys typed since Write's tab was pressed, the same. */
+  tabKeys: EditStart | null;
   restore: ScreenRestore | null;
   onDetails: (details: WriteSceneDetails | null) => void;
   onSaved: (sceneId: string, pair: ScenePair) => void;
@@ -312,6 +321,7 @@ function OpenScene({
   active,
   focusText,
   heldKeys,
+  tabKeys,
   restore,
   onDetails,
   onSaved,
@@ -363,8 +373,10 @@ function OpenScene({
   }, [details, onDetails]);
   // No text will take the keys held for a scene that did not load.
   useEffect(() => {
-    if (!loading && !scene) heldKeys?.release();
-  }, [loading, scene, heldKeys]);
+    if (loading || scene) return;
+    heldKeys?.release();
+    tabKeys?.release();
+  }, [loading, scene, heldKeys, tabKeys]);
 
   if (loading) {
     return (
@@ -401,6 +413,7 @@ function OpenScene({
       active={active}
       focusText={focusText}
       heldKeys={heldKeys}
+      tabKeys={tabKeys}
       onSaved={sceneSaved}
     />
   );

@@ -1,0 +1,77 @@
+// The project's mode tabs in the real window, clicked with the real mouse and
+// typed at the moment after: the words go into the open scene's text once Write
+// shows (none is taken by the tab, a Space or Enter pressing it again), and none
+// reaches the mode hidden meanwhile (a Backspace on the board's selected card
+// would delete its scene). Each case runs on the whole machine and with the
+// program on one CPU.
+import { describe, expect, test } from 'vitest';
+import { sqlText } from './seed';
+import { setupWindow, type OpenWindow } from './windowHarness';
+import { placed, seedHarbour, pointerTo as at } from './windowPage';
+
+const win = setupWindow();
+const value = (sql: string) => win.sql(sql).trim();
+const sceneText = (id: string) => value(`SELECT content FROM scenes WHERE id = ${sqlText(id)};`);
+const sceneCount = (projectId: string) =>
+  value(
+    `SELECT count(*) FROM scenes s JOIN chapters c ON c.id = s.chapter_id JOIN books b ON b.id = c.book_id WHERE b.project_id = ${sqlText(projectId)};`,
+  );
+// The tabs of the wide top bar: Plan, Write, Finalize.
+const tab = (w: OpenWindow, n: number) =>
+  placed(w, `.top-bar__row button[role="tab"]:nth-child(${n})`);
+const longer = 180_000;
+
+describe.each([
+  ['on the whole machine', false],
+  ['on one CPU', true],
+])('%s', (_, oneCpu) => {
+  test(
+    'the Write tab from Plan and from Write itself, each followed by keys at once: they go into the open scene',
+    async () => {
+      const w = await win.open();
+      if (oneCpu) w.pinToOneCpu();
+      w.xdo('windowactivate', '--sync', 'WINDOW');
+      const project = seedHarbour(win, 'Tideline', '<p>Noon came.</p>');
+      const [dawn, noon] = project.sceneIds;
+      await w.show(`/projects/${project.id}?mode=write&scene=${dawn}`);
+      const paragraph = await placed(w, '.scene-editor .ProseMirror p');
+      await expect
+        .poll(() => w.run<string>('return document.body.innerText;'), { timeout: 40_000 })
+        .toContain('Gulls.');
+      w.xdo(...at(paragraph.centre), 'click', '1', 'sleep', '0.3', 'key', 'End');
+      const [plan, write] = [await tab(w, 1), await tab(w, 2)];
+
+      // To Plan, where a card is selected: then Write, and words, Enter and
+      // Backspace at once (on the tab, Space and Enter would press it again).
+      w.xdo(...at(plan.centre), 'click', '1');
+      const card = await placed(w, `[data-testid="scene-card-${noon}"] .scene-card__header`);
+      w.xdo(...at(card.centre), 'click', '1');
+      await expect
+        .poll(
+          () =>
+            w.run<number>('return document.querySelectorAll(".scene-card.is-selected").length;'),
+          {
+            timeout: 40_000,
+          },
+        )
+        .toBe(1);
+      w.xdo(...at(write.centre), 'click', '1', 'type', '--delay', '30', ' Ebb.');
+      w.xdo('key', 'Return', 'type', '--delay', '30', 'Flow!');
+      w.xdo('key', 'BackSpace', 'type', '--delay', '30', '.');
+      await expect
+        .poll(() => sceneText(dawn), { timeout: 40_000 })
+        .toBe('<p>Gulls. Ebb.</p><p>Flow.</p>');
+      expect(sceneCount(project.id)).toBe('2');
+
+      // And the Write tab clicked while Write shows.
+      w.xdo(...at(write.centre), 'click', '1', 'key', 'Return', 'type', '--delay', '30', 'Slack.');
+      await expect
+        .poll(() => sceneText(dawn), { timeout: 40_000 })
+        .toBe('<p>Gulls. Ebb.</p><p>Flow.</p><p>Slack.</p>');
+      await w.closeLikeAUser();
+      expect(sceneText(noon)).toBe('<p>Noon came.</p>');
+      expect(sceneCount(project.id)).toBe('2');
+    },
+    longer,
+  );
+});
