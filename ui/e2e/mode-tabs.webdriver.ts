@@ -74,4 +74,28 @@ describe.each([
     },
     longer,
   );
+
+  test(
+    'the Write tab back from Plan: the keys go where the caret was left in the text, not at its end',
+    async () => {
+      const w = await win.open();
+      if (oneCpu) w.pinToOneCpu();
+      w.xdo('windowactivate', '--sync', 'WINDOW');
+      const project = seedHarbour(win, 'Midstream', '<p>Noon came.</p>');
+      const [dawn] = project.sceneIds;
+      await w.show(`/projects/${project.id}?mode=write&scene=${dawn}`);
+      const paragraph = await placed(w, '.scene-editor .ProseMirror p');
+      await expect
+        .poll(() => w.run<string>('return document.body.innerText;'), { timeout: 40_000 })
+        .toContain('Gulls.');
+      w.xdo(...at(paragraph.centre), 'click', '1', 'sleep', '0.3', 'key', 'Home');
+      const [plan, write] = [await tab(w, 1), await tab(w, 2)];
+      w.xdo(...at(plan.centre), 'click', '1');
+      await placed(w, '.react-flow__node');
+      w.xdo(...at(write.centre), 'click', '1', 'type', '--delay', '30', 'Grey ');
+      await expect.poll(() => sceneText(dawn), { timeout: 40_000 }).toBe('<p>Grey Gulls.</p>');
+      await w.quit();
+    },
+    longer,
+  );
 });
