@@ -47,13 +47,17 @@ export function useSceneEditing(records: CanvasRecords): SceneEditing {
     [dataRef, sceneBook, setData, projectId, revertAfterFailure],
   );
 
-  // The scene shows last in its new chapter at once; the answer's number wins.
+  // The scene shows last in its new chapter at once; the answer's number wins. A
+  // card still on its way to the store moves once its create has answered (sent
+  // under its temporary id, the move found nothing and the board took it back).
   const moveScene = useCallback(
-    (sceneId: string, chapterId: string) => {
+    (movedId: string, chapterId: string) => {
+      const sceneId = currentId(movedId);
       setData((d) => placeSceneLast(moveSceneToChapter(d, sceneId, chapterId), sceneId));
-      reparentScene(projectId, sceneId, chapterId)
+      awaitSend(storedId(sceneId).then((stored) => reparentScene(projectId, stored, chapterId)))
         .then(({ scene }) => {
-          if (scene) setData((d) => patchScene(d, sceneId, { sequence: scene.sequence }));
+          if (scene)
+            setData((d) => patchScene(d, currentId(sceneId), { sequence: scene.sequence }));
         })
         .catch(() => revertAfterFailure());
     },

@@ -7,18 +7,21 @@
 import { describe, expect, test } from 'vitest';
 import { sqlText } from './seed';
 import { setupWindow, type OpenWindow } from './windowHarness';
-import { clickXPath, ipcInPage, placed, seedHarbour, shown, pointerTo as at } from './windowPage';
+import {
+  clickXPath,
+  ipcInPage,
+  openFocused,
+  placed,
+  seedHarbour,
+  shown,
+  pointerTo as at,
+} from './windowPage';
 
 const win = setupWindow();
 const value = (sql: string) => win.sql(sql).trim();
 const longer = 180_000;
 
-async function openWindow(oneCpu: boolean): Promise<OpenWindow> {
-  const w = await win.open();
-  if (oneCpu) w.pinToOneCpu();
-  w.xdo('windowactivate', '--sync', 'WINDOW');
-  return w;
-}
+const openWindow = (oneCpu: boolean) => openFocused(win, oneCpu);
 
 /**
  * From now on the page gets the answers of its creates only when `answerCreates`

@@ -10,6 +10,9 @@ import { setupWindow, type OpenWindow } from './windowHarness';
 import {
   clickXPath,
   openDedication,
+  openFocused,
+  storedSceneCount,
+  storedSceneText,
   placeEmptyNote,
   placed,
   seedHarbour,
@@ -27,19 +30,10 @@ const longer = 180_000;
 
 const seedStory = (title: string) => seedHarbour(win, title, '<p>Noon came.</p>');
 
-const sceneText = (id: string) => value(`SELECT content FROM scenes WHERE id = ${sqlText(id)};`);
-const sceneCount = (projectId: string) =>
-  value(
-    `SELECT count(*) FROM scenes s JOIN chapters c ON c.id = s.chapter_id JOIN books b ON b.id = c.book_id WHERE b.project_id = ${sqlText(projectId)};`,
-  );
+const sceneText = (id: string) => storedSceneText(win, id);
+const sceneCount = (projectId: string) => storedSceneCount(win, projectId);
 
-/** Opens the window (its database then exists) on an empty route. */
-async function openWindow(oneCpu: boolean): Promise<OpenWindow> {
-  const w = await win.open();
-  if (oneCpu) w.pinToOneCpu();
-  w.xdo('windowactivate', '--sync', 'WINDOW');
-  return w;
-}
+const openWindow = (oneCpu: boolean) => openFocused(win, oneCpu);
 
 /** Opens the scene in Write, its text shown, the caret at its end. */
 async function writeAt(w: OpenWindow, projectId: string, sceneId: string, shownText: string) {

@@ -5,17 +5,19 @@
 // would delete its scene). Each case runs on the whole machine and with the
 // program on one CPU.
 import { describe, expect, test } from 'vitest';
-import { sqlText } from './seed';
 import { setupWindow, type OpenWindow } from './windowHarness';
-import { placed, seedHarbour, pointerTo as at } from './windowPage';
+import {
+  openFocused,
+  placed,
+  seedHarbour,
+  storedSceneCount,
+  storedSceneText,
+  pointerTo as at,
+} from './windowPage';
 
 const win = setupWindow();
-const value = (sql: string) => win.sql(sql).trim();
-const sceneText = (id: string) => value(`SELECT content FROM scenes WHERE id = ${sqlText(id)};`);
-const sceneCount = (projectId: string) =>
-  value(
-    `SELECT count(*) FROM scenes s JOIN chapters c ON c.id = s.chapter_id JOIN books b ON b.id = c.book_id WHERE b.project_id = ${sqlText(projectId)};`,
-  );
+const sceneText = (id: string) => storedSceneText(win, id);
+const sceneCount = (projectId: string) => storedSceneCount(win, projectId);
 // The tabs of the wide top bar: Plan, Write, Finalize.
 const tab = (w: OpenWindow, n: number) =>
   placed(w, `.top-bar__row button[role="tab"]:nth-child(${n})`);
@@ -28,9 +30,7 @@ describe.each([
   test(
     'the Write tab from Plan and from Write itself, each followed by keys at once: they go into the open scene',
     async () => {
-      const w = await win.open();
-      if (oneCpu) w.pinToOneCpu();
-      w.xdo('windowactivate', '--sync', 'WINDOW');
+      const w = await openFocused(win, oneCpu);
       const project = seedHarbour(win, 'Tideline', '<p>Noon came.</p>');
       const [dawn, noon] = project.sceneIds;
       await w.show(`/projects/${project.id}?mode=write&scene=${dawn}`);
@@ -71,6 +71,28 @@ describe.each([
       await w.closeLikeAUser();
       expect(sceneText(noon)).toBe('<p>Noon came.</p>');
       expect(sceneCount(project.id)).toBe('2');
+    },
+    longer,
+  );
+
+  test(
+    'the Write tab back from Plan: the keys go where the caret was left in the text, not at its end',
+    async () => {
+      const w = await openFocused(win, oneCpu);
+      const project = seedHarbour(win, 'Midstream', '<p>Noon came.</p>');
+      const [dawn] = project.sceneIds;
+      await w.show(`/projects/${project.id}?mode=write&scene=${dawn}`);
+      const paragraph = await placed(w, '.scene-editor .ProseMirror p');
+      await expect
+        .poll(() => w.run<string>('return document.body.innerText;'), { timeout: 40_000 })
+        .toContain('Gulls.');
+      w.xdo(...at(paragraph.centre), 'click', '1', 'sleep', '0.3', 'key', 'Home');
+      const [plan, write] = [await tab(w, 1), await tab(w, 2)];
+      w.xdo(...at(plan.centre), 'click', '1');
+      await placed(w, '.react-flow__node');
+      w.xdo(...at(write.centre), 'click', '1', 'type', '--delay', '30', 'Grey ');
+      await expect.poll(() => sceneText(dawn), { timeout: 40_000 }).toBe('<p>Grey Gulls.</p>');
+      await w.quit();
     },
     longer,
   );

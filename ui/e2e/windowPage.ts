@@ -2,7 +2,7 @@
 // and a command sent as the page's bridge sends it.
 import { expect } from 'vitest';
 import { findAll, findXPath, rect } from './webdriver';
-import { seedProject } from './seed';
+import { seedProject, sqlText } from './seed';
 import type { OpenWindow, WindowFixture } from './windowHarness';
 
 /** xdotool's words for moving the pointer to a point of the view. */
@@ -13,6 +13,29 @@ export const pointerTo = (p: { x: number; y: number }) => [
   String(p.x),
   String(p.y),
 ];
+
+/**
+ * Opens the window (its database then exists) on an empty route, with the
+ * program on one CPU when asked (a slow machine), and gives it the keyboard.
+ */
+export async function openFocused(win: WindowFixture, oneCpu: boolean): Promise<OpenWindow> {
+  const w = await win.open();
+  if (oneCpu) w.pinToOneCpu();
+  w.xdo('windowactivate', '--sync', 'WINDOW');
+  return w;
+}
+
+/** The stored text of a scene. */
+export const storedSceneText = (win: WindowFixture, id: string) =>
+  win.sql(`SELECT content FROM scenes WHERE id = ${sqlText(id)};`).trim();
+
+/** How many scenes the project stores. */
+export const storedSceneCount = (win: WindowFixture, projectId: string) =>
+  win
+    .sql(
+      `SELECT count(*) FROM scenes s JOIN chapters c ON c.id = s.chapter_id JOIN books b ON b.id = c.book_id WHERE b.project_id = ${sqlText(projectId)};`,
+    )
+    .trim();
 
 /** Waits until the page shows an element for the selector, and answers the first. */
 export async function shown(w: OpenWindow, css: string) {

@@ -3,13 +3,12 @@
 // into the text of the scene opened, as after the scene keys. Each case runs on
 // the whole machine and with the program on one CPU.
 import { describe, expect, test } from 'vitest';
-import { seedProject, sqlText } from './seed';
+import { seedProject } from './seed';
 import { setupWindow } from './windowHarness';
-import { placed, pointerTo as at } from './windowPage';
+import { openFocused, placed, storedSceneText, pointerTo as at } from './windowPage';
 
 const win = setupWindow();
-const sceneText = (id: string) =>
-  win.sql(`SELECT content FROM scenes WHERE id = ${sqlText(id)};`).trim();
+const sceneText = (id: string) => storedSceneText(win, id);
 const longer = 180_000;
 
 describe.each([
@@ -19,9 +18,7 @@ describe.each([
   test(
     'the next and previous buttons and the scene list, each followed by words at once: the words go into the scene opened',
     async () => {
-      const w = await win.open();
-      if (oneCpu) w.pinToOneCpu();
-      w.xdo('windowactivate', '--sync', 'WINDOW');
+      const w = await openFocused(win, oneCpu);
       const project = seedProject(win, 'Stepping Stones', [
         {
           title: 'Book',

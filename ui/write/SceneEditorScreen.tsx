@@ -302,12 +302,25 @@ export function SceneEditorScreen({
     return () => window.removeEventListener('keydown', onKey);
   }, [active]);
 
+  // Whether the author has had the caret in this text: a text shown again takes
+  // the keys where it was left, not at its end.
+  const caretPlaced = useRef(false);
+  useEffect(() => {
+    if (!editor) return;
+    const placed = () => {
+      caretPlaced.current = true;
+    };
+    editor.on('focus', placed);
+    return () => {
+      editor.off('focus', placed);
+    };
+  }, [editor]);
   const takeKeys = useCallback(
-    (editor: Editor, held: EditStart | null) => {
+    (editor: Editor, held: EditStart | null, keepCaret = false) => {
       const { keys, focused: waiting } = held?.release() ?? { keys: [], focused: true };
       // The author went elsewhere meanwhile: the caret stays there.
       if (!waiting) return;
-      editor.commands.focus('end');
+      editor.commands.focus(keepCaret && caretPlaced.current ? null : 'end');
       // Now, not a frame later: the next key goes into the text.
       editor.view.focus();
       if (!gone) replayKeys(editor.view, keys);
@@ -322,7 +335,7 @@ export function SceneEditorScreen({
   }, [focusText, editor, heldKeys, takeKeys]);
   // Each hold is released once, and then no longer given.
   useEffect(() => {
-    if (tabKeys && editor && !editor.isDestroyed) takeKeys(editor, tabKeys);
+    if (tabKeys && editor && !editor.isDestroyed) takeKeys(editor, tabKeys, true);
   }, [tabKeys, editor, takeKeys]);
 
   // The text state changes with every edit, so the count follows it.
