@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as bridge from '../shell/bridge';
 import { flushBeforeClose } from '../shell/beforeClose';
 import { saveWaiting } from '../shell/waitingSaves';
+import type { EditStart } from '../canvas/useEditStart';
 import { SceneEditorScreen } from './SceneEditorScreen';
 
 vi.mock('../shell/bridge', () => ({
@@ -25,7 +26,7 @@ afterEach(cleanup);
 
 async function openScreen() {
   let editor: Editor | null = null;
-  const view = render(
+  const screen = (tabKeys: EditStart | null) => (
     <SceneEditorScreen
       projectId="p1"
       bookId="b1"
@@ -35,10 +36,16 @@ async function openScreen() {
       onEditorRef={(instance) => {
         editor = instance;
       }}
-    />,
+      tabKeys={tabKeys}
+    />
   );
+  const view = render(screen(null));
   await vi.waitFor(() => expect(editor).not.toBeNull());
-  return { view, editor: editor as unknown as Editor };
+  return {
+    view,
+    editor: editor as unknown as Editor,
+    giveTabKeys: (start: EditStart) => view.rerender(screen(start)),
+  };
 }
 
 const sentContents = () =>
@@ -62,6 +69,24 @@ describe('SceneEditorScreen', () => {
       await end(() => view.unmount());
     });
     expect(sentContents()).toContain('<p>Gulls. Tide</p>');
+  });
+
+  // Keys typed after the Write tab, while the mode came back: a text the author
+  // had the caret in takes them there; one never entered, at its end.
+  it.each([
+    ['where the author left the caret', true, 1],
+    ['at the end of a text never entered', false, '<p>Gulls.</p>'.length - 6],
+  ])('gives the keys held since the Write tab %s', async (_, entered, caret) => {
+    const { editor, giveTabKeys } = await openScreen();
+    if (entered)
+      act(() => {
+        editor.commands.focus(1);
+        // The test's document sends no focus event of its own.
+        editor.view.dom.dispatchEvent(new FocusEvent('focus'));
+        editor.view.dom.blur();
+      });
+    act(() => giveTabKeys({ point: null, release: () => ({ keys: [], focused: true }) }));
+    expect(editor.state.selection.from).toBe(caret);
   });
 
   it('counts the words once typing pauses', async () => {
