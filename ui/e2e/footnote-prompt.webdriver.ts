@@ -7,7 +7,7 @@
 import { describe, expect, test } from 'vitest';
 import { sqlText } from './seed';
 import { setupWindow, type OpenWindow } from './windowHarness';
-import { placed, seedHarbour, pointerTo as at } from './windowPage';
+import { openFocused, placed, seedHarbour, writeAt, pointerTo as at } from './windowPage';
 
 const win = setupWindow();
 const value = (sql: string) => win.sql(sql).trim();
@@ -22,18 +22,11 @@ const shownText = (w: OpenWindow) =>
 
 /** Opens Dawn ("Gulls.") in Write with the caret at the end of its text; answers the Footnote button. */
 async function openDawn(oneCpu: boolean, title: string) {
-  const w = await win.open();
-  if (oneCpu) w.pinToOneCpu();
-  w.xdo('windowactivate', '--sync', 'WINDOW');
+  const w = await openFocused(win, oneCpu);
   const project = seedHarbour(win, title, '<p>Noon came.</p>');
   const [dawn] = project.sceneIds;
-  await w.show(`/projects/${project.id}?mode=write&scene=${dawn}`);
-  const paragraph = await placed(w, '.scene-editor .ProseMirror p');
-  await expect
-    .poll(() => w.run<string>('return document.body.innerText;'), { timeout: 40_000 })
-    .toContain('Gulls.');
+  await writeAt(w, project.id, dawn, 'Gulls.');
   const footnote = await placed(w, 'button[aria-label="Footnote"]');
-  w.xdo(...at(paragraph.centre), 'click', '1', 'sleep', '0.3', 'key', 'End');
   return { w, dawn, footnote };
 }
 

@@ -6,13 +6,14 @@
 import { describe, expect, test } from 'vitest';
 import { sqlText } from './seed';
 import { rect } from './webdriver';
-import { setupWindow, type OpenWindow } from './windowHarness';
+import { setupWindow } from './windowHarness';
 import {
   clickXPath,
   openDedication,
   openFocused,
   storedSceneCount,
   storedSceneText,
+  writeAt,
   placeEmptyNote,
   placed,
   seedHarbour,
@@ -34,17 +35,6 @@ const sceneText = (id: string) => storedSceneText(win, id);
 const sceneCount = (projectId: string) => storedSceneCount(win, projectId);
 
 const openWindow = (oneCpu: boolean) => openFocused(win, oneCpu);
-
-/** Opens the scene in Write, its text shown, the caret at its end. */
-async function writeAt(w: OpenWindow, projectId: string, sceneId: string, shownText: string) {
-  await w.show(`/projects/${projectId}?mode=write&scene=${sceneId}`);
-  const paragraph = await placed(w, '.scene-editor .ProseMirror p');
-  await expect
-    .poll(() => w.run<string>('return document.body.innerText;'), { timeout: 40_000 })
-    .toContain(shownText);
-  w.xdo(...at(paragraph.centre), 'click', '1', 'sleep', '0.3', 'key', 'End');
-  return paragraph;
-}
 
 describe.each([
   ['on the whole machine', false],

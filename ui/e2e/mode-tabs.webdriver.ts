@@ -12,6 +12,7 @@ import {
   seedHarbour,
   storedSceneCount,
   storedSceneText,
+  writeAt,
   pointerTo as at,
 } from './windowPage';
 
@@ -33,12 +34,7 @@ describe.each([
       const w = await openFocused(win, oneCpu);
       const project = seedHarbour(win, 'Tideline', '<p>Noon came.</p>');
       const [dawn, noon] = project.sceneIds;
-      await w.show(`/projects/${project.id}?mode=write&scene=${dawn}`);
-      const paragraph = await placed(w, '.scene-editor .ProseMirror p');
-      await expect
-        .poll(() => w.run<string>('return document.body.innerText;'), { timeout: 40_000 })
-        .toContain('Gulls.');
-      w.xdo(...at(paragraph.centre), 'click', '1', 'sleep', '0.3', 'key', 'End');
+      await writeAt(w, project.id, dawn, 'Gulls.');
       const [plan, write] = [await tab(w, 1), await tab(w, 2)];
 
       // To Plan, where a card is selected: then Write, and words, Enter and
@@ -81,12 +77,7 @@ describe.each([
       const w = await openFocused(win, oneCpu);
       const project = seedHarbour(win, 'Midstream', '<p>Noon came.</p>');
       const [dawn] = project.sceneIds;
-      await w.show(`/projects/${project.id}?mode=write&scene=${dawn}`);
-      const paragraph = await placed(w, '.scene-editor .ProseMirror p');
-      await expect
-        .poll(() => w.run<string>('return document.body.innerText;'), { timeout: 40_000 })
-        .toContain('Gulls.');
-      w.xdo(...at(paragraph.centre), 'click', '1', 'sleep', '0.3', 'key', 'Home');
+      await writeAt(w, project.id, dawn, 'Gulls.', 'Home');
       const [plan, write] = [await tab(w, 1), await tab(w, 2)];
       w.xdo(...at(plan.centre), 'click', '1');
       await placed(w, '.react-flow__node');

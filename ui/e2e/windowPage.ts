@@ -25,6 +25,26 @@ export async function openFocused(win: WindowFixture, oneCpu: boolean): Promise<
   return w;
 }
 
+/**
+ * Opens the scene in Write, its text shown, and puts the caret in it with a
+ * real click and then the key (End: at its end); answers its first paragraph.
+ */
+export async function writeAt(
+  w: OpenWindow,
+  projectId: string,
+  sceneId: string,
+  shownText: string,
+  caretKey = 'End',
+) {
+  await w.show(`/projects/${projectId}?mode=write&scene=${sceneId}`);
+  const paragraph = await placed(w, '.scene-editor .ProseMirror p');
+  await expect
+    .poll(() => w.run<string>('return document.body.innerText;'), { timeout: 40_000 })
+    .toContain(shownText);
+  w.xdo(...pointerTo(paragraph.centre), 'click', '1', 'sleep', '0.3', 'key', caretKey);
+  return paragraph;
+}
+
 /** The stored text of a scene. */
 export const storedSceneText = (win: WindowFixture, id: string) =>
   win.sql(`SELECT content FROM scenes WHERE id = ${sqlText(id)};`).trim();
