@@ -59,7 +59,7 @@ export function bareTextParagraphs(text: string): string[] {
   return text
     .trim()
     .split(/\n\s*\n/)
-    .map((part) => part.trim().replace(/\n/g, ' ').replace(/\s+/g, ' '))
+    .map((part) => part.trim().replace(/\s+/g, ' '))
     .filter((part) => part !== '');
 }
 
