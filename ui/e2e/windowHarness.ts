@@ -11,7 +11,7 @@
 //     await w.closeLikeAUser();   // the window's close button, then the program's end
 //   });
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -208,7 +208,8 @@ export function setupWindow(): WindowFixture {
         pinToOneCpu() {
           const all = [pid];
           for (let i = 0; i < all.length; i++) all.push(...childrenOf(all[i]).map((c) => c.pid));
-          for (const each of all) spawnSync('taskset', ['-a', '-c', '-p', '0', String(each)]);
+          const cpu = firstAllowedCpu();
+          for (const each of all) spawnSync('taskset', ['-a', '-c', '-p', cpu, String(each)]);
         },
       };
       opened.push(w);
@@ -220,4 +221,10 @@ export function setupWindow(): WindowFixture {
     },
   };
   return fixture;
+}
+
+/** The first CPU this run may use, so runs kept to other CPUs each slow their own. */
+function firstAllowedCpu(): string {
+  const status = readFileSync('/proc/self/status', 'utf8');
+  return /^Cpus_allowed_list:\s*(\d+)/m.exec(status)?.[1] ?? '0';
 }
