@@ -38,7 +38,7 @@ export function RecentActivity({ daily, today, dailyGoal, showHeading }: RecentA
               )}
             </span>
             <span className="vc-recent__words">
-              {day.added === 0 && day.removed === 0 ? (
+              {day.added <= 0 && day.removed <= 0 ? (
                 '—'
               ) : (
                 <AddedRemoved added={day.added} removed={day.removed} />

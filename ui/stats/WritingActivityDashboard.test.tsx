@@ -129,6 +129,26 @@ describe('WritingActivityDashboard', () => {
     ]);
   });
 
+  // Older files and the writing-record command can hold negative counts: they are
+  // no words added or removed, and no figure reads "+-50".
+  it('shows a stored negative count of words added or removed as none', async () => {
+    const answer = stats();
+    answer.daily = [{ date: '2025-03-05', words_added: -50, words_written: -50, save_count: 1 }];
+    answer.goals = {
+      daily: { word_count: 500, today_added: -50, today_removed: 0 },
+      monthly: { word_count: 1000, month: '2025-03', month_added: -30, month_removed: -10 },
+    };
+    mocked.fetchWritingStats.mockResolvedValue(answer);
+    const { container } = render(<WritingActivityDashboard />);
+    await screen.findByText('Writing Activity');
+    expect(container.textContent).not.toMatch(/[+−-]-/);
+    expect(screen.getByTestId('daily-goal').textContent).toContain('+0');
+    expect(screen.getByTestId('monthly-goal').textContent).toContain('+0');
+    expect(screen.getByTestId('monthly-goal').textContent).not.toContain('−');
+    const today = container.querySelector('.vc-recent__row .vc-recent__words');
+    expect(today?.textContent).toBe('—');
+  });
+
   it('shows nothing when the statistics fail', async () => {
     mocked.fetchWritingStats.mockRejectedValue('no such table: writing_sessions');
     const { container } = render(<WritingActivityDashboard />);

@@ -7,6 +7,8 @@ export interface DailyGoalRingProps {
   goal: number;
 }
 
+// A stored count below 0 (older files, the writing-record command) is no words
+// added, as the arc already takes it.
 export function DailyGoalRing({ added, goal }: DailyGoalRingProps) {
   const { progress, circumference, length } = goalRingArc(added, goal);
   const reached = progress >= 1;
@@ -29,7 +31,7 @@ export function DailyGoalRing({ added, goal }: DailyGoalRingProps) {
         </g>
       </svg>
       <span className="wsp-goal-text">
-        {added.toLocaleString()} / {goal.toLocaleString()} today
+        {Math.max(0, added).toLocaleString()} / {goal.toLocaleString()} today
       </span>
     </div>
   );

@@ -237,6 +237,13 @@ describe('chapter strip', () => {
     expect(screen.getByTestId('daily-goal-arc').getAttribute('stroke')).toBe(colour);
     expect(screen.getByText(`${added} / ${goal} today`)).toBeTruthy();
   });
+
+  it('shows a stored negative count of words added today as none beside the ring', async () => {
+    c.fetchWritingStats.mockResolvedValue(stats(500, -50));
+    setup();
+    await screen.findByTestId('daily-goal-ring');
+    expect(screen.getByText('0 / 500 today')).toBeTruthy();
+  });
 });
 
 describe('properties', () => {
