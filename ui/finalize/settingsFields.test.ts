@@ -44,6 +44,24 @@ describe('settings panel arithmetic', () => {
     expect(moveMatterItem(['a', 'b'], 1, 1)).toEqual(['a', 'b']);
   });
 
+  // The matter editor stores HTML: the card shows the words the author wrote, not
+  // the markup around them.
+  test.each([
+    ['<p>For Anna, who always believed</p>', 'For Anna, who always believed'],
+    ['<p>One</p><p>Two &amp; three&nbsp;</p>', 'One Two & three'],
+    [
+      '<h2 style="text-align: center">Thanks</h2><ul><li>Mum</li><li>Dad</li></ul>',
+      'Thanks Mum Dad',
+    ],
+    [
+      `<p><strong>${'x'.repeat(30)}</strong></p><p>${'y'.repeat(40)}</p>`,
+      `${'x'.repeat(30)} ${'y'.repeat(29)}…`,
+    ],
+    ['Plain text\n\nfrom an older book', 'Plain text from an older book'],
+  ])('the card of %j reads %j', (text, shown) => {
+    expect(matterPreview(text)).toBe(shown);
+  });
+
   test('cards and counts', () => {
     expect(matterPreview('x'.repeat(61))).toBe(`${'x'.repeat(60)}…`);
     expect(matterPreview('short')).toBe('short');
