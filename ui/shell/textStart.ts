@@ -1,9 +1,26 @@
 // The start of a text for a short preview. The cut counts UTF-16 units, as the
-// previews' lengths do, but never ends inside an emoji or another character
-// beyond the basic plane: its half would draw as a replacement box.
+// previews' lengths do, but never ends inside a character as the author sees it:
+// half an emoji draws as a replacement box, half a flag as a boxed letter, and a
+// letter cut from its accent or a family cut from its joined members is another
+// character.
+const graphemes =
+  typeof Intl !== 'undefined' && 'Segmenter' in Intl
+    ? new Intl.Segmenter(undefined, { granularity: 'grapheme' })
+    : null;
 
-/** The text's first `length` units, one fewer when the last would be half a character. */
+/** The text's first `length` units, less the character the cut would divide. */
 export function textStart(text: string, length: number): string {
+  if (text.length <= length) return text;
+  if (graphemes) {
+    // Whether a boundary stands at a place depends on the characters just after
+    // it, so a little more than the cut is read, never the whole text.
+    let end = 0;
+    for (const { index, segment } of graphemes.segment(text.slice(0, length + 2))) {
+      if (index + segment.length > length) break;
+      end = index + segment.length;
+    }
+    return text.slice(0, end);
+  }
   const cut = text.slice(0, length);
   const last = cut.charCodeAt(cut.length - 1);
   return last >= 0xd800 && last <= 0xdbff ? cut.slice(0, -1) : cut;
