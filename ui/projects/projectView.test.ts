@@ -74,6 +74,12 @@ describe('project view', () => {
     ['x', '12', { premise: 'x', targetWordCount: 12 }],
     ['', '0', null],
     ['', '1.5', null],
+    // A target the program cannot store as a whole number is left out, as a
+    // fraction is: sent, its update failed after the project was made, and the
+    // dialog reported "Failed to create project" at every try.
+    ['', '9007199254740991', { targetWordCount: 9007199254740991 }],
+    ['', '10000000000000000000', null],
+    ['x', '1e21', { premise: 'x' }],
   ])('extras of logline %j and target %j', (logline, target, extras) =>
     expect(projectExtras(logline, target)).toEqual(extras),
   );

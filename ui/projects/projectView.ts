@@ -111,8 +111,10 @@ export function projectExtras(logline: string, targetText: string): ProjectExtra
   const extras: ProjectExtras = {};
   const premise = logline.trim();
   if (premise !== '') extras.premise = premise;
+  // Only a whole number the program stores exactly: past 2^53 the page's number
+  // is no longer the one typed, and the program refuses one past 2^63.
   const target = Number(targetText.trim());
-  if (targetText.trim() !== '' && Number.isInteger(target) && target >= 1) {
+  if (targetText.trim() !== '' && Number.isSafeInteger(target) && target >= 1) {
     extras.targetWordCount = target;
   }
   return Object.keys(extras).length > 0 ? extras : null;
