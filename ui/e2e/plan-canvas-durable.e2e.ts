@@ -302,6 +302,55 @@ test('a pasted scene is stored where it was pasted', async () => {
   expect(page.consoleLines.filter((l) => l.includes('UNIQUE'))).toEqual([]);
 });
 
+test.each([
+  ['written in since the paste, is kept with its words', ' Written in the copy.'],
+  ['only looked at in Write, is taken back', ''],
+])('a pasted scene, %s, by the undo of the paste', async (_, typed) => {
+  const project = seedHarbour();
+  const [harbour] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, harbour).waitFor();
+  await card(page, harbour).locator('.scene-card__breadcrumb').click();
+  await page.keyboard.press('Control+c');
+  const board = (await page.getByTestId('canvas-board').boundingBox())!;
+  await page.mouse.click(board.x + board.width - 300, board.y + board.height - 200);
+  await page.keyboard.press('Control+v');
+  const copy = () =>
+    rows(
+      `SELECT s.id FROM scenes s JOIN canvas_positions p ON p.entity_type = 'scene' AND p.entity_id = s.id WHERE s.title = 'Harbour (copy)' AND s.chapter_id = ${sqlText(project.books[0].chapters[0].id)};`,
+    )[0];
+  await expect.poll(copy, { timeout: 10_000 }).toBeTruthy();
+  const copyId = copy();
+  await card(page, copyId).click({ button: 'right', position: { x: 40, y: 10 } });
+  await page.getByRole('menuitem', { name: 'Open in Editor' }).click();
+  const editor = page.locator('.scene-editor .ProseMirror');
+  await editor.waitFor();
+  if (typed) {
+    await editor.click();
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type(typed);
+  }
+  // Straight back and undone: the switch sends the words the autosave still holds.
+  await page.getByRole('tab', { name: 'Plan' }).click();
+  await card(page, harbour).waitFor();
+  await page.keyboard.press('Control+z');
+  const storedCopies = () => rows(`SELECT content FROM scenes WHERE id = ${sqlText(copyId)};`);
+  if (typed) {
+    await page.getByText('A pasted copy written in since the paste was kept').waitFor();
+    await card(page, copyId).waitFor();
+    expect(storedCopies()[0]).toContain('Written in the copy.');
+    await page.getByRole('tab', { name: 'Write' }).click();
+    await expect.poll(() => editor.textContent()).toContain('Written in the copy.');
+    expect(await page.getByText('Scene not found').count()).toBe(0);
+    await page.reload();
+    await page.getByRole('tab', { name: 'Plan' }).click();
+    await card(page, copyId).waitFor();
+  } else {
+    await expect.poll(storedCopies, { timeout: 10_000 }).toEqual([]);
+    await expect.poll(() => card(page, copyId).count()).toBe(0);
+  }
+});
+
 test('a pasted scene takes its stored place in the story tree, last in its chapter', async () => {
   const project = seedThreeQuays();
   const [pier, inn, dock] = project.sceneIds;
