@@ -351,6 +351,57 @@ test.each([
   }
 });
 
+test('a pasted note typed in since the paste is kept by its undo, with the words typed', async () => {
+  const project = seedHarbour();
+  const { id: noteId } = await app.program.ipc<{ id: string }>('create_note', {
+    projectId: project.id,
+    title: '',
+    content: 'Tide tables',
+    color: 'sky',
+    tags: [],
+  });
+  await app.program.ipc('save_canvas_positions', {
+    projectId: project.id,
+    positions: [
+      {
+        entity_type: 'note',
+        entity_id: noteId,
+        x: 0,
+        y: 420,
+        width: 220,
+        height: 160,
+        collapsed: false,
+      },
+    ],
+  });
+  const page = await app.open(`/projects/${project.id}`);
+  await page.getByTestId(`note-${noteId}`).waitFor();
+  await page.getByTestId(`note-${noteId}`).click({ position: { x: 10, y: 5 } });
+  await page.keyboard.press('Control+c');
+  const board = (await page.getByTestId('canvas-board').boundingBox())!;
+  await page.mouse.click(board.x + board.width - 300, board.y + board.height - 200);
+  await page.keyboard.press('Control+v');
+  const copies = () =>
+    rows(
+      `SELECT id || '|' || content FROM notes WHERE project_id = ${sqlText(project.id)} AND id <> ${sqlText(noteId)};`,
+    );
+  await expect.poll(() => copies().length, { timeout: 10_000 }).toBe(1);
+  const copyId = copies()[0].split('|')[0];
+  const copy = page.getByTestId(`note-${copyId}`);
+  await copy.locator('.note-node__body').click();
+  await expect
+    .poll(() => copy.locator('.ProseMirror').evaluate((el) => el.contains(document.activeElement)))
+    .toBe(true);
+  await page.keyboard.press('Control+End');
+  await page.keyboard.type(' for the crossing');
+  await page.getByTestId('canvas-board').click({ position: { x: 400, y: 30 } });
+  await expect.poll(copies, { timeout: 10_000 }).toEqual([expect.stringContaining('crossing')]);
+  await page.keyboard.press('Control+z');
+  await page.getByText('A pasted copy written in since the paste was kept').waitFor();
+  await expect.poll(() => copy.innerText()).toContain('Tide tables for the crossing');
+  expect(copies()).toEqual([expect.stringContaining('crossing')]);
+});
+
 test('a pasted scene takes its stored place in the story tree, last in its chapter', async () => {
   const project = seedThreeQuays();
   const [pier, inn, dock] = project.sceneIds;
