@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import {
+  hasWorkOnIt,
   isTextTarget,
   makeClipboard,
   pasteBase,
@@ -168,8 +169,8 @@ describe('the undo of a paste keeps a copy the author has written in', () => {
     expect(writtenInSince(made, wordsOf(now))).toBe(written);
   });
 
-  // Before the undo: scene a, the pasted scene c with its cast and a link to a
-  // and to the note n; the state after the undo has lost c and n.
+  // Before the undo: scene a, the pasted scene c with its cast, a perspective of
+  // it and a link to a and to the note n; the state after the undo has lost c and n.
   function before(): CanvasData {
     const data = emptyData();
     data.books = [book('b', 0)];
@@ -191,6 +192,10 @@ describe('the undo of a paste keeps a copy the author has written in', () => {
     });
     data.connections = [link('l1', 'scene', 'a'), link('l2', 'note', 'n')];
     data.scene_characters = [{ scene_id: 'c', character_id: 'k' }];
+    data.perspectives = [
+      { ...scene('v', 'ch', 'b', 0), scene_id: 'c' } as unknown as CanvasData['perspectives'][0],
+    ];
+    data.perspective_characters = [{ perspective_id: 'v', character_id: 'k' }];
     return data;
   }
 
@@ -201,6 +206,8 @@ describe('the undo of a paste keeps a copy the author has written in', () => {
     after.positions = [position('scene', 'a', 0, 0)];
     after.connections = [];
     after.scene_characters = [];
+    after.perspectives = [];
+    after.perspective_characters = [];
     const kept = withRecordPutBack(after, before(), 'scene', 'c');
     expect(kept.scenes.map((s) => s.id)).toEqual(['a', 'c']);
     expect(kept.positions.map((p) => `${p.entity_id}@${p.x},${p.y}`)).toEqual([
@@ -209,6 +216,10 @@ describe('the undo of a paste keeps a copy the author has written in', () => {
     ]);
     expect(kept.connections.map((c) => c.id)).toEqual(['l1']);
     expect(kept.scene_characters).toEqual([{ scene_id: 'c', character_id: 'k' }]);
+    expect(kept.perspectives.map((p) => p.id)).toEqual(['v']);
+    expect(kept.perspective_characters).toEqual([{ perspective_id: 'v', character_id: 'k' }]);
+    expect(hasWorkOnIt(before(), 'c')).toBe(true);
+    expect(hasWorkOnIt(before(), 'a')).toBe(false);
     // Put back twice is put back once.
     expect(withRecordPutBack(kept, before(), 'scene', 'c')).toBe(kept);
   });

@@ -54,6 +54,11 @@ export function writtenInSince(made: PastedWords, now: PastedWords): boolean {
   return made.title !== now.title || made.content !== now.content || made.summary !== now.summary;
 }
 
+/** True when the board holds work of the author's on a pasted scene beyond its own words: a perspective of it. */
+export function hasWorkOnIt(state: CanvasData, sceneId: string): boolean {
+  return (state.perspectives ?? []).some((p) => p.scene_id === sceneId);
+}
+
 /**
  * The state with a pasted record put back as `before` showed it, with its place,
  * its cast and the links between it and what the state still holds: an undo that

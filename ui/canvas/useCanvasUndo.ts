@@ -48,6 +48,7 @@ import {
   pushEntry,
   renameInEntries,
   snapshotState,
+  hasWorkOnIt,
   withoutRecordsGoneSince,
   withRecordPutBack,
   withRecordsAsTheyAreNow,
@@ -100,7 +101,8 @@ function deletePasted(projectId: string, record: PasteRecord, realId: string) {
 /**
  * Whether the author has written in a pasted copy since the paste: a scene is
  * read from the store once every waiting save (Write's last words in it) has
- * gone out, a note or frame is as the board holds it. A copy that cannot be
+ * gone out, and one the board shows perspectives of holds their words too; a
+ * note or frame is as the board holds it. A copy that cannot be
  * checked counts as written in: it is kept rather than deleted unseen.
  */
 async function pastedCopyWrittenIn(
@@ -118,7 +120,7 @@ async function pastedCopyWrittenIn(
     const frame = (before.frames ?? []).find((f) => f.id === realId);
     return frame !== undefined && writtenInSince(made, wordsOf(frame));
   }
-  if (!(await saveWaiting())) return true;
+  if (hasWorkOnIt(before, realId) || !(await saveWaiting())) return true;
   try {
     const { scene } = await getScene('', record.bookId ?? '', record.chapterId ?? '', realId);
     return writtenInSince(made, wordsOf(scene));

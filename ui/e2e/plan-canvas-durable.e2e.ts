@@ -303,9 +303,10 @@ test('a pasted scene is stored where it was pasted', async () => {
 });
 
 test.each([
-  ['written in since the paste, is kept with its words', ' Written in the copy.'],
-  ['only looked at in Write, is taken back', ''],
-])('a pasted scene, %s, by the undo of the paste', async (_, typed) => {
+  ['written in since the paste, is kept with its words', ' Written in the copy.', false],
+  ['given a perspective since the paste, is kept with it', '', true],
+  ['only looked at in Write, is taken back', '', false],
+])('a pasted scene, %s, by the undo of the paste', async (_, typed, perspective) => {
   const project = seedHarbour();
   const [harbour] = project.sceneIds;
   const page = await app.open(`/projects/${project.id}`);
@@ -330,12 +331,26 @@ test.each([
     await page.keyboard.press('Control+End');
     await page.keyboard.type(typed);
   }
+  if (perspective) {
+    await app.program.ipc('create_perspective', {
+      sceneId: copyId,
+      bookId: project.books[0].id,
+      chapterId: project.books[0].chapters[0].id,
+      title: 'The ferryman',
+    });
+  }
   // Straight back and undone: the switch sends the words the autosave still holds.
   await page.getByRole('tab', { name: 'Plan' }).click();
   await card(page, harbour).waitFor();
   await page.keyboard.press('Control+z');
   const storedCopies = () => rows(`SELECT content FROM scenes WHERE id = ${sqlText(copyId)};`);
-  if (typed) {
+  const perspectives = () =>
+    rows(`SELECT title FROM scene_perspectives WHERE scene_id = ${sqlText(copyId)};`);
+  if (perspective) {
+    await page.getByText('A pasted copy written in since the paste was kept').waitFor();
+    await card(page, copyId).waitFor();
+    expect(perspectives()).toEqual(['The ferryman']);
+  } else if (typed) {
     await page.getByText('A pasted copy written in since the paste was kept').waitFor();
     await card(page, copyId).waitFor();
     expect(storedCopies()[0]).toContain('Written in the copy.');
