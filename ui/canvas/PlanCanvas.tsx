@@ -94,6 +94,7 @@ function PlanCanvasInner({
     slots: slotsRef,
     deleteNodes: (ids) => deleteFromSurfaceRef.current(ids),
     onRestored: undoRestore,
+    showToast,
     active: isActive,
   });
   const { pushUndo } = undo;

@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import {
+  hasWorkOnIt,
   isTextTarget,
   makeClipboard,
   pasteBase,
@@ -7,7 +8,10 @@ import {
   renameInEntries,
   snapshotState,
   withoutRecordsGoneSince,
+  withRecordPutBack,
   withRecordsAsTheyAreNow,
+  wordsOf,
+  writtenInSince,
   type UndoEntry,
 } from './undoStack';
 import type { CanvasData } from '../shell/records';
@@ -149,5 +153,74 @@ describe('an undo restores places and deletes, never older words', () => {
       { id: 'deleted', title: 'older words', content: 'older words' },
     ]);
     expect(restored.positions).toEqual(taken.positions);
+  });
+});
+
+describe('the undo of a paste keeps a copy the author has written in', () => {
+  const made = wordsOf({ title: 'Harbour (copy)', content: '<p>Gulls.</p>', ai_summary: null });
+
+  test.each([
+    ['nothing changed', {}, false],
+    ['the text', { content: '<p>Gulls. More.</p>' }, true],
+    ['the title', { title: 'Harbour at dusk' }, true],
+    ['a summary written', { ai_summary: 'Fog' }, true],
+  ])('%s: written in is %s', (_, change, written) => {
+    const now = { title: 'Harbour (copy)', content: '<p>Gulls.</p>', ai_summary: '', ...change };
+    expect(writtenInSince(made, wordsOf(now))).toBe(written);
+  });
+
+  // Before the undo: scene a, the pasted scene c with its cast, a perspective of
+  // it and a link to a and to the note n; the state after the undo has lost c and n.
+  function before(): CanvasData {
+    const data = emptyData();
+    data.books = [book('b', 0)];
+    data.chapters = [chapter('ch', 'b', 0)];
+    data.scenes = [scene('a', 'ch', 'b', 0), scene('c', 'ch', 'b', 1)];
+    data.notes = [note('n')];
+    data.positions = [position('scene', 'a', 0, 0), position('scene', 'c', 300, 40, 280, 200)];
+    const link = (id: string, toType: string, to: string) => ({
+      id,
+      project_id: 'p',
+      from_type: 'scene',
+      from_id: 'c',
+      to_type: toType,
+      to_id: to,
+      connection_type: 'scene_to_scene',
+      label: null,
+      source_handle: null,
+      target_handle: null,
+    });
+    data.connections = [link('l1', 'scene', 'a'), link('l2', 'note', 'n')];
+    data.scene_characters = [{ scene_id: 'c', character_id: 'k' }];
+    data.perspectives = [
+      { ...scene('v', 'ch', 'b', 0), scene_id: 'c' } as unknown as CanvasData['perspectives'][0],
+    ];
+    data.perspective_characters = [{ perspective_id: 'v', character_id: 'k' }];
+    return data;
+  }
+
+  test('the copy comes back with its place, cast and links to what is still there', () => {
+    const after = before();
+    after.scenes = after.scenes.filter((s) => s.id !== 'c');
+    after.notes = [];
+    after.positions = [position('scene', 'a', 0, 0)];
+    after.connections = [];
+    after.scene_characters = [];
+    after.perspectives = [];
+    after.perspective_characters = [];
+    const kept = withRecordPutBack(after, before(), 'scene', 'c');
+    expect(kept.scenes.map((s) => s.id)).toEqual(['a', 'c']);
+    expect(kept.positions.map((p) => `${p.entity_id}@${p.x},${p.y}`)).toEqual([
+      'a@0,0',
+      'c@300,40',
+    ]);
+    expect(kept.connections.map((c) => c.id)).toEqual(['l1']);
+    expect(kept.scene_characters).toEqual([{ scene_id: 'c', character_id: 'k' }]);
+    expect(kept.perspectives.map((p) => p.id)).toEqual(['v']);
+    expect(kept.perspective_characters).toEqual([{ perspective_id: 'v', character_id: 'k' }]);
+    expect(hasWorkOnIt(before(), 'c')).toBe(true);
+    expect(hasWorkOnIt(before(), 'a')).toBe(false);
+    // Put back twice is put back once.
+    expect(withRecordPutBack(kept, before(), 'scene', 'c')).toBe(kept);
   });
 });

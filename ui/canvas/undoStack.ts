@@ -25,6 +25,114 @@ export interface PasteRecord {
   type: 'note' | 'frame' | 'scene';
   bookId?: string;
   chapterId?: string;
+  /** The words the copy was stored with, once its create has answered. */
+  made?: PastedWords;
+}
+
+/** The words a pasted copy holds: an undo takes the copy back only while they are unchanged. */
+export interface PastedWords {
+  title: string;
+  content: string;
+  summary: string;
+}
+
+/** What a record holds now, in the words a paste gave it (a missing text is the empty one). */
+export function wordsOf(record: {
+  title?: string | null;
+  content?: string | null;
+  ai_summary?: string | null;
+}): PastedWords {
+  return {
+    title: record.title ?? '',
+    content: record.content ?? '',
+    summary: record.ai_summary ?? '',
+  };
+}
+
+/** True when the author has changed a word of the copy since it was pasted. */
+export function writtenInSince(made: PastedWords, now: PastedWords): boolean {
+  return made.title !== now.title || made.content !== now.content || made.summary !== now.summary;
+}
+
+/** True when the board holds work of the author's on a pasted scene beyond its own words: a perspective of it. */
+export function hasWorkOnIt(state: CanvasData, sceneId: string): boolean {
+  return (state.perspectives ?? []).some((p) => p.scene_id === sceneId);
+}
+
+/**
+ * The state with a pasted record put back as `before` showed it, with its place,
+ * its cast and the links between it and what the state still holds: an undo that
+ * keeps a copy the author has written in leaves it on the board.
+ */
+export function withRecordPutBack(
+  state: CanvasData,
+  before: CanvasData,
+  kind: 'note' | 'frame' | 'scene',
+  id: string,
+): CanvasData {
+  const listed: { id: string }[] | undefined =
+    kind === 'note' ? state.notes : kind === 'frame' ? state.frames : state.scenes;
+  if ((listed ?? []).some((r) => r.id === id)) return state;
+  const records: Record<string, { id: string }[] | undefined> = {
+    book: state.books,
+    chapter: state.chapters,
+    scene: state.scenes,
+    character: state.characters,
+    place: state.places,
+    note: state.notes,
+    frame: state.frames,
+  };
+  const shown = (type: string, recordId: string) =>
+    (type === kind && recordId === id) ||
+    (records[type]
+      ? (records[type] ?? []).some((r) => r.id === recordId)
+      : state.positions.some((p) => p.entity_type === type && p.entity_id === recordId));
+  const out: CanvasData = {
+    ...state,
+    positions: [
+      ...state.positions,
+      ...before.positions.filter((p) => p.entity_type === kind && p.entity_id === id),
+    ],
+    connections: [
+      ...state.connections,
+      ...before.connections.filter(
+        (c) =>
+          ((c.from_type === kind && c.from_id === id) || (c.to_type === kind && c.to_id === id)) &&
+          shown(c.from_type, c.from_id) &&
+          shown(c.to_type, c.to_id),
+      ),
+    ],
+  };
+  if (kind === 'note')
+    return {
+      ...out,
+      notes: [...(state.notes ?? []), ...(before.notes ?? []).filter((n) => n.id === id)],
+    };
+  if (kind === 'frame')
+    return {
+      ...out,
+      frames: [...(state.frames ?? []), ...(before.frames ?? []).filter((f) => f.id === id)],
+    };
+  const perspectives = (before.perspectives ?? []).filter((p) => p.scene_id === id);
+  const ofPerspectives = new Set(perspectives.map((p) => p.id));
+  return {
+    ...out,
+    scenes: [...state.scenes, ...before.scenes.filter((s) => s.id === id)],
+    scene_characters: [
+      ...state.scene_characters,
+      ...before.scene_characters.filter((l) => l.scene_id === id),
+    ],
+    scene_places: [...state.scene_places, ...before.scene_places.filter((l) => l.scene_id === id)],
+    perspectives: [...(state.perspectives ?? []), ...perspectives],
+    perspective_characters: [
+      ...(state.perspective_characters ?? []),
+      ...(before.perspective_characters ?? []).filter((l) => ofPerspectives.has(l.perspective_id)),
+    ],
+    perspective_places: [
+      ...(state.perspective_places ?? []),
+      ...(before.perspective_places ?? []).filter((l) => ofPerspectives.has(l.perspective_id)),
+    ],
+  };
 }
 
 export interface UndoEntry {

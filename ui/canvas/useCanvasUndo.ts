@@ -20,6 +20,8 @@ import {
   deleteNote,
   deleteScene,
   fetchCanvasData,
+  getScene,
+  isSceneGone,
   resequenceChapterScenes,
   saveCanvasConnections,
   updateScene,
@@ -38,6 +40,7 @@ import { onRecordRenamed, recordNotCreated, renameRecord } from './recordRenames
 import { cancelPendingSave, type CanvasSlots } from './canvasSlots';
 import { storePositions } from './positionSaving';
 import { connectionsToInputs } from './links';
+import { saveWaiting } from '../shell/waitingSaves';
 import {
   isTextTarget,
   makeClipboard,
@@ -45,8 +48,12 @@ import {
   pushEntry,
   renameInEntries,
   snapshotState,
+  hasWorkOnIt,
   withoutRecordsGoneSince,
+  withRecordPutBack,
   withRecordsAsTheyAreNow,
+  wordsOf,
+  writtenInSince,
   type ClipboardItem,
   type PasteRecord,
   type UndoAction,
@@ -61,8 +68,12 @@ export interface CanvasUndoOptions {
   deleteNodes: (nodeIds: string[]) => void;
   /** The board must show the snapshot's positions. */
   onRestored: () => void;
+  /** Tells the author something the undo did not do. */
+  showToast: (text: string) => void;
   active: boolean;
 }
+
+export const PASTE_KEPT_TEXT = 'A pasted copy written in since the paste was kept';
 
 function positionItem(
   kind: string,
@@ -87,6 +98,37 @@ function deletePasted(projectId: string, record: PasteRecord, realId: string) {
   done.catch(() => {});
 }
 
+/**
+ * Whether the author has written in a pasted copy since the paste: a scene is
+ * read from the store once every waiting save (Write's last words in it) has
+ * gone out, and one the board shows perspectives of holds their words too; a
+ * note or frame is as the board holds it. A copy that cannot be
+ * checked counts as written in: it is kept rather than deleted unseen.
+ */
+async function pastedCopyWrittenIn(
+  record: PasteRecord,
+  realId: string,
+  before: CanvasData,
+): Promise<boolean> {
+  const made = record.made;
+  if (!made) return true;
+  if (record.type === 'note') {
+    const note = (before.notes ?? []).find((n) => n.id === realId);
+    return note !== undefined && writtenInSince(made, wordsOf(note));
+  }
+  if (record.type === 'frame') {
+    const frame = (before.frames ?? []).find((f) => f.id === realId);
+    return frame !== undefined && writtenInSince(made, wordsOf(frame));
+  }
+  if (hasWorkOnIt(before, realId) || !(await saveWaiting())) return true;
+  try {
+    const { scene } = await getScene('', record.bookId ?? '', record.chapterId ?? '', realId);
+    return writtenInSince(made, wordsOf(scene));
+  } catch (e) {
+    return !isSceneGone(e);
+  }
+}
+
 export function useCanvasUndo({
   data,
   setData,
@@ -94,6 +136,7 @@ export function useCanvasUndo({
   slots,
   deleteNodes,
   onRestored,
+  showToast,
   active,
 }: CanvasUndoOptions) {
   const stack = useRef<UndoEntry[]>([]);
@@ -104,10 +147,10 @@ export function useCanvasUndo({
   const current = useRef<string[]>([]);
   const generation = useRef(0);
   const dataRef = useRef(data);
-  const options = useRef({ deleteNodes, onRestored, active, setData });
+  const options = useRef({ deleteNodes, onRestored, showToast, active, setData });
   useEffect(() => {
     dataRef.current = data;
-    options.current = { deleteNodes, onRestored, active, setData };
+    options.current = { deleteNodes, onRestored, showToast, active, setData };
   });
 
   const live = useCallback(() => toPositionInputs(slots.current.liveNodes), [slots]);
@@ -271,6 +314,20 @@ export function useCanvasUndo({
     [projectId, live],
   );
 
+  // A copy the author has written in since the paste holds words of theirs: the
+  // undo keeps it on the board and in the store, and says so.
+  const takeBackPasted = useCallback(
+    async (record: PasteRecord, realId: string, before: CanvasData) => {
+      if (!(await pastedCopyWrittenIn(record, realId, before))) {
+        deletePasted(projectId, record, realId);
+        return;
+      }
+      options.current.setData((d) => withRecordPutBack(d, before, record.type, realId));
+      options.current.showToast(PASTE_KEPT_TEXT);
+    },
+    [projectId],
+  );
+
   const undo = useCallback(() => {
     const entry = stack.current.pop();
     if (!entry) return;
@@ -281,12 +338,13 @@ export function useCanvasUndo({
       withoutRecordsGoneSince(entry.snapshot, dataRef.current, recreated),
       dataRef.current,
     );
+    const before = dataRef.current;
     options.current.setData(structuredClone(snapshot));
     options.current.onRestored();
     if (entry.action === 'paste') {
       for (const record of entry.pasteRecords) {
         record.undone = true;
-        if (record.realId) deletePasted(projectId, record, record.realId);
+        if (record.realId) void takeBackPasted(record, record.realId, before);
       }
     } else if (entry.action === 'move') {
       setTimeout(() => {
@@ -296,7 +354,7 @@ export function useCanvasUndo({
     } else {
       void restoreDeleted(entry, gen);
     }
-  }, [projectId, slots, restoreDeleted]);
+  }, [projectId, slots, restoreDeleted, takeBackPasted]);
 
   const copy = useCallback(() => {
     const items = makeClipboard(remembered.current, slots.current.liveNodes, dataRef.current);
@@ -373,16 +431,19 @@ export function useCanvasUndo({
         let storedSequence: number | undefined;
         if (item.type === 'note') {
           const old = item.entity as Note;
-          realId = (
-            await createNote(projectId, {
-              title: old.title,
-              content: old.content,
-              color: old.color,
-            })
-          ).note?.id;
+          const { note } = await createNote(projectId, {
+            title: old.title,
+            content: old.content,
+            color: old.color,
+          });
+          realId = note?.id;
+          // The board holds the copy as it was pasted.
+          record.made = wordsOf(old);
         } else if (item.type === 'frame') {
           const old = item.entity as Frame;
-          realId = (await createFrame(projectId, { title: old.title, color: old.color })).frame?.id;
+          const { frame } = await createFrame(projectId, { title: old.title, color: old.color });
+          realId = frame?.id;
+          record.made = wordsOf(old);
         } else {
           const old = item.entity as SceneWithTitles;
           const { scene } = await createScene(
@@ -401,6 +462,9 @@ export function useCanvasUndo({
           realId = scene?.id;
           if (!realId) throw new Error('No scene ID returned');
           storedSequence = scene.sequence;
+          // As stored (the store's read is compared with it); the summary is
+          // written next, as the paste's own words.
+          record.made = { ...wordsOf(scene), summary: old.ai_summary ?? '' };
         }
         if (!realId) return;
         record.realId = realId;

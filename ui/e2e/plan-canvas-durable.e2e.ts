@@ -302,6 +302,121 @@ test('a pasted scene is stored where it was pasted', async () => {
   expect(page.consoleLines.filter((l) => l.includes('UNIQUE'))).toEqual([]);
 });
 
+test.each([
+  ['written in since the paste, is kept with its words', ' Written in the copy.', false],
+  ['given a perspective since the paste, is kept with it', '', true],
+  ['only looked at in Write, is taken back', '', false],
+])('a pasted scene, %s, by the undo of the paste', async (_, typed, perspective) => {
+  const project = seedHarbour();
+  const [harbour] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}`);
+  await card(page, harbour).waitFor();
+  await card(page, harbour).locator('.scene-card__breadcrumb').click();
+  await page.keyboard.press('Control+c');
+  const board = (await page.getByTestId('canvas-board').boundingBox())!;
+  await page.mouse.click(board.x + board.width - 300, board.y + board.height - 200);
+  await page.keyboard.press('Control+v');
+  const copy = () =>
+    rows(
+      `SELECT s.id FROM scenes s JOIN canvas_positions p ON p.entity_type = 'scene' AND p.entity_id = s.id WHERE s.title = 'Harbour (copy)' AND s.chapter_id = ${sqlText(project.books[0].chapters[0].id)};`,
+    )[0];
+  await expect.poll(copy, { timeout: 10_000 }).toBeTruthy();
+  const copyId = copy();
+  await card(page, copyId).click({ button: 'right', position: { x: 40, y: 10 } });
+  await page.getByRole('menuitem', { name: 'Open in Editor' }).click();
+  const editor = page.locator('.scene-editor .ProseMirror');
+  await editor.waitFor();
+  if (typed) {
+    await editor.click();
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type(typed);
+  }
+  if (perspective) {
+    await app.program.ipc('create_perspective', {
+      sceneId: copyId,
+      bookId: project.books[0].id,
+      chapterId: project.books[0].chapters[0].id,
+      title: 'The ferryman',
+    });
+  }
+  // Straight back and undone: the switch sends the words the autosave still holds.
+  await page.getByRole('tab', { name: 'Plan' }).click();
+  await card(page, harbour).waitFor();
+  await page.keyboard.press('Control+z');
+  const storedCopies = () => rows(`SELECT content FROM scenes WHERE id = ${sqlText(copyId)};`);
+  const perspectives = () =>
+    rows(`SELECT title FROM scene_perspectives WHERE scene_id = ${sqlText(copyId)};`);
+  if (perspective) {
+    await page.getByText('A pasted copy written in since the paste was kept').waitFor();
+    await card(page, copyId).waitFor();
+    expect(perspectives()).toEqual(['The ferryman']);
+  } else if (typed) {
+    await page.getByText('A pasted copy written in since the paste was kept').waitFor();
+    await card(page, copyId).waitFor();
+    expect(storedCopies()[0]).toContain('Written in the copy.');
+    await page.getByRole('tab', { name: 'Write' }).click();
+    await expect.poll(() => editor.textContent()).toContain('Written in the copy.');
+    expect(await page.getByText('Scene not found').count()).toBe(0);
+    await page.reload();
+    await page.getByRole('tab', { name: 'Plan' }).click();
+    await card(page, copyId).waitFor();
+  } else {
+    await expect.poll(storedCopies, { timeout: 10_000 }).toEqual([]);
+    await expect.poll(() => card(page, copyId).count()).toBe(0);
+  }
+});
+
+test('a pasted note typed in since the paste is kept by its undo, with the words typed', async () => {
+  const project = seedHarbour();
+  const { id: noteId } = await app.program.ipc<{ id: string }>('create_note', {
+    projectId: project.id,
+    title: '',
+    content: 'Tide tables',
+    color: 'sky',
+    tags: [],
+  });
+  await app.program.ipc('save_canvas_positions', {
+    projectId: project.id,
+    positions: [
+      {
+        entity_type: 'note',
+        entity_id: noteId,
+        x: 0,
+        y: 420,
+        width: 220,
+        height: 160,
+        collapsed: false,
+      },
+    ],
+  });
+  const page = await app.open(`/projects/${project.id}`);
+  await page.getByTestId(`note-${noteId}`).waitFor();
+  await page.getByTestId(`note-${noteId}`).click({ position: { x: 10, y: 5 } });
+  await page.keyboard.press('Control+c');
+  const board = (await page.getByTestId('canvas-board').boundingBox())!;
+  await page.mouse.click(board.x + board.width - 300, board.y + board.height - 200);
+  await page.keyboard.press('Control+v');
+  const copies = () =>
+    rows(
+      `SELECT id || '|' || content FROM notes WHERE project_id = ${sqlText(project.id)} AND id <> ${sqlText(noteId)};`,
+    );
+  await expect.poll(() => copies().length, { timeout: 10_000 }).toBe(1);
+  const copyId = copies()[0].split('|')[0];
+  const copy = page.getByTestId(`note-${copyId}`);
+  await copy.locator('.note-node__body').click();
+  await expect
+    .poll(() => copy.locator('.ProseMirror').evaluate((el) => el.contains(document.activeElement)))
+    .toBe(true);
+  await page.keyboard.press('Control+End');
+  await page.keyboard.type(' for the crossing');
+  await page.getByTestId('canvas-board').click({ position: { x: 400, y: 30 } });
+  await expect.poll(copies, { timeout: 10_000 }).toEqual([expect.stringContaining('crossing')]);
+  await page.keyboard.press('Control+z');
+  await page.getByText('A pasted copy written in since the paste was kept').waitFor();
+  await expect.poll(() => copy.innerText()).toContain('Tide tables for the crossing');
+  expect(copies()).toEqual([expect.stringContaining('crossing')]);
+});
+
 test('a pasted scene takes its stored place in the story tree, last in its chapter', async () => {
   const project = seedThreeQuays();
   const [pier, inn, dock] = project.sceneIds;
