@@ -5,7 +5,7 @@ import type { ExportData } from '../shell/records';
 import type { LayoutSettings } from '../export/layout';
 import { ensureGoogleFont, loadBookFonts } from '../export/fonts';
 import { layoutPages, type CutScenes } from './layoutPages';
-import { createDomMeasurer } from './measurer';
+import { createDomMeasurer, type ParsedPieces } from './measurer';
 import type { PaginationResult } from './printPages';
 
 export { svgDataUrl } from './chapterHeading';
@@ -61,9 +61,10 @@ export async function paginate(
   bookTitle: string,
   onProgress?: (pageCount: number, partial: () => PaginationResult) => void,
   cutScenes?: CutScenes,
+  parsedPieces?: ParsedPieces,
 ): Promise<PaginationResult> {
   const started = performance.now();
-  const measurer = createDomMeasurer(layout);
+  const measurer = createDomMeasurer(layout, parsedPieces);
   try {
     ensureGoogleFont(layout.fontFamily);
     ensureGoogleFont(layout.chapterHeaderFontFamily);
