@@ -34,8 +34,10 @@ async function fontsReady(families: string[]): Promise<void> {
 
 // How long the paginator holds the page's thread before it lets input and drawing
 // in. The block under way when it runs out is finished first, and a loaded machine
-// stretches both, so it sits well below what an author notices as a stall.
-const SLICE_MS = 20;
+// stretches both, so it sits well below what an author notices as a stall. Each
+// turn given costs the page a frame: at half this length the turns took near a
+// tenth of a long book's run.
+const SLICE_MS = 40;
 
 /**
  * A turn of the event loop behind every task already waiting: the page's renders,
