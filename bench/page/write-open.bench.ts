@@ -7,9 +7,20 @@ import type { AddressInfo } from 'node:net';
 import { afterAll, beforeAll, test } from 'vitest';
 import { setupApp } from '../../ui/e2e/harness';
 import { seedProject } from '../../ui/e2e/seed';
-import { interleaved, pageFromBuild, printRatio } from './measure';
+import {
+  interleaved,
+  median,
+  pageFromBuild,
+  printRatio,
+  profiled,
+  ratioOf,
+  traced,
+} from './measure';
 
-const ROUNDS = 12;
+const ROUNDS = Number(process.env.WRITE_OPEN_BENCH_ROUNDS ?? 12);
+// Another page build (e.g. the one before a change), opened in the same rounds right
+// after this one, so the two are set against each other under the same load.
+const OTHER_PAGE = process.env.WRITE_OPEN_BENCH_OTHER_PAGE;
 const GOAL = 6;
 const LAST_WORDS = 'and the lamp went out';
 
@@ -65,12 +76,18 @@ declare global {
  * by the selector holds the last words, noted by the page itself from its very
  * first frame on (an init script), so the driver's own timing stays out.
  */
-async function timeToText(url: string, selector: string, ours: boolean): Promise<number> {
+async function timeToText(
+  url: string,
+  selector: string,
+  ours: boolean,
+  record?: string,
+  pageDir?: string,
+): Promise<number> {
   // The floor's page gets a bare context: nothing of the program's set-up runs there.
   const page = ours
     ? await app.blank()
     : await app.browser.newPage({ viewport: { width: 1280, height: 800 } });
-  if (ours) await pageFromBuild(page.context(), new URL(url).origin);
+  if (ours) await pageFromBuild(page.context(), new URL(url).origin, pageDir);
   await page.addInitScript(
     ([sel, words]) => {
       const check = () => {
@@ -82,23 +99,46 @@ async function timeToText(url: string, selector: string, ours: boolean): Promise
     },
     [selector, LAST_WORDS] as const,
   );
-  await page.goto(url, { waitUntil: 'commit' });
-  const shown = await page.waitForFunction(() => window.__shownAt ?? false, undefined, {
-    polling: 50,
-    timeout: 60_000,
-  });
-  const ms = (await shown.jsonValue()) as number;
+  const open = async () => {
+    await page.goto(url, { waitUntil: 'commit' });
+    const shown = await page.waitForFunction(() => window.__shownAt ?? false, undefined, {
+      polling: 50,
+      timeout: 60_000,
+    });
+    return (await shown.jsonValue()) as number;
+  };
+  const ms = record ? await traced(page, record, () => profiled(page, record, open)) : await open();
   await page.context().close();
   return ms;
 }
 
 test('opening Write on a 5,000-word scene from a cold start', async () => {
+  const otherMs: number[] = [];
   const ratio = await interleaved(
     'write-open (5,000-word scene, cold start) vs static page',
     GOAL,
     ROUNDS,
-    () => timeToText(writeUrl, '.scene-editor .ProseMirror', true),
+    async (round) => {
+      // The two builds take turns going first, so neither gains from the other's warm-up.
+      const other = () =>
+        timeToText(writeUrl, '.scene-editor .ProseMirror', true, undefined, OTHER_PAGE);
+      if (OTHER_PAGE && round % 2 === 1) otherMs.push(await other());
+      const ms = await timeToText(writeUrl, '.scene-editor .ProseMirror', true);
+      if (OTHER_PAGE && round % 2 === 0) otherMs.push(await other());
+      return ms;
+    },
     () => timeToText(floorUrl, 'main', false),
   );
   printRatio(ratio);
+  if (OTHER_PAGE) {
+    printRatio(ratioOf('write-open, other page', GOAL, otherMs, ratio.floorMs));
+    const perRound = ratio.oursMs.map((ms, i) => ms / otherMs[i]);
+    console.log(
+      `write-open: this page's time / the other's: median ${median(perRound).toFixed(2)}, ` +
+        `round by round ${perRound.map((x) => x.toFixed(2)).join(' ')}`,
+    );
+  }
+  // One more opening outside the rounds, profiled or traced when either is asked for.
+  if (process.env.BENCH_PROFILE_DIR || process.env.BENCH_TRACE_DIR)
+    await timeToText(writeUrl, '.scene-editor .ProseMirror', true, 'write-open');
 });

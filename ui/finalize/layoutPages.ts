@@ -77,8 +77,12 @@ export async function layoutPages(
     for (let next = 1; block && !run.aborted();) {
       if (run.due()) await breathe();
       // A scene's first block leads a run too: its separator is already in the trial.
-      if (measurer.ahead && !block.pageBreak && isPlainParagraph(block.html)) {
-        measurer.ahead(block.html, followingRun(blocks, next, pageLength - block.html.length));
+      if (measurer.ahead && !block.pageBreak) {
+        const { html } = block;
+        const from = next;
+        measurer.ahead(html, () =>
+          isPlainParagraph(html) ? followingRun(blocks, from, pageLength - html.length) : [],
+        );
       }
       block = placeBlock(t, fill, block) ?? blocks[next++];
     }

@@ -27,11 +27,12 @@ export interface Measurer {
    */
   wordHeights?(html: string, words: number): ((count: number) => number) | null;
   /**
-   * Told, before a trial that ends with the plain paragraph `block`, the plain
-   * paragraphs that would follow it on the page as they are: the trials of that run
-   * may come from one layout.
+   * Told, before a trial that ends with the plain paragraph `block`, how to have the
+   * plain paragraphs that would follow it on the page as they are: the trials of that
+   * run may come from one layout. Most trials are answered by the run before, so the
+   * paragraphs are only looked for when one is laid out.
    */
-  ahead?(block: string, following: string[]): void;
+  ahead?(block: string, following: () => string[]): void;
   /**
    * The word count to cut the HTML's last element at, read from the layout when it
    * leaves no doubt (undefined otherwise); `trial` gives the HTML cut at a count,
@@ -84,6 +85,13 @@ function measuringBox(layout: LayoutSettings, width: number) {
 }
 
 /**
+ * The nodes each piece of HTML parsed to, kept from one run to the next: a change of
+ * layout leaves the text as it was, and copying a piece's nodes costs a fraction of
+ * parsing its HTML again. A run drops the pieces it did not use.
+ */
+export type ParsedPieces = Map<string, readonly ChildNode[]>;
+
+/**
  * Makes the box hold a given HTML, answering whether what it holds changed.
  *
  * The box keeps what it holds as a run of pieces, each the nodes of one HTML text
@@ -91,22 +99,31 @@ function measuringBox(layout: LayoutSettings, width: number) {
  * begins with the same pieces, so only the pieces after the first difference are
  * parsed and laid out again; the tree is the one the whole text would give, so
  * every measure is the one a fresh box would give. Pieces are parsed in a
- * document of their own, where nothing loads or runs.
+ * document of their own, where nothing loads or runs; a piece parsed before is
+ * copied from the nodes it gave then.
  */
-function piecewiseContent(box: HTMLElement): (html: string, more?: string[]) => boolean {
+function piecewiseContent(box: HTMLElement, parsed: ParsedPieces) {
   const inert = document.implementation.createHTMLDocument('');
   const parser = inert.createElement('div');
   const pieces: { html: string; nodes: ChildNode[] }[] = [];
+  const used = new Set<string>();
   let shown = '';
   const append = (html: string) => {
-    parser.innerHTML = html;
-    const nodes = Array.from(parser.childNodes);
-    for (const node of nodes) document.adoptNode(node);
+    const before = parsed.get(html);
+    let nodes: ChildNode[];
+    if (before) nodes = before.map((node) => node.cloneNode(true) as ChildNode);
+    else {
+      parser.innerHTML = html;
+      nodes = Array.from(parser.childNodes);
+      for (const node of nodes) document.adoptNode(node);
+      parsed.set(html, nodes);
+    }
+    used.add(html);
     box.append(...nodes);
     pieces.push({ html, nodes });
   };
   // The HTML, then each of `more` as a piece of its own.
-  return (html, more = []) => {
+  const hold = (html: string, more: string[] = []) => {
     if (html + more.join('') === shown) return false;
     let kept = 0;
     let offset = 0;
@@ -124,6 +141,10 @@ function piecewiseContent(box: HTMLElement): (html: string, more?: string[]) => 
     shown = html + more.join('');
     return true;
   };
+  const forgetUnused = () => {
+    for (const html of parsed.keys()) if (!used.has(html)) parsed.delete(html);
+  };
+  return { hold, forgetUnused };
 }
 
 /** One line's height in a box like the measuring box. */
@@ -140,10 +161,13 @@ function linePitch(box: HTMLElement): number {
 // it last found to fit right after a trial below it overflowed.
 const REMEMBERED = 3;
 
-export function createDomMeasurer(layout: LayoutSettings): Measurer {
+export function createDomMeasurer(
+  layout: LayoutSettings,
+  parsed: ParsedPieces = new Map(),
+): Measurer {
   const m = pageMetrics(layout);
   const { box, style } = measuringBox(layout, m.contentWidth);
-  const hold = piecewiseContent(box);
+  const { hold, forgetUnused } = piecewiseContent(box, parsed);
   const remembered = new Map<string, { scroll: number; rect: number }>();
   let exact: number | null = null;
   let pitch: number | null = null;
@@ -182,7 +206,7 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
     const tail = frame.height - bottom(count);
     return (k: number) => bottom(k) + tail;
   };
-  let next: { block: string; following: string[] } | null = null;
+  let next: { block: string; following: () => string[] } | null = null;
   let run: RunAhead | null = null;
   let pixelsPerCharacter: number | null = null;
   // A run reaches about to where the last one found the page's end: the paragraph
@@ -201,8 +225,11 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
   return {
     overflows(html) {
       let answer = run?.overflows(html);
-      const following = next && html.endsWith(next.block) ? enough(html, next.following) : [];
-      if (answer === undefined && following.length) {
+      const following =
+        answer === undefined && next && html.endsWith(next.block)
+          ? enough(html, next.following())
+          : [];
+      if (following.length) {
         pitch ??= linePitch(box);
         show(html, following);
         run = readRun(box, html, following, {
@@ -240,6 +267,7 @@ export function createDomMeasurer(layout: LayoutSettings): Measurer {
       next = { block, following };
     },
     dispose() {
+      forgetUnused();
       box.remove();
       style.remove();
     },

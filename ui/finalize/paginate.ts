@@ -5,7 +5,7 @@ import type { ExportData } from '../shell/records';
 import type { LayoutSettings } from '../export/layout';
 import { ensureGoogleFont, loadBookFonts } from '../export/fonts';
 import { layoutPages, type CutScenes } from './layoutPages';
-import { createDomMeasurer } from './measurer';
+import { createDomMeasurer, type ParsedPieces } from './measurer';
 import type { PaginationResult } from './printPages';
 
 export { svgDataUrl } from './chapterHeading';
@@ -34,8 +34,10 @@ async function fontsReady(families: string[]): Promise<void> {
 
 // How long the paginator holds the page's thread before it lets input and drawing
 // in. The block under way when it runs out is finished first, and a loaded machine
-// stretches both, so it sits well below what an author notices as a stall.
-const SLICE_MS = 20;
+// stretches both, so it sits well below what an author notices as a stall. Each
+// turn given costs the page a frame: at half this length the turns took near a
+// tenth of a long book's run.
+const SLICE_MS = 40;
 
 /**
  * A turn of the event loop behind every task already waiting: the page's renders,
@@ -61,9 +63,10 @@ export async function paginate(
   bookTitle: string,
   onProgress?: (pageCount: number, partial: () => PaginationResult) => void,
   cutScenes?: CutScenes,
+  parsedPieces?: ParsedPieces,
 ): Promise<PaginationResult> {
   const started = performance.now();
-  const measurer = createDomMeasurer(layout);
+  const measurer = createDomMeasurer(layout, parsedPieces);
   try {
     ensureGoogleFont(layout.fontFamily);
     ensureGoogleFont(layout.chapterHeaderFontFamily);

@@ -6,6 +6,7 @@ import { useEffect, useRef, useState } from 'react';
 import type { LayoutSettings } from '../export/layout';
 import type { ExportData } from '../shell/records';
 import type { CutScenes } from './layoutPages';
+import type { ParsedPieces } from './measurer';
 import { paginate, type PaginationResult, type PrintPage } from './paginate';
 import { spreadPages, spreadStart } from './spreads';
 
@@ -81,6 +82,7 @@ export function usePagination(
   const running = useRef<AbortController | null>(null);
   const finished = useRef<FinishedRun | null>(null);
   const cutScenes = useRef<CutScenes>(new WeakMap());
+  const parsedPieces = useRef<ParsedPieces>(new Map());
   const shownPage = useRef(currentPage);
   useEffect(() => {
     shownPage.current = currentPage;
@@ -134,6 +136,7 @@ export function usePagination(
         bookTitle,
         inParts ? onProgress : undefined,
         cutScenes.current,
+        parsedPieces.current,
       )
         .then((result) => {
           if (controller.signal.aborted) return;
