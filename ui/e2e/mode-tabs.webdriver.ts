@@ -92,8 +92,17 @@ describe.each([
           'return document.querySelector(".scene-editor .ProseMirror").innerHTML;',
         ),
       ).toBe('<p>Gulls. Ebb.</p>');
+
+      // And the Write tab clicked at once, while Plan's switch still waits for the
+      // words typed before it to be stored.
+      w.xdo('type', '--delay', '30', ' More');
+      w.xdo(...at(plan.centre), 'click', '1', 'type', '--delay', '30', ' Tide');
+      w.xdo(...at(write.centre), 'click', '1', 'type', '--delay', '30', ' Flow.');
+      await expect
+        .poll(() => sceneText(dawn), { timeout: 40_000 })
+        .toBe('<p>Gulls. Ebb. More Flow.</p>');
       await w.closeLikeAUser();
-      expect(sceneText(dawn)).toBe('<p>Gulls. Ebb.</p>');
+      expect(sceneText(dawn)).toBe('<p>Gulls. Ebb. More Flow.</p>');
       expect(sceneText(noon)).toBe('<p>Noon came.</p>');
     },
     longer,
