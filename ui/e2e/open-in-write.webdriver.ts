@@ -59,7 +59,7 @@ describe.each([
   );
 
   test(
-    "the story tree's scene and a card's open icon double-clicked, from Write on another scene: the words go into the scene opened",
+    "the story tree's scene and a card's open icon double-clicked and a card's Open in Editor, from Write on another scene: the words go into the scene opened",
     async () => {
       const w = await openFocused(win, oneCpu);
       const project = seedHarbour(win, 'Crosscurrent', '<p>Noon came.</p>');
@@ -80,8 +80,25 @@ describe.each([
       await expect
         .poll(() => sceneText(dawn), { timeout: 40_000 })
         .toBe('<p>Gulls.</p><p>Ebb!</p>');
+
+      // The card's menu: the pointer leaves the card first, so the tooltip of
+      // its title (a window of its own, under the pointer) does not take the click.
+      w.xdo(...at(plan.centre), 'click', '1');
+      const card = await placed(w, `[data-testid="scene-card-${noon}"] .scene-card__header`);
+      w.xdo(...at(card.centre), 'click', '3', 'mousemove_relative', '--', '0', '-200');
+      const entry = await placed(
+        w,
+        `.vc-context-menu > :nth-child(${await w.run<number>(
+          `return [...document.querySelector('.vc-context-menu').children].findIndex((e) => e.textContent === 'Open in Editor') + 1;`,
+        )})`,
+      );
+      w.xdo(...at(entry.centre), 'click', '1', 'type', '--delay', '30', ' Slack.');
+      w.xdo('key', 'BackSpace', 'type', '--delay', '30', '!');
+      await expect
+        .poll(() => sceneText(noon), { timeout: 40_000 })
+        .toBe('<p>Noon came. Late. Slack!</p>');
       await w.closeLikeAUser();
-      expect(sceneText(noon)).toBe('<p>Noon came. Late.</p>');
+      expect(sceneText(dawn)).toBe('<p>Gulls.</p><p>Ebb!</p>');
       expect(sceneCount(project.id)).toBe('2');
     },
     longer,
