@@ -10,16 +10,17 @@ export function PlanPanel() {
     activeMode,
     canvasData,
     setCanvasData,
-    setActiveMode,
+    chooseMode,
     setPendingSceneId,
   } = useMode();
   const shown = useModeShown('plan');
+  // Opened from the board as from Write's tab: the keys typed at once go into the scene's text.
   const openInEditor = useCallback(
     (sceneId: string) => {
       setPendingSceneId(sceneId);
-      setActiveMode('write');
+      chooseMode('write');
     },
-    [setPendingSceneId, setActiveMode],
+    [setPendingSceneId, chooseMode],
   );
   return (
     <PlanCanvas

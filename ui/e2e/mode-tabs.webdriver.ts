@@ -72,6 +72,43 @@ describe.each([
   );
 
   test(
+    'the Plan and the Finalize tab from Write, each followed by words at once, then the Write tab: only the words typed after it reach the text',
+    async () => {
+      const w = await openFocused(win, oneCpu);
+      const project = seedHarbour(win, 'Slack Water', '<p>Noon came.</p>');
+      const [dawn, noon] = project.sceneIds;
+      await writeAt(w, project.id, dawn, 'Gulls.');
+      const [plan, write, finalize] = [await tab(w, 1), await tab(w, 2), await tab(w, 3)];
+      // Write stays drawn behind the other modes: the words typed while they come
+      // are theirs to drop, not Write's to take.
+      w.xdo(...at(plan.centre), 'click', '1', 'type', '--delay', '30', ' Tide');
+      await placed(w, '.react-flow__node');
+      w.xdo(...at(finalize.centre), 'click', '1', 'type', '--delay', '30', ' Fin');
+      await placed(w, '[data-testid="print-page"]');
+      w.xdo(...at(write.centre), 'click', '1', 'type', '--delay', '30', ' Ebb.');
+      await expect.poll(() => sceneText(dawn), { timeout: 40_000 }).toBe('<p>Gulls. Ebb.</p>');
+      expect(
+        await w.run<string>(
+          'return document.querySelector(".scene-editor .ProseMirror").innerHTML;',
+        ),
+      ).toBe('<p>Gulls. Ebb.</p>');
+
+      // And the Write tab clicked at once, while Plan's switch still waits for the
+      // words typed before it to be stored.
+      w.xdo('type', '--delay', '30', ' More');
+      w.xdo(...at(plan.centre), 'click', '1', 'type', '--delay', '30', ' Tide');
+      w.xdo(...at(write.centre), 'click', '1', 'type', '--delay', '30', ' Flow.');
+      await expect
+        .poll(() => sceneText(dawn), { timeout: 40_000 })
+        .toBe('<p>Gulls. Ebb. More Flow.</p>');
+      await w.closeLikeAUser();
+      expect(sceneText(dawn)).toBe('<p>Gulls. Ebb. More Flow.</p>');
+      expect(sceneText(noon)).toBe('<p>Noon came.</p>');
+    },
+    longer,
+  );
+
+  test(
     'the Write tab back from Plan: the keys go where the caret was left in the text, not at its end',
     async () => {
       const w = await openFocused(win, oneCpu);

@@ -19,8 +19,9 @@ export interface ModeContextValue {
   /** A mode tab pressed: shows its mode, holding the keys typed until it is there. */
   chooseMode: (mode: Mode) => void;
   /**
-   * The keys typed since the tab of the mode shown was pressed, while they are
-   * held: Write's open scene takes them into its text; any other mode's are dropped.
+   * While Write is shown, the keys typed since its tab was pressed, while they
+   * are held: its open scene takes them into its text. Any other mode's are
+   * dropped, and never given here.
    */
   tabKeys: EditStart | null;
   projectId: string;

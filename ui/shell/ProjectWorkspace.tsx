@@ -125,6 +125,9 @@ export function ProjectWorkspace({
   useEffect(() => {
     if (activeMode !== 'write') shownTabKeys?.release();
   }, [activeMode, shownTabKeys]);
+  // Only for Write shown: its scene stays drawn while hidden, and taking another
+  // mode's keys before they were dropped, it would type them into its text.
+  const writeKeys = activeMode === 'write' ? shownTabKeys : null;
   const keyCatcher = {
     ...tabHold.catcher,
     // The window's shortcuts stay the window's.
@@ -143,7 +146,7 @@ export function ProjectWorkspace({
       shownCount,
       setActiveMode,
       chooseMode,
-      tabKeys: shownTabKeys,
+      tabKeys: writeKeys,
       projectId,
       projectTitle,
       canvasData,
@@ -157,7 +160,7 @@ export function ProjectWorkspace({
       shownCount,
       setActiveMode,
       chooseMode,
-      shownTabKeys,
+      writeKeys,
       projectId,
       projectTitle,
       canvasData,
