@@ -39,6 +39,8 @@ const DIRECTIONS: Direction[] = ['right', 'left', 'bottom', 'top'];
 const NO_HOVER = typeof window !== 'undefined' && !!window.matchMedia?.('(hover: none)').matches;
 // The buttons fade out over this long before they leave the card.
 const BUTTONS_FADE_MS = 150;
+// As a number's own toLocaleString() writes it; made once, not once per card.
+const wordCount = new Intl.NumberFormat();
 
 interface SceneData {
   entity: SceneWithTitles;
@@ -466,7 +468,7 @@ export const SceneCardNode = memo(function SceneCardNode({
       <div className="scene-card__footer nodrag">
         {scene.word_count > 0 && (
           <>
-            <span>{scene.word_count.toLocaleString()}w</span>
+            <span>{wordCount.format(scene.word_count)}w</span>
             <span>·</span>
           </>
         )}

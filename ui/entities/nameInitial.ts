@@ -9,6 +9,14 @@ const graphemes =
 
 /** The first whole character of the text (an emoji with its joiners, a letter with its accents); "" when empty. */
 export function firstCharacter(text: string): string {
+  // Two plain ASCII units start with a whole one-unit character (but a CR LF pair
+  // is one), and the segmenter is slow to start: a board draws a name per card.
+  const second = text.charCodeAt(1);
+  if (
+    text.charCodeAt(0) < 0x80 &&
+    (text.length === 1 || (second < 0x80 && text.slice(0, 2) !== '\r\n'))
+  )
+    return text[0];
   if (graphemes) {
     for (const { segment } of graphemes.segment(text)) return segment;
     return '';
