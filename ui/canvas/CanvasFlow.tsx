@@ -244,8 +244,10 @@ export function CanvasFlow(props: CanvasFlowProps) {
   useEffect(() => {
     if (linksShown || !hasCards) return;
     let timer: ReturnType<typeof setTimeout> | undefined;
+    // Drawn at once in that task: left to the page's next update, they would be
+    // drawn with the first batch of cards (drawTurns), in that batch's frame.
     const task = frameTask(() => {
-      timer = setTimeout(() => setLinksShown(true), 0);
+      timer = setTimeout(() => flushSync(() => setLinksShown(true)), 0);
     });
     task.request();
     return () => {

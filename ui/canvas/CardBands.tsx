@@ -6,7 +6,7 @@
 // them and to aim a link at them; the platform's handles take their place for
 // good as the pointer arrives, before it can press. A card whose bands the board
 // already knows from its size draws none at rest, only while a link is drawn.
-import { useLayoutEffect } from 'react';
+import { useLayoutEffect, type CSSProperties } from 'react';
 import {
   Handle,
   Position,
@@ -18,6 +18,47 @@ import {
 
 /** The board's id, which the platform writes into every handle's data. */
 export const BOARD_ID = 'plan-board';
+
+/** Where nothing hovers there is no pointer to wait for: a node's handles and buttons are there from the start. */
+export const NO_HOVER =
+  typeof window !== 'undefined' && !!window.matchMedia?.('(hover: none)').matches;
+
+export interface RestingHandleProps {
+  nodeId: string;
+  type: 'source' | 'target';
+  position: Position;
+  id?: string;
+  className: string;
+  style?: CSSProperties;
+}
+
+/**
+ * A link handle as the platform draws it at rest (connectable at both ends, with
+ * no link being drawn): the board measures it and aims a link at it alike, but
+ * it holds no store subscription of its own.
+ */
+export function RestingHandle({
+  nodeId,
+  type,
+  position,
+  id,
+  className,
+  style,
+}: RestingHandleProps) {
+  return (
+    <div
+      data-handleid={id}
+      data-nodeid={nodeId}
+      data-handlepos={position}
+      data-id={`${BOARD_ID}-${nodeId}-${id ?? null}-${type}`}
+      className={
+        `react-flow__handle react-flow__handle-${position} nodrag nopan ${className} ` +
+        `${type} connectable connectablestart connectableend connectionindicator`
+      }
+      style={style}
+    />
+  );
+}
 
 interface Band {
   type: 'source' | 'target';
@@ -143,19 +184,14 @@ export function CardBands({
       />
     ));
   if (!atRest && !linking) return null;
-  // As the platform draws a handle at rest: connectable at both ends, with no
-  // link being drawn.
   return BANDS.map((b, i) => (
-    <div
+    <RestingHandle
       key={i}
-      data-handleid={b.id}
-      data-nodeid={nodeId}
-      data-handlepos={b.position}
-      data-id={`${BOARD_ID}-${nodeId}-${b.id ?? null}-${b.type}`}
-      className={
-        `react-flow__handle react-flow__handle-${b.position} nodrag nopan band-handle ` +
-        `${b.className} ${b.type} connectable connectablestart connectableend connectionindicator`
-      }
+      nodeId={nodeId}
+      type={b.type}
+      position={b.position}
+      id={b.id}
+      className={`band-handle ${b.className}`}
     />
   ));
 }

@@ -11,6 +11,7 @@ import { CHARACTER_BODY, CHARACTER_COLOR, rolePill } from './nodeStyles';
 import { nameInitial } from '../entities/nameInitial';
 
 export const CharacterNode = memo(function CharacterNode({
+  id,
   data,
   selected,
 }: NodeProps<CanvasNode>) {
@@ -22,6 +23,7 @@ export const CharacterNode = memo(function CharacterNode({
   const traits = character.traits ?? [];
   return (
     <EntityNodeFrame
+      nodeId={id}
       selected={selected}
       color={CHARACTER_COLOR}
       body={CHARACTER_BODY}

@@ -10,13 +10,14 @@ import { EntityNodeFrame } from './EntityNodeFrame';
 import { PLACE_BODY, PLACE_COLOR } from './nodeStyles';
 import { MapPin } from './cardIcons';
 
-export const PlaceNode = memo(function PlaceNode({ data, selected }: NodeProps<CanvasNode>) {
+export const PlaceNode = memo(function PlaceNode({ id, data, selected }: NodeProps<CanvasNode>) {
   const place = data.entity as Place;
   const count = (data.sceneCount as number) ?? 0;
   const { fontScale } = useDisplayScale();
   const u = (n: number) => n * fontScale;
   return (
     <EntityNodeFrame
+      nodeId={id}
       selected={selected}
       color={PLACE_COLOR}
       body={PLACE_BODY}

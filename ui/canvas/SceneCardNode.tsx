@@ -17,7 +17,7 @@ import type { CanvasNode } from './canvasModel';
 import { findNeighborScene, type Direction, type Neighbor } from './geometry';
 import { characterColor, moodColor, perspectiveBadge, timeOfDayIcon } from './sceneCardRules';
 import { PLACE_COLOR } from './nodeStyles';
-import { CardBands } from './CardBands';
+import { CardBands, NO_HOVER } from './CardBands';
 import { fieldReopened, InlineField } from './InlineField';
 import { LazyTextBox } from './LazyTextBox';
 import { SummaryView } from './SummaryView';
@@ -35,10 +35,10 @@ import { nameInitial } from '../entities/nameInitial';
 export const SCENE_STATUSES = ['draft', 'outline', 'revision', 'final'];
 const FALLBACK = '#7B5EA7';
 const DIRECTIONS: Direction[] = ['right', 'left', 'bottom', 'top'];
-// Where nothing hovers, the quick-add buttons are always shown.
-const NO_HOVER = typeof window !== 'undefined' && !!window.matchMedia?.('(hover: none)').matches;
 // The buttons fade out over this long before they leave the card.
 const BUTTONS_FADE_MS = 150;
+// As a number's own toLocaleString() writes it; made once, not once per card.
+const wordCount = new Intl.NumberFormat();
 
 interface SceneData {
   entity: SceneWithTitles;
@@ -466,7 +466,7 @@ export const SceneCardNode = memo(function SceneCardNode({
       <div className="scene-card__footer nodrag">
         {scene.word_count > 0 && (
           <>
-            <span>{scene.word_count.toLocaleString()}w</span>
+            <span>{wordCount.format(scene.word_count)}w</span>
             <span>·</span>
           </>
         )}

@@ -112,6 +112,51 @@ test("a card's link bands are drawn as the platform's own handles are, before an
   expect(await bands()).toEqual(atRest);
 });
 
+test.each(['character', 'place'])(
+  "the link handles of a placed %s are drawn as the platform's own are, before and after the pointer comes, and draw a link",
+  async (kind) => {
+    const project = seedStory();
+    const id = randomUUID();
+    const table = kind === 'character' ? 'characters' : 'places';
+    app.program.sql(
+      `INSERT INTO ${table} (id, project_id, name) VALUES (${sqlText(id)}, ${sqlText(project.id)}, 'Mara');` +
+        `INSERT INTO canvas_positions (id, project_id, entity_type, entity_id, x, y, width, height) VALUES (${sqlText(randomUUID())}, ${sqlText(project.id)}, '${kind}', ${sqlText(id)}, -400, 0, 200, 100);`,
+    );
+    const page = await app.open(`/projects/${project.id}`);
+    const node = page.locator(`.react-flow__node[data-id="${kind}:${id}"]`);
+    await node.locator('.entity-node__name').waitFor();
+    const handles = () =>
+      node.evaluate((el) =>
+        [...el.querySelectorAll('.react-flow__handle')].map((h) =>
+          [...h.attributes]
+            .map((a) => `${a.name}=${a.value}`)
+            .sort()
+            .join(' '),
+        ),
+      );
+    const atRest = await handles();
+    expect(atRest).toHaveLength(2);
+    // The pointer comes straight onto the outgoing handle and draws a link from it.
+    const from = await node.locator('.react-flow__handle-right').boundingBox();
+    await page.mouse.move(from!.x + from!.width / 2, from!.y + from!.height / 2);
+    expect(await handles()).toEqual(atRest);
+    const [harbour] = project.sceneIds;
+    const to = await card(page, harbour).boundingBox();
+    await page.mouse.down();
+    for (let i = 1; i <= 10; i++)
+      await page.mouse.move(
+        from!.x + ((to!.x + 4 - from!.x) * i) / 10,
+        from!.y + ((to!.y + to!.height / 2 - from!.y) * i) / 10,
+      );
+    await page.mouse.up();
+    const links = () =>
+      rows(
+        `SELECT from_id || '>' || to_id || ':' || connection_type FROM canvas_connections WHERE project_id = ${sqlText(project.id)};`,
+      );
+    await expect.poll(links, { timeout: 10_000 }).toEqual([`${id}>${harbour}:${kind}_to_scene`]);
+  },
+);
+
 test('connecting two cards stores the link; a note is created, edited and undone', async () => {
   const project = seedStory();
   const [harbour, inn] = project.sceneIds;

@@ -141,6 +141,9 @@ describe('name initial', () => {
     ['🇫🇷 Luc', '🇫🇷'],
     ['e\u0301mile', 'E\u0301'],
     ['ß', 'SS'],
+    ['q', 'Q'],
+    ['#\uFE0F\u20E3 Club', '#\uFE0F\u20E3'],
+    ['\r\nIvo', '\r\n'],
   ])('%j shows %j', (name, initial) => {
     expect(nameInitial(name)).toBe(initial);
   });

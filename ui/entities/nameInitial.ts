@@ -2,24 +2,31 @@
 // character as the author sees it, in capitals. One UTF-16 unit of a name that
 // begins with an emoji or a letter beyond the basic plane is half a character,
 // which draws as a replacement box.
+// Made at the first name that needs it: making one takes the engine tens of
+// milliseconds, which every board with a character would pay as it opens.
 let graphemes: Intl.Segmenter | null | undefined;
 
-// Made at the first name drawn: making one costs as much as drawing a screen's
-// worth of names, and a screen may open without any.
 function segmenter(): Intl.Segmenter | null {
-  if (graphemes === undefined)
-    graphemes =
-      typeof Intl !== 'undefined' && 'Segmenter' in Intl
-        ? new Intl.Segmenter(undefined, { granularity: 'grapheme' })
-        : null;
+  graphemes ??=
+    typeof Intl !== 'undefined' && 'Segmenter' in Intl
+      ? new Intl.Segmenter(undefined, { granularity: 'grapheme' })
+      : null;
   return graphemes;
 }
 
 /** The first whole character of the text (an emoji with its joiners, a letter with its accents); "" when empty. */
 export function firstCharacter(text: string): string {
-  const graphemes = segmenter();
-  if (graphemes) {
-    for (const { segment } of graphemes.segment(text)) return segment;
+  // Two plain ASCII units start with a whole one-unit character (but a CR LF pair
+  // is one), and the segmenter is slow to start: a board draws a name per card.
+  const second = text.charCodeAt(1);
+  if (
+    text.charCodeAt(0) < 0x80 &&
+    (text.length === 1 || (second < 0x80 && text.slice(0, 2) !== '\r\n'))
+  )
+    return text[0];
+  const segments = segmenter();
+  if (segments) {
+    for (const { segment } of segments.segment(text)) return segment;
     return '';
   }
   return Array.from(text)[0] ?? '';
