@@ -81,6 +81,79 @@ describe('buildEpubSections', () => {
     expect(html).toContain('<p class="chapter-first-para">The <strong>tide</strong>');
     expect(html.match(/chapter-first-para/g)).toHaveLength(1);
   });
+
+  test('drop cap marks only the first scene with text, past a blank one', () => {
+    const data = sampleBook();
+    data.chapters[0].scenes = [
+      { id: 'a', title: '', content: '  \n', sequence: 0, word_count: 0 },
+      { id: 'b', title: '', content: '<p>One</p>', sequence: 1, word_count: 1 },
+      { id: 'c', title: '', content: '<p>Two</p>', sequence: 2, word_count: 1 },
+    ];
+    const html = buildEpubSections(data, completeLayout({ showDropCap: true }), noImages)[4].html;
+    expect(html).toContain('<p class="chapter-first-para">One</p>');
+    expect(html).toContain('<p>Two</p>');
+    expect(html.match(/chapter-first-para/g)).toHaveLength(1);
+  });
+
+  test('no separator: scenes follow one another without a separator block', () => {
+    const html = buildEpubSections(
+      sampleBook(),
+      completeLayout({ sectionSeparator: 'none' }),
+      noImages,
+    )[4].html;
+    expect(html).not.toContain('scene-separator');
+    expect(html).toContain('nets.</p><h2>Noon</h2>');
+  });
+
+  test("a chapter's own image comes before the default custom image", () => {
+    const data = sampleBook();
+    data.chapters[0].image_url = '/asset/harbour.png';
+    const sections = buildEpubSections(
+      data,
+      completeLayout({
+        chapterHeaderOrnament: 'custom-image',
+        chapterHeaderOrnamentImageUrl: '/asset/default.png',
+      }),
+      new Map([
+        ['/asset/harbour.png', 'data:image/png;base64,SA=='],
+        ['/asset/default.png', 'data:image/png;base64,RA=='],
+      ]),
+    );
+    expect(sections[4].html).toContain('src="data:image/png;base64,SA=="');
+    expect(sections[4].html).not.toContain('RA==');
+    expect(sections[5].html).toContain('src="data:image/png;base64,RA=="');
+  });
+
+  test('front and back text pages carry their label and text; a blank one is left out', () => {
+    const sections = buildEpubSections(
+      sampleBook(),
+      completeLayout({
+        showHalfTitle: false,
+        showTitlePage: false,
+        showCopyrightPage: false,
+        showTableOfContents: false,
+        showForewordPage: true,
+        forewordText: '<p>A word first.</p>',
+        showPrefacePage: true,
+        prefaceText: '<p>&nbsp;</p>',
+        showIntroductionPage: true,
+        introductionText: 'Plain & <simple>',
+        showAfterwordPage: true,
+        afterwordText: '<p>Later.</p>',
+        showAlsoBy: true,
+        alsoByText: '<ul><li>Tides</li></ul>',
+      }),
+      noImages,
+    );
+    expect(sections.map((s) => [s.title, s.html])).toEqual([
+      ['Foreword', '<div class="matter-title">Foreword</div><p>A word first.</p>'],
+      ['Introduction', '<div class="matter-title">Introduction</div>Plain &amp; &lt;simple&gt;'],
+      ['Harbour', expect.any(String)],
+      ['Inland <Road>', expect.any(String)],
+      ['Also By', '<div class="matter-title">Also By</div><ul><li>Tides</li></ul>'],
+      ['Afterword', '<div class="matter-title">Afterword</div><p>Later.</p>'],
+    ]);
+  });
 });
 
 test('style sheet: font rules first, page margins, heading styles, escaped family names', () => {
