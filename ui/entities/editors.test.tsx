@@ -290,6 +290,42 @@ describe('a failed read never overwrites the record', () => {
 });
 
 describe('character editor', () => {
+  it('an edit sends back every stored field it did not touch, the picture too', async () => {
+    c.getCharacter.mockResolvedValue({
+      character: {
+        id: 'ch1',
+        name: 'Ann',
+        role: 'Antagonist',
+        description: 'Tall',
+        appearance: 'Grey coat',
+        traits: ['wry', 'late'],
+        backstory: 'Born at sea',
+        avatar_url: '/asset/ann.png',
+      } as never,
+    });
+    render(
+      <CharacterModal
+        projectId="p"
+        characterId="ch1"
+        characters={[]}
+        onClose={() => {}}
+        onSaved={() => {}}
+      />,
+    );
+    await waitFor(() => expect(screen.getByLabelText('Name *')).toHaveProperty('value', 'Ann'));
+    type('Name *', 'Anne');
+    await save();
+    expect(c.updateCharacter).toHaveBeenCalledWith('p', 'ch1', {
+      name: 'Anne',
+      role: 'Antagonist',
+      description: 'Tall',
+      appearance: 'Grey coat',
+      traits: ['wry', 'late'],
+      backstory: 'Born at sea',
+      avatar_url: '/asset/ann.png',
+    });
+  });
+
   it('creates without the picture, then sets it; a retry after a failed picture update does not create again', async () => {
     c.createCharacter.mockResolvedValue({ character: { id: 'new1' } as never });
     c.updateCharacter.mockImplementationOnce(fail);
