@@ -101,6 +101,25 @@ describe('WritingActivityDashboard', () => {
     expect(screen.getByRole('button', { name: '+ Set a monthly writing goal' })).toBeTruthy();
   });
 
+  it('a failed goal change never shows as made; a second Enter while one is on its way sends nothing', async () => {
+    mocked.fetchWritingStats.mockResolvedValue(stats());
+    let refuse: (reason: unknown) => void = () => {};
+    mocked.upsertDailyGoal.mockImplementationOnce(
+      () => new Promise((_resolve, reject) => (refuse = reject)),
+    );
+    render(<WritingActivityDashboard />);
+    fireEvent.click(await screen.findByRole('button', { name: /Set daily goal/ }));
+    const field = screen.getByLabelText('Words per day') as HTMLInputElement;
+    fireEvent.change(field, { target: { value: '500' } });
+    fireEvent.keyDown(field, { key: 'Enter' });
+    fireEvent.keyDown(field, { key: 'Enter' });
+    expect(mocked.upsertDailyGoal).toHaveBeenCalledTimes(1);
+    await act(async () => refuse('database is locked'));
+    fireEvent.keyDown(screen.getByLabelText('Words per day'), { key: 'Escape' });
+    expect(screen.getByRole('button', { name: /Set daily goal/ })).toBeTruthy();
+    expect(screen.queryByTestId('daily-goal')).toBeNull();
+  });
+
   it("on a month's first day goals met exactly show as reached: ring, month bar and today's bar", async () => {
     const answer = stats();
     answer.server_date = '2026-11-01';
