@@ -245,6 +245,46 @@ describe('buildEpub', () => {
     expect(await read('OEBPS/section-0006.xhtml')).toContain('Inland &lt;Road&gt;');
   });
 
+  test('the spine reads the sections in book order; an image shown in every chapter is packed once', async () => {
+    vi.stubGlobal(
+      'fetch',
+      async () =>
+        new Response(new Uint8Array([0x89, 0x50, 0x4e, 0x47]), {
+          headers: { 'content-type': 'image/png' },
+        }),
+    );
+    try {
+      const layout = completeLayout({
+        chapterHeaderOrnament: 'custom-image',
+        chapterHeaderOrnamentImageUrl: '/asset/ornament.png',
+      });
+      const zip = await JSZip.loadAsync(await buildEpub(sampleBook(), layout));
+      const opf = new DOMParser().parseFromString(
+        await zip.file('OEBPS/content.opf')!.async('string'),
+        'application/xml',
+      );
+      const hrefOf = new Map(
+        Array.from(opf.getElementsByTagName('item')).map((i) => [
+          i.getAttribute('id'),
+          i.getAttribute('href'),
+        ]),
+      );
+      const spine = Array.from(opf.getElementsByTagName('itemref')).map((i) =>
+        hrefOf.get(i.getAttribute('idref')),
+      );
+      expect(spine).toEqual([1, 2, 3, 4, 5, 6].map((n) => `section-000${n}.xhtml`));
+      const chapter = (n: number) => zip.file(`OEBPS/section-000${n}.xhtml`)!.async('string');
+      expect(await chapter(5)).toContain('Harbour');
+      expect(await chapter(6)).toContain('Inland &lt;Road&gt;');
+      for (const n of [5, 6]) expect(await chapter(n)).toContain('src="images/image-1.png"');
+      expect(Object.keys(zip.files).filter((n) => n.includes('images/'))).toEqual([
+        'OEBPS/images/image-1.png',
+      ]);
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
   test('a blank book or chapter title is named, so no contents link or document title is empty', async () => {
     const data = sampleBook();
     data.book.title = '  ';
