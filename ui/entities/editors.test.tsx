@@ -151,6 +151,56 @@ describe('saving what the dialog shows', () => {
     });
   });
 
+  it('scene and place: an edit that leaves the picture alone sends the stored one back', async () => {
+    c.getScene.mockResolvedValue({
+      scene: { title: 'S', status: 'draft', image_url: '/asset/s.png' } as never,
+    });
+    render(
+      <SceneModal
+        projectId="p"
+        bookId="b"
+        chapterId="c"
+        sceneId="s1"
+        characters={[]}
+        places={[]}
+        sceneCharacters={[]}
+        scenePlaces={[]}
+        onClose={() => {}}
+        onSaved={() => {}}
+      />,
+    );
+    await screen.findByText('Edit Scene');
+    type('Mood', 'calm');
+    await save();
+    expect(c.updateScene).toHaveBeenCalledWith(
+      'p',
+      'b',
+      'c',
+      's1',
+      expect.objectContaining({ mood: 'calm', image_url: '/asset/s.png' }),
+    );
+    cleanup();
+
+    c.getPlace.mockResolvedValue({
+      place: {
+        name: 'Mill',
+        description: null,
+        atmosphere: null,
+        image_url: '/asset/m.png',
+      } as never,
+    });
+    render(<PlaceModal projectId="p" placeId="pl1" onClose={() => {}} onSaved={() => {}} />);
+    await screen.findByText('Edit Place');
+    type('Atmosphere', 'eerie');
+    await save();
+    expect(c.updatePlace).toHaveBeenCalledWith('p', 'pl1', {
+      name: 'Mill',
+      description: null,
+      atmosphere: 'eerie',
+      image_url: '/asset/m.png',
+    });
+  });
+
   it('place: an edit sends all four keys, a create leaves out what is empty', async () => {
     c.getPlace.mockResolvedValue({
       place: { name: 'Mill', description: 'Old', atmosphere: 'eerie', image_url: null } as never,
