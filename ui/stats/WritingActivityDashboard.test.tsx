@@ -120,6 +120,21 @@ describe('WritingActivityDashboard', () => {
     expect(screen.queryByTestId('daily-goal')).toBeNull();
   });
 
+  it("a month goal is stored for the answer's month and shown at once", async () => {
+    mocked.fetchWritingStats.mockResolvedValue(stats());
+    mocked.upsertMonthlyGoal.mockResolvedValueOnce(null);
+    render(<WritingActivityDashboard />);
+    fireEvent.click(await screen.findByTestId('monthly-goal'));
+    fireEvent.change(screen.getByRole('spinbutton'), { target: { value: '2000' } });
+    await act(async () => {
+      fireEvent.keyDown(screen.getByRole('spinbutton'), { key: 'Enter' });
+    });
+    expect(mocked.upsertMonthlyGoal).toHaveBeenCalledWith(2000, '2025-03');
+    expect(screen.getByTestId('monthly-goal').textContent).toContain(
+      `${(400).toLocaleString()} / ${(2000).toLocaleString()} words (20%)`,
+    );
+  });
+
   it("on a month's first day goals met exactly show as reached: ring, month bar and today's bar", async () => {
     const answer = stats();
     answer.server_date = '2026-11-01';
