@@ -507,6 +507,14 @@ describe('character editor', () => {
     );
     expect(c.deleteCharacterRelationship).toHaveBeenCalledWith('p', 'a', 'r1');
     await waitFor(() => expect(screen.getAllByTestId('relationship')).toHaveLength(1));
+    // The row that goes is the deleted one, and the next form starts empty.
+    expect(screen.getByTestId('relationship').textContent).toContain('Bea');
+    expect(screen.queryByText('Unknown')).toBeNull();
+    fireEvent.click(button('+ Add Relationship'));
+    expect(
+      (screen.getByPlaceholderText('Describe the relationship...') as HTMLTextAreaElement).value,
+    ).toBe('');
+    expect((screen.getByLabelText('Character') as HTMLSelectElement).value).toBe('');
   });
 
   it('delete is armed first, and a failed delete can be tried again', async () => {
