@@ -517,6 +517,38 @@ describe('character editor', () => {
     expect((screen.getByLabelText('Character') as HTMLSelectElement).value).toBe('');
   });
 
+  it('a second click on Add while the first is on its way adds no second relationship', async () => {
+    c.getCharacter.mockResolvedValue({ character: { id: 'a', name: 'Ann', traits: [] } as never });
+    let answer: (value: { relationship: never }) => void = () => {};
+    c.createCharacterRelationship.mockImplementation(
+      () => new Promise((resolve) => (answer = resolve)),
+    );
+    render(
+      <CharacterModal
+        projectId="p"
+        characterId="a"
+        characters={[
+          { id: 'a', name: 'Ann' },
+          { id: 'b', name: 'Bea' },
+        ]}
+        onClose={() => {}}
+        onSaved={() => {}}
+      />,
+    );
+    await screen.findByText('Edit Character');
+    fireEvent.click(screen.getByRole('tab', { name: /Relationships/ }));
+    fireEvent.click(button('+ Add Relationship'));
+    type('Character', 'b');
+    const add = button('Add');
+    fireEvent.click(add);
+    fireEvent.click(add);
+    await act(async () =>
+      answer({ relationship: { id: 'r1', target_character_id: 'b', type: 'Ally' } as never }),
+    );
+    expect(c.createCharacterRelationship).toHaveBeenCalledTimes(1);
+    expect(screen.getAllByTestId('relationship')).toHaveLength(1);
+  });
+
   it('delete is armed first, and a failed delete can be tried again', async () => {
     c.getCharacter.mockResolvedValue({ character: { id: 'a', name: 'Ann', traits: [] } as never });
     c.deleteCharacter.mockImplementationOnce(fail).mockResolvedValueOnce(null);
