@@ -151,6 +151,56 @@ describe('saving what the dialog shows', () => {
     });
   });
 
+  it('scene and place: an edit that leaves the picture alone sends the stored one back', async () => {
+    c.getScene.mockResolvedValue({
+      scene: { title: 'S', status: 'draft', image_url: '/asset/s.png' } as never,
+    });
+    render(
+      <SceneModal
+        projectId="p"
+        bookId="b"
+        chapterId="c"
+        sceneId="s1"
+        characters={[]}
+        places={[]}
+        sceneCharacters={[]}
+        scenePlaces={[]}
+        onClose={() => {}}
+        onSaved={() => {}}
+      />,
+    );
+    await screen.findByText('Edit Scene');
+    type('Mood', 'calm');
+    await save();
+    expect(c.updateScene).toHaveBeenCalledWith(
+      'p',
+      'b',
+      'c',
+      's1',
+      expect.objectContaining({ mood: 'calm', image_url: '/asset/s.png' }),
+    );
+    cleanup();
+
+    c.getPlace.mockResolvedValue({
+      place: {
+        name: 'Mill',
+        description: null,
+        atmosphere: null,
+        image_url: '/asset/m.png',
+      } as never,
+    });
+    render(<PlaceModal projectId="p" placeId="pl1" onClose={() => {}} onSaved={() => {}} />);
+    await screen.findByText('Edit Place');
+    type('Atmosphere', 'eerie');
+    await save();
+    expect(c.updatePlace).toHaveBeenCalledWith('p', 'pl1', {
+      name: 'Mill',
+      description: null,
+      atmosphere: 'eerie',
+      image_url: '/asset/m.png',
+    });
+  });
+
   it('place: an edit sends all four keys, a create leaves out what is empty', async () => {
     c.getPlace.mockResolvedValue({
       place: { name: 'Mill', description: 'Old', atmosphere: 'eerie', image_url: null } as never,
@@ -290,6 +340,42 @@ describe('a failed read never overwrites the record', () => {
 });
 
 describe('character editor', () => {
+  it('an edit sends back every stored field it did not touch, the picture too', async () => {
+    c.getCharacter.mockResolvedValue({
+      character: {
+        id: 'ch1',
+        name: 'Ann',
+        role: 'Antagonist',
+        description: 'Tall',
+        appearance: 'Grey coat',
+        traits: ['wry', 'late'],
+        backstory: 'Born at sea',
+        avatar_url: '/asset/ann.png',
+      } as never,
+    });
+    render(
+      <CharacterModal
+        projectId="p"
+        characterId="ch1"
+        characters={[]}
+        onClose={() => {}}
+        onSaved={() => {}}
+      />,
+    );
+    await waitFor(() => expect(screen.getByLabelText('Name *')).toHaveProperty('value', 'Ann'));
+    type('Name *', 'Anne');
+    await save();
+    expect(c.updateCharacter).toHaveBeenCalledWith('p', 'ch1', {
+      name: 'Anne',
+      role: 'Antagonist',
+      description: 'Tall',
+      appearance: 'Grey coat',
+      traits: ['wry', 'late'],
+      backstory: 'Born at sea',
+      avatar_url: '/asset/ann.png',
+    });
+  });
+
   it('creates without the picture, then sets it; a retry after a failed picture update does not create again', async () => {
     c.createCharacter.mockResolvedValue({ character: { id: 'new1' } as never });
     c.updateCharacter.mockImplementationOnce(fail);
@@ -421,6 +507,46 @@ describe('character editor', () => {
     );
     expect(c.deleteCharacterRelationship).toHaveBeenCalledWith('p', 'a', 'r1');
     await waitFor(() => expect(screen.getAllByTestId('relationship')).toHaveLength(1));
+    // The row that goes is the deleted one, and the next form starts empty.
+    expect(screen.getByTestId('relationship').textContent).toContain('Bea');
+    expect(screen.queryByText('Unknown')).toBeNull();
+    fireEvent.click(button('+ Add Relationship'));
+    expect(
+      (screen.getByPlaceholderText('Describe the relationship...') as HTMLTextAreaElement).value,
+    ).toBe('');
+    expect((screen.getByLabelText('Character') as HTMLSelectElement).value).toBe('');
+  });
+
+  it('a second click on Add while the first is on its way adds no second relationship', async () => {
+    c.getCharacter.mockResolvedValue({ character: { id: 'a', name: 'Ann', traits: [] } as never });
+    let answer: (value: { relationship: never }) => void = () => {};
+    c.createCharacterRelationship.mockImplementation(
+      () => new Promise((resolve) => (answer = resolve)),
+    );
+    render(
+      <CharacterModal
+        projectId="p"
+        characterId="a"
+        characters={[
+          { id: 'a', name: 'Ann' },
+          { id: 'b', name: 'Bea' },
+        ]}
+        onClose={() => {}}
+        onSaved={() => {}}
+      />,
+    );
+    await screen.findByText('Edit Character');
+    fireEvent.click(screen.getByRole('tab', { name: /Relationships/ }));
+    fireEvent.click(button('+ Add Relationship'));
+    type('Character', 'b');
+    const add = button('Add');
+    fireEvent.click(add);
+    fireEvent.click(add);
+    await act(async () =>
+      answer({ relationship: { id: 'r1', target_character_id: 'b', type: 'Ally' } as never }),
+    );
+    expect(c.createCharacterRelationship).toHaveBeenCalledTimes(1);
+    expect(screen.getAllByTestId('relationship')).toHaveLength(1);
   });
 
   it('delete is armed first, and a failed delete can be tried again', async () => {

@@ -132,6 +132,37 @@ describe('revision style', () => {
     expect(exportTxt.mock.calls[0][1]).toMatchObject({ fontSize: 13, sectionSeparator: 'line' });
   });
 
+  test("a slow list for the book chosen before never replaces the current book's snapshots", async () => {
+    let answerFirst: (value: Awaited<ReturnType<typeof listBookRevisions>>) => void = () => {};
+    listBookRevisions.mockImplementation((_p, bookId) =>
+      bookId === 'b1'
+        ? new Promise((resolve) => (answerFirst = resolve))
+        : Promise.resolve({
+            revisions: [{ id: 'b2-rev', name: 'Two', notes: null, created_at: '' }],
+          }),
+    );
+    getBookRevision.mockResolvedValue({
+      id: 'b2-rev',
+      name: 'Two',
+      layoutSettings: { fontSize: 12 },
+      coverImageUrl: null,
+      notes: null,
+      createdAt: '',
+    });
+    show();
+    fireEvent.click(card('From Revision'));
+    fireEvent.change(screen.getAllByRole('combobox')[0], { target: { value: 'b2' } });
+    const select = await screen.findByRole('combobox', { name: 'Revision' });
+    await waitFor(() => expect((select as HTMLSelectElement).value).toBe('b2-rev'));
+    await act(async () =>
+      answerFirst({ revisions: [{ id: 'b1-rev', name: 'One', notes: null, created_at: '' }] }),
+    );
+    expect(screen.queryByRole('option', { name: 'One' })).toBeNull();
+    fireEvent.click(exportButton());
+    await screen.findByText('Exported as TXT successfully!');
+    expect(getBookRevision).toHaveBeenCalledWith('p1', 'b2', 'b2-rev');
+  });
+
   test('no snapshots: the hint shows and Export is disabled', async () => {
     listBookRevisions.mockRejectedValue('database is locked');
     show();

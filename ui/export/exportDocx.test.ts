@@ -37,6 +37,8 @@ describe('docxParagraphsFromHtml', () => {
       ['Note one.\nNote two.'],
     ],
     ['<blockquote><p>Q</p></blockquote><p>After</p>', ['Q', 'After']],
+    // Text ahead of a block inside the same element (pasted or imported markup).
+    ['<blockquote>Said she,<p>and left.</p></blockquote>', ['Said she,\nand left.']],
     ['<pre><code>code\n  block\n</code></pre>', ['code\n  block']],
     // A scene stored as plain text reads as the print preview shows it.
     [

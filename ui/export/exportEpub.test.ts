@@ -81,6 +81,79 @@ describe('buildEpubSections', () => {
     expect(html).toContain('<p class="chapter-first-para">The <strong>tide</strong>');
     expect(html.match(/chapter-first-para/g)).toHaveLength(1);
   });
+
+  test('drop cap marks only the first scene with text, past a blank one', () => {
+    const data = sampleBook();
+    data.chapters[0].scenes = [
+      { id: 'a', title: '', content: '  \n', sequence: 0, word_count: 0 },
+      { id: 'b', title: '', content: '<p>One</p>', sequence: 1, word_count: 1 },
+      { id: 'c', title: '', content: '<p>Two</p>', sequence: 2, word_count: 1 },
+    ];
+    const html = buildEpubSections(data, completeLayout({ showDropCap: true }), noImages)[4].html;
+    expect(html).toContain('<p class="chapter-first-para">One</p>');
+    expect(html).toContain('<p>Two</p>');
+    expect(html.match(/chapter-first-para/g)).toHaveLength(1);
+  });
+
+  test('no separator: scenes follow one another without a separator block', () => {
+    const html = buildEpubSections(
+      sampleBook(),
+      completeLayout({ sectionSeparator: 'none' }),
+      noImages,
+    )[4].html;
+    expect(html).not.toContain('scene-separator');
+    expect(html).toContain('nets.</p><h2>Noon</h2>');
+  });
+
+  test("a chapter's own image comes before the default custom image", () => {
+    const data = sampleBook();
+    data.chapters[0].image_url = '/asset/harbour.png';
+    const sections = buildEpubSections(
+      data,
+      completeLayout({
+        chapterHeaderOrnament: 'custom-image',
+        chapterHeaderOrnamentImageUrl: '/asset/default.png',
+      }),
+      new Map([
+        ['/asset/harbour.png', 'data:image/png;base64,SA=='],
+        ['/asset/default.png', 'data:image/png;base64,RA=='],
+      ]),
+    );
+    expect(sections[4].html).toContain('src="data:image/png;base64,SA=="');
+    expect(sections[4].html).not.toContain('RA==');
+    expect(sections[5].html).toContain('src="data:image/png;base64,RA=="');
+  });
+
+  test('front and back text pages carry their label and text; a blank one is left out', () => {
+    const sections = buildEpubSections(
+      sampleBook(),
+      completeLayout({
+        showHalfTitle: false,
+        showTitlePage: false,
+        showCopyrightPage: false,
+        showTableOfContents: false,
+        showForewordPage: true,
+        forewordText: '<p>A word first.</p>',
+        showPrefacePage: true,
+        prefaceText: '<p>&nbsp;</p>',
+        showIntroductionPage: true,
+        introductionText: 'Plain & <simple>',
+        showAfterwordPage: true,
+        afterwordText: '<p>Later.</p>',
+        showAlsoBy: true,
+        alsoByText: '<ul><li>Tides</li></ul>',
+      }),
+      noImages,
+    );
+    expect(sections.map((s) => [s.title, s.html])).toEqual([
+      ['Foreword', '<div class="matter-title">Foreword</div><p>A word first.</p>'],
+      ['Introduction', '<div class="matter-title">Introduction</div>Plain &amp; &lt;simple&gt;'],
+      ['Harbour', expect.any(String)],
+      ['Inland <Road>', expect.any(String)],
+      ['Also By', '<div class="matter-title">Also By</div><ul><li>Tides</li></ul>'],
+      ['Afterword', '<div class="matter-title">Afterword</div><p>Later.</p>'],
+    ]);
+  });
 });
 
 test('style sheet: font rules first, page margins, heading styles, escaped family names', () => {
@@ -170,6 +243,46 @@ describe('buildEpub', () => {
     for (const name of Object.keys(zip.files).filter((n) => n.endsWith('.xhtml')))
       parse(await read(name));
     expect(await read('OEBPS/section-0006.xhtml')).toContain('Inland &lt;Road&gt;');
+  });
+
+  test('the spine reads the sections in book order; an image shown in every chapter is packed once', async () => {
+    vi.stubGlobal(
+      'fetch',
+      async () =>
+        new Response(new Uint8Array([0x89, 0x50, 0x4e, 0x47]), {
+          headers: { 'content-type': 'image/png' },
+        }),
+    );
+    try {
+      const layout = completeLayout({
+        chapterHeaderOrnament: 'custom-image',
+        chapterHeaderOrnamentImageUrl: '/asset/ornament.png',
+      });
+      const zip = await JSZip.loadAsync(await buildEpub(sampleBook(), layout));
+      const opf = new DOMParser().parseFromString(
+        await zip.file('OEBPS/content.opf')!.async('string'),
+        'application/xml',
+      );
+      const hrefOf = new Map(
+        Array.from(opf.getElementsByTagName('item')).map((i) => [
+          i.getAttribute('id'),
+          i.getAttribute('href'),
+        ]),
+      );
+      const spine = Array.from(opf.getElementsByTagName('itemref')).map((i) =>
+        hrefOf.get(i.getAttribute('idref')),
+      );
+      expect(spine).toEqual([1, 2, 3, 4, 5, 6].map((n) => `section-000${n}.xhtml`));
+      const chapter = (n: number) => zip.file(`OEBPS/section-000${n}.xhtml`)!.async('string');
+      expect(await chapter(5)).toContain('Harbour');
+      expect(await chapter(6)).toContain('Inland &lt;Road&gt;');
+      for (const n of [5, 6]) expect(await chapter(n)).toContain('src="images/image-1.png"');
+      expect(Object.keys(zip.files).filter((n) => n.includes('images/'))).toEqual([
+        'OEBPS/images/image-1.png',
+      ]);
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 
   test('a blank book or chapter title is named, so no contents link or document title is empty', async () => {

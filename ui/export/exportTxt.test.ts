@@ -160,3 +160,32 @@ test('exportTxt saves UTF-8 text without a byte-order mark under the title', asy
   expect(Array.from(bytes.slice(0, 3))).not.toEqual([0xef, 0xbb, 0xbf]);
   expect(new TextDecoder().decode(bytes)).toContain('Copyright ©');
 });
+
+test('a title page without author, a written copyright and an epigraph without attribution', () => {
+  const layout = completeLayout({
+    showHalfTitle: false,
+    showTitlePage: true,
+    authorName: '',
+    showCopyrightPage: true,
+    copyrightText: '<p>© 2020 Ada &amp; Co.</p><p>Some rights kept.</p>',
+    showEpigraphPage: true,
+    epigraphText: '<p>The sea <em>remembers</em>.</p>',
+    epigraphAttribution: '',
+    showTableOfContents: false,
+  });
+  const data = sampleBook();
+  data.chapters = [];
+  expect(buildTxt(data, layout).split('\n')).toEqual([
+    'THE SALT ROAD',
+    '=============',
+    '',
+    '',
+    '© 2020 Ada & Co.',
+    'Some rights kept.',
+    '',
+    '',
+    'The sea remembers.',
+    '',
+    '',
+  ]);
+});

@@ -66,3 +66,30 @@ test('no header carries an extra field, and the mimetype entry opens the file, s
     central += 46 + view.getUint16(central + 28, true);
   }
 });
+
+// Readers that stream the file trust the local headers alone.
+test("each local header repeats its central entry's flags, CRC and both sizes", () => {
+  const entries = [
+    storedEntry('mimetype', encode('application/epub+zip')),
+    deflatedEntry('OEBPS/section-0001.xhtml', '<p>Tide and tide again.</p>'.repeat(50)),
+    deflatedEntry('OEBPS/naïve.xhtml', 'Ünïcödé'),
+  ];
+  const bytes = zipArchive(entries);
+  const view = new DataView(bytes.buffer);
+  const end = bytes.length - 22;
+  let central = view.getUint32(end + 16, true);
+  entries.forEach((entry) => {
+    const local = view.getUint32(central + 42, true);
+    const utf8 = /^[\x20-\x7e]*$/.test(entry.path) ? 0 : 0x0800;
+    expect([
+      view.getUint16(local + 6, true),
+      view.getUint32(local + 14, true),
+      view.getUint32(local + 18, true),
+      view.getUint32(local + 22, true),
+    ]).toEqual([utf8, entry.crc, entry.data.length, entry.size]);
+    expect(view.getUint16(central + 8, true)).toBe(utf8);
+    expect(view.getUint32(central + 24, true)).toBe(entry.size);
+    central += 46 + view.getUint16(central + 28, true);
+  });
+  expect(entries[1].data.length).toBeLessThan(entries[1].size);
+});

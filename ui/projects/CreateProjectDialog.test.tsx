@@ -52,6 +52,23 @@ describe('create project dialog', () => {
     expect(onCreated).toHaveBeenCalledWith('p1');
   });
 
+  it('a genre clicked again is unselected; Enter again while creating creates no second project', async () => {
+    let answer: (project: { id: string }) => void = () => {};
+    invoke.mockImplementationOnce(() => new Promise((resolve) => (answer = resolve)));
+    const onCreated = vi.fn();
+    render(<CreateProjectDialog onClose={() => {}} onCreated={onCreated} />);
+    fill('Book Title', 'Tale');
+    fireEvent.click(screen.getByRole('button', { name: /^Fantasy$/ }));
+    fireEvent.click(screen.getByRole('button', { name: 'Mystery' }));
+    fireEvent.click(screen.getByRole('button', { name: /^Fantasy$/ }));
+    const form = screen.getByLabelText('Book Title', { exact: false }).closest('form')!;
+    fireEvent.submit(form);
+    fireEvent.submit(form);
+    await act(async () => answer({ id: 'p1' }));
+    expect(invoke.mock.calls).toEqual([['create_project', { title: 'Tale', genres: ['Mystery'] }]]);
+    expect(onCreated).toHaveBeenCalledTimes(1);
+  });
+
   it('a blank title keeps the button disabled and sends nothing', async () => {
     render(<CreateProjectDialog onClose={() => {}} onCreated={() => {}} />);
     fill('Book Title', '   ');

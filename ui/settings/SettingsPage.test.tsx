@@ -3,10 +3,11 @@ import { MemoryRouter } from 'react-router-dom';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as bridge from '../shell/bridge';
 import type { BackupEntry } from '../shell/records';
+import { onBeforeClose } from '../shell/beforeClose';
 import { SettingsPage } from './SettingsPage';
 import * as view from './backupView';
 
-vi.mock('../shell/bridge', () => ({ invoke: vi.fn() }));
+vi.mock('../shell/bridge', () => ({ invoke: vi.fn(), commandsAnswered: async () => {} }));
 const invoke = vi.mocked(bridge.invoke);
 // Counted, to see how often the rows are made.
 vi.mock('./backupView', async (original) => {
@@ -150,6 +151,42 @@ describe('SettingsPage', () => {
     );
     expect((restoreField() as HTMLInputElement).value).toBe('');
     expect(invoke).toHaveBeenCalledTimes(3); // the list was not asked for again
+  });
+
+  it('a restore waits until the words still waiting to be saved are stored', async () => {
+    invoke.mockResolvedValueOnce({ backups: [entry('a')], count: 1 });
+    renderPage();
+    await screen.findByRole('heading', { name: 'Available Backups (1)' });
+    const saving = pending();
+    const remove = onBeforeClose(() => saving.promise as Promise<void>);
+    try {
+      invoke.mockRejectedValueOnce('Decryption failed — wrong password');
+      fireEvent.change(restoreField(), { target: { value: 'secret' } });
+      await act(async () => {
+        fireEvent.click(screen.getByRole('button', { name: 'Restore' }));
+      });
+      expect(invoke).not.toHaveBeenCalledWith('restore_backup', expect.anything());
+      await act(async () => saving.resolve(undefined));
+      expect(invoke).toHaveBeenLastCalledWith('restore_backup', {
+        backupId: 'a',
+        password: 'secret',
+      });
+    } finally {
+      remove();
+    }
+  });
+
+  it('a new backup is listed once it is made', async () => {
+    invoke.mockResolvedValueOnce({ backups: [entry('a')], count: 1 });
+    renderPage();
+    await screen.findByRole('heading', { name: 'Available Backups (1)' });
+    invoke.mockResolvedValueOnce({ id: 'b' });
+    invoke.mockResolvedValueOnce({ backups: [entry('b'), entry('a')], count: 2 });
+    fireEvent.change(createField(), { target: { value: 'secret' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Create Backup' }));
+    await screen.findByRole('heading', { name: 'Available Backups (2)' });
+    expect(screen.getByRole('status').textContent).toBe('Backup created successfully!');
+    expect((createField() as HTMLInputElement).value).toBe('');
   });
 
   it('a failed list reads as no backups, with no message', async () => {

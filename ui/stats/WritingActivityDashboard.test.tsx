@@ -101,6 +101,40 @@ describe('WritingActivityDashboard', () => {
     expect(screen.getByRole('button', { name: '+ Set a monthly writing goal' })).toBeTruthy();
   });
 
+  it('a failed goal change never shows as made; a second Enter while one is on its way sends nothing', async () => {
+    mocked.fetchWritingStats.mockResolvedValue(stats());
+    let refuse: (reason: unknown) => void = () => {};
+    mocked.upsertDailyGoal.mockImplementationOnce(
+      () => new Promise((_resolve, reject) => (refuse = reject)),
+    );
+    render(<WritingActivityDashboard />);
+    fireEvent.click(await screen.findByRole('button', { name: /Set daily goal/ }));
+    const field = screen.getByLabelText('Words per day') as HTMLInputElement;
+    fireEvent.change(field, { target: { value: '500' } });
+    fireEvent.keyDown(field, { key: 'Enter' });
+    fireEvent.keyDown(field, { key: 'Enter' });
+    expect(mocked.upsertDailyGoal).toHaveBeenCalledTimes(1);
+    await act(async () => refuse('database is locked'));
+    fireEvent.keyDown(screen.getByLabelText('Words per day'), { key: 'Escape' });
+    expect(screen.getByRole('button', { name: /Set daily goal/ })).toBeTruthy();
+    expect(screen.queryByTestId('daily-goal')).toBeNull();
+  });
+
+  it("a month goal is stored for the answer's month and shown at once", async () => {
+    mocked.fetchWritingStats.mockResolvedValue(stats());
+    mocked.upsertMonthlyGoal.mockResolvedValueOnce(null);
+    render(<WritingActivityDashboard />);
+    fireEvent.click(await screen.findByTestId('monthly-goal'));
+    fireEvent.change(screen.getByRole('spinbutton'), { target: { value: '2000' } });
+    await act(async () => {
+      fireEvent.keyDown(screen.getByRole('spinbutton'), { key: 'Enter' });
+    });
+    expect(mocked.upsertMonthlyGoal).toHaveBeenCalledWith(2000, '2025-03');
+    expect(screen.getByTestId('monthly-goal').textContent).toContain(
+      `${(400).toLocaleString()} / ${(2000).toLocaleString()} words (20%)`,
+    );
+  });
+
   it("on a month's first day goals met exactly show as reached: ring, month bar and today's bar", async () => {
     const answer = stats();
     answer.server_date = '2026-11-01';

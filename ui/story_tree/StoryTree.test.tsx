@@ -120,6 +120,17 @@ describe('story tree', () => {
     expect(screen.queryByPlaceholderText(placeholder)).toBeNull();
   });
 
+  it('the Add button creates with the typed title as Enter does', () => {
+    const { props } = setup();
+    fireEvent.click(row('book:b1').querySelector('[title="Add chapter"]')!);
+    fireEvent.change(screen.getByPlaceholderText('New chapter...'), {
+      target: { value: ' Landfall ' },
+    });
+    fireEvent.click(screen.getByRole('button', { name: 'Add' }));
+    expect(props.onCreateEntity).toHaveBeenCalledWith('chapters', 'Landfall', 'b1');
+    expect(screen.queryByPlaceholderText('New chapter...')).toBeNull();
+  });
+
   it('Escape closes the input and only one input is open at a time', () => {
     setup();
     fireEvent.click(screen.getByTitle('Add book'));
