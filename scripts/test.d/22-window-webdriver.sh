@@ -5,7 +5,7 @@
 # and keys and clicks as real X input (xdotool), faster than the page handles them.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-for tool in xvfb-run WebKitWebDriver wmctrl openbox xdotool taskset; do
+for tool in xvfb-run WebKitWebDriver wmctrl openbox xdotool xwininfo taskset; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIP: window WebDriver test (no $tool)"
     exit 0

@@ -428,6 +428,36 @@ gboolean on_view_button_press(GtkWidget* view, GdkEventButton*, gpointer) {
   return FALSE;
 }
 
+// The tooltip window opens at the pointer, over whatever lies just beneath it (a
+// menu the right-click opened there): a press on it went to the tooltip and never
+// reached the page, and the keys typed next went to what the page still had in
+// focus. Letting every press through to the view keeps the tooltips as they are.
+void pass_input_through(GtkWidget* tooltip, gpointer) {
+  cairo_region_t* none = cairo_region_create();
+  gdk_window_input_shape_combine_region(gtk_widget_get_window(tooltip), none, 0, 0);
+  cairo_region_destroy(none);
+}
+
+// GTK makes its tooltip window before it first asks the view for a tooltip.
+gboolean on_view_query_tooltip(GtkWidget*, gint, gint, gboolean, GtkTooltip*, gpointer) {
+  static const char kPassesInput[] = "vc-tooltip-passes-input";
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* l = toplevels; l; l = l->next) {
+    GtkWindow* window = GTK_WINDOW(l->data);
+    if (gtk_window_get_window_type(window) != GTK_WINDOW_POPUP ||
+        gtk_window_get_type_hint(window) != GDK_WINDOW_TYPE_HINT_TOOLTIP ||
+        g_object_get_data(G_OBJECT(window), kPassesInput))
+      continue;
+    // A shape kept on the widget does not hold once GTK shows the window: it goes
+    // on the shown window each time.
+    g_signal_connect_after(window, "map", G_CALLBACK(pass_input_through), nullptr);
+    if (gtk_widget_get_mapped(GTK_WIDGET(window))) pass_input_through(GTK_WIDGET(window), nullptr);
+    g_object_set_data(G_OBJECT(window), kPassesInput, GINT_TO_POINTER(1));
+  }
+  g_list_free(toplevels);
+  return FALSE;
+}
+
 // ---- Automation -----------------------------------------------------------------
 
 // A WebDriver session drives the window's own view: the program has one window,
@@ -489,6 +519,7 @@ gboolean on_loop_ready(gpointer data) {
   g_signal_connect(w->view, "permission-request", G_CALLBACK(on_permission_request), w);
   g_signal_connect(w->view, "close", G_CALLBACK(on_view_close), w);
   g_signal_connect(w->view, "button-press-event", G_CALLBACK(on_view_button_press), nullptr);
+  g_signal_connect(w->view, "query-tooltip", G_CALLBACK(on_view_query_tooltip), nullptr);
 
   w->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(w->window);
