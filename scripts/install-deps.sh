@@ -8,7 +8,7 @@ APT_PACKAGES=(
   build-essential cmake pkg-config ninja-build clang clang-format libclang-rt-dev
   libsqlite3-dev sqlite3 nlohmann-json3-dev libssl-dev openssl libcurl4-openssl-dev libbrotli-dev brotli
   libgtest-dev libgmock-dev libbenchmark-dev faketime
-  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth openbox wmctrl xdotool imagemagick x11-apps
+  libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth openbox wmctrl xdotool x11-utils imagemagick x11-apps
   chromium nodejs
   fonts-noto-color-emoji
   python3
