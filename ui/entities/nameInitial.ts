@@ -2,17 +2,7 @@
 // character as the author sees it, in capitals. One UTF-16 unit of a name that
 // begins with an emoji or a letter beyond the basic plane is half a character,
 // which draws as a replacement box.
-// Made at the first name that needs it: making one takes the engine tens of
-// milliseconds, which every board with a character would pay as it opens.
-let graphemes: Intl.Segmenter | null | undefined;
-
-function segmenter(): Intl.Segmenter | null {
-  graphemes ??=
-    typeof Intl !== 'undefined' && 'Segmenter' in Intl
-      ? new Intl.Segmenter(undefined, { granularity: 'grapheme' })
-      : null;
-  return graphemes;
-}
+import { graphemeSegmenter } from '../shell/graphemes';
 
 /** The first whole character of the text (an emoji with its joiners, a letter with its accents); "" when empty. */
 export function firstCharacter(text: string): string {
@@ -24,7 +14,7 @@ export function firstCharacter(text: string): string {
     (text.length === 1 || (second < 0x80 && text.slice(0, 2) !== '\r\n'))
   )
     return text[0];
-  const segments = segmenter();
+  const segments = graphemeSegmenter();
   if (segments) {
     for (const { segment } of segments.segment(text)) return segment;
     return '';

@@ -3,19 +3,12 @@
 // half an emoji draws as a replacement box, half a flag as a boxed letter, and a
 // letter cut from its accent or a family cut from its joined members is another
 // character.
-//
-// The segmenter is made at the first cut that needs it: making one takes the
-// engine tens of milliseconds, which every board would pay as its code loads.
-let segmenter: Intl.Segmenter | null | undefined;
+import { graphemeSegmenter } from './graphemes';
 
 /** The text's first `length` units, less the character the cut would divide. */
 export function textStart(text: string, length: number): string {
   if (text.length <= length) return text;
-  segmenter ??=
-    typeof Intl !== 'undefined' && 'Segmenter' in Intl
-      ? new Intl.Segmenter(undefined, { granularity: 'grapheme' })
-      : null;
-  const graphemes = segmenter;
+  const graphemes = graphemeSegmenter();
   if (graphemes) {
     // Whether a boundary stands at a place depends on the characters just after
     // it, so a little more than the cut is read, never the whole text.
