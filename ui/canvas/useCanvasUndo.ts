@@ -104,11 +104,13 @@ function deletePasted(projectId: string, record: PasteRecord, realId: string) {
  * gone out, and one the board shows perspectives of holds their words too; a
  * note or frame is as the board holds it. A copy that cannot be
  * checked counts as written in: it is kept rather than deleted unseen.
+ * `savesStored` sends the waiting saves once for all the copies of one undo.
  */
 async function pastedCopyWrittenIn(
   record: PasteRecord,
   realId: string,
   before: CanvasData,
+  savesStored: () => Promise<boolean>,
 ): Promise<boolean> {
   const made = record.made;
   if (!made) return true;
@@ -120,7 +122,7 @@ async function pastedCopyWrittenIn(
     const frame = (before.frames ?? []).find((f) => f.id === realId);
     return frame !== undefined && writtenInSince(made, wordsOf(frame));
   }
-  if (hasWorkOnIt(before, realId) || !(await saveWaiting())) return true;
+  if (hasWorkOnIt(before, realId) || !(await savesStored())) return true;
   try {
     const { scene } = await getScene('', record.bookId ?? '', record.chapterId ?? '', realId);
     return writtenInSince(made, wordsOf(scene));
@@ -317,8 +319,13 @@ export function useCanvasUndo({
   // A copy the author has written in since the paste holds words of theirs: the
   // undo keeps it on the board and in the store, and says so.
   const takeBackPasted = useCallback(
-    async (record: PasteRecord, realId: string, before: CanvasData) => {
-      if (!(await pastedCopyWrittenIn(record, realId, before))) {
+    async (
+      record: PasteRecord,
+      realId: string,
+      before: CanvasData,
+      savesStored: () => Promise<boolean>,
+    ) => {
+      if (!(await pastedCopyWrittenIn(record, realId, before, savesStored))) {
         deletePasted(projectId, record, realId);
         return;
       }
@@ -342,9 +349,11 @@ export function useCanvasUndo({
     options.current.setData(structuredClone(snapshot));
     options.current.onRestored();
     if (entry.action === 'paste') {
+      let stored: Promise<boolean> | null = null;
+      const savesStored = () => (stored ??= saveWaiting());
       for (const record of entry.pasteRecords) {
         record.undone = true;
-        if (record.realId) void takeBackPasted(record, record.realId, before);
+        if (record.realId) void takeBackPasted(record, record.realId, before, savesStored);
       }
     } else if (entry.action === 'move') {
       setTimeout(() => {
