@@ -191,6 +191,21 @@ describe('buildDocxSpec', () => {
     expect(spec.sections[1].children.some((p) => p.runs[0]?.text === '* * *')).toBe(true);
   });
 
+  test.each([
+    ['Ada Lane', ['The Salt Road', 'Ada Lane', 'BREAK']],
+    // A name of only spaces is no name: no blank line of spaces under the title.
+    [' \t ', ['The Salt Road', 'BREAK']],
+  ])('a title page for the author %j', (authorName, expected) => {
+    const layout = completeLayout({
+      authorName,
+      showHalfTitle: false,
+      showCopyrightPage: false,
+      showTableOfContents: false,
+    });
+    const front = buildDocxSpec(sampleBook(), layout).sections[0].children;
+    expect(front.map((p) => (p.pageBreak ? 'BREAK' : lines(p)))).toEqual(expected);
+  });
+
   test('without front matter the first chapter has no section type; back matter follows in its fixed order', () => {
     const layout = completeLayout({
       showHalfTitle: false,

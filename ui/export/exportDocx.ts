@@ -15,6 +15,7 @@ import type { LayoutSettings } from './layout';
 import {
   BACK_TEXT_PAGES,
   FRONT_TEXT_PAGES,
+  authorOf,
   exportCopyrightText,
   isPresent,
   textOf,
@@ -218,7 +219,7 @@ export function buildDocxSpec(data: ExportData, layout: LayoutSettings): DocxDoc
   const chapterSize = layout.chapterHeaderFontSize * 2;
   const body = { font: bodyFont, size: bodySize };
   const title = data.book.title;
-  const author = String(layout.authorName ?? '');
+  const author = authorOf(layout);
 
   const front: DocxParagraphSpec[] = [];
   if (layout.showHalfTitle) {

@@ -179,6 +179,16 @@ test('style sheet: font rules first, page margins, heading styles, escaped famil
 });
 
 describe('buildEpub', () => {
+  test('an author name of only spaces is no author: no byline, the packager names the maker', async () => {
+    const layout = completeLayout({ authorName: '   ', showHalfTitle: false });
+    const titlePage = buildEpubSections(sampleBook(), layout, noImages)[0];
+    expect(titlePage.title).toBe('Title Page');
+    expect(titlePage.html).not.toContain('<p');
+    const zip = await JSZip.loadAsync(await buildEpub(sampleBook(), layout));
+    const opf = await zip.file('OEBPS/content.opf')!.async('string');
+    expect(opf).toContain('<dc:creator>Vesprel Export</dc:creator>');
+  });
+
   test('a well-formed package: mimetype first and stored, container, manifest, spine, nav, sanitised XHTML', async () => {
     const data = sampleBook();
     data.chapters[0].scenes[0].content =

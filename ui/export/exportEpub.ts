@@ -19,6 +19,7 @@ import { dropXmlInvalidCharacters } from './xmlText';
 import {
   BACK_TEXT_PAGES,
   FRONT_TEXT_PAGES,
+  authorOf,
   exportCopyrightText,
   isPresent,
   pageBreakBlock,
@@ -162,7 +163,7 @@ export function buildEpubSections(
     layout.matterOutputFlags?.[id] !== 'print-only';
   const image = (address: string) => images.get(address) ?? address;
   const title = escapeHtml(data.book.title);
-  const author = String(layout.authorName ?? '');
+  const author = authorOf(layout);
   const sections: EpubSection[] = [];
 
   if (shown('half-title', 'showHalfTitle')) {
@@ -303,7 +304,7 @@ export async function buildEpub(data: ExportData, layout: LayoutSettings): Promi
   const images = await timedStep('images', () => buildImageMap(data, layout));
   return packageEpub({
     title: hasText(data.book.title) ? data.book.title : 'Untitled',
-    author: String(layout.authorName ?? '') || 'Vesprel Export',
+    author: authorOf(layout) || 'Vesprel Export',
     ...(data.book.description ? { description: data.book.description } : {}),
     css: fonts.then((f) => buildEpubCss(layout, f.css)),
     fonts: fonts.then((f) => f.files),

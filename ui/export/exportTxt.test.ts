@@ -189,3 +189,22 @@ test('a title page without author, a written copyright and an epigraph without a
     '',
   ]);
 });
+
+test.each([
+  ['accents written as combining marks', 'Cafe\u0301 Ame\u0301lie', 11],
+  ['an emoji family and a flag', 'Home 👨‍👩‍👧 🇳🇴', 8],
+  ['CJK characters', '海辺の道', 4],
+])('the title rule counts the characters the author sees: %s', (_, title, length) => {
+  const data = sampleBook();
+  data.book.title = title;
+  const lines = buildTxt(data, completeLayout({ showHalfTitle: false })).split('\n');
+  expect(lines.slice(0, 2)).toEqual([title.toUpperCase(), '='.repeat(length)]);
+});
+
+test('an author name of only spaces is no author: no "by" line', () => {
+  const lines = buildTxt(
+    sampleBook(),
+    completeLayout({ authorName: ' \t ', showHalfTitle: false }),
+  );
+  expect(lines.split('\n').slice(0, 4)).toEqual(['THE SALT ROAD', '=============', '', '']);
+});

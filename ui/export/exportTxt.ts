@@ -1,9 +1,11 @@
 // The plain-text export: the book's matter and chapters as lines of text.
+import { graphemeCount } from '../shell/graphemes';
 import type { ExportData } from '../shell/records';
 import { htmlToPlainText, sanitizeFileName, saveBlobToFile } from './exportUtils';
 import type { LayoutSettings } from './layout';
 import {
   BACK_TEXT_PAGES,
+  authorOf,
   FRONT_TEXT_PAGES,
   exportCopyrightText,
   isPresent,
@@ -21,8 +23,9 @@ function matterText(layout: LayoutSettings, key: string): string {
 export function buildTxt(data: ExportData, layout: LayoutSettings): string {
   const lines: string[] = [];
   const title = data.book.title;
-  const author = String(layout.authorName ?? '');
-  const titleRule = '='.repeat(Array.from(title).length);
+  const author = authorOf(layout);
+  // As long as the title reads: an accent mark or an emoji's joined parts add no '='.
+  const titleRule = '='.repeat(graphemeCount(title));
 
   if (layout.showHalfTitle) lines.push('', title, '', '');
   if (layout.showTitlePage) {

@@ -44,6 +44,12 @@ export function isPresent(layout: LayoutSettings, switchKey: string, textKey: st
   return layout[switchKey] === true && !isBlankMatterText(layout[textKey]);
 }
 
+/** The author's name, or the empty text when it is blank: spaces name no one. */
+export function authorOf(layout: LayoutSettings): string {
+  const name = String(layout.authorName ?? '');
+  return name.trim() === '' ? '' : name;
+}
+
 export function textOf(layout: LayoutSettings, key: string): string {
   const value = layout[key];
   return typeof value === 'string' ? value : '';

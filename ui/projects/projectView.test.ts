@@ -40,6 +40,8 @@ describe('project view', () => {
     [40000, 80000, 50],
     [1, 200, 1], // 0.5 rounds up
     [100, 0, null],
+    [-4000, 80000, 0], // a hand-edited negative count
+    [0, 80000, 0],
     [100, null, null],
   ])('%d of %j gives %j', (words, target, expected) =>
     expect(progressPercent(words, target)).toBe(expected),

@@ -68,11 +68,11 @@ export function isArchived(project: { status: string }): boolean {
   return project.status === 'archived';
 }
 
-// Percent of the target reached, halves rounded up and capped at 100; null
-// without a positive target.
+// Percent of the target reached, halves rounded up, from 0 (a hand-edited
+// negative count reaches nothing) to 100; null without a positive target.
 export function progressPercent(totalWords: number, target: number | null): number | null {
   if (typeof target !== 'number' || !(target > 0)) return null;
-  return Math.min(100, Math.floor((totalWords / target) * 100 + 0.5));
+  return Math.max(0, Math.min(100, Math.floor((totalWords / target) * 100 + 0.5)));
 }
 
 export function plural(count: number, noun: string): string {

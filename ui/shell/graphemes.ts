@@ -11,3 +11,10 @@ export function graphemeSegmenter(): Intl.Segmenter | null {
       : null;
   return made;
 }
+
+/** How many characters the author sees in `text` (code points where the engine can't tell). */
+export function graphemeCount(text: string): number {
+  const graphemes = graphemeSegmenter();
+  if (!graphemes) return Array.from(text).length;
+  return Array.from(graphemes.segment(text)).length;
+}

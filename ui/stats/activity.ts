@@ -2,6 +2,7 @@
 // the last days' bars, goal shares and the short forms of counts. Dates are local
 // calendar days; the stats answer writes them as "YYYY-MM-DD".
 import type { WritingStats } from '../shell/records';
+import { shortUnits } from '../shell/shortCount';
 
 export type WritingDay = WritingStats['daily'][number];
 
@@ -229,10 +230,7 @@ export function parseGoal(text: string): number | null {
 
 /** 12345 -> "12.3K", 1000 -> "1.0K", 999 -> "999"; below 1,000 (and negatives) in full. */
 export function shortCount(n: number): string {
-  // From 999,950 the thousands round up to "1000.0K": those read as millions.
-  if (n >= 999_950) return `${(n / 1_000_000).toFixed(1)}M`;
-  if (n >= 1_000) return `${(n / 1_000).toFixed(1)}K`;
-  return n.toLocaleString();
+  return shortUnits(n, 'K', 'M') ?? n.toLocaleString();
 }
 
 export function daysText(n: number): string {

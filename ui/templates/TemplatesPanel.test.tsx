@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
-import { TemplatesPanel } from './TemplatesPanel';
+import { storyTemplates } from './storyTemplates';
+import { countParts, TemplatesPanel } from './TemplatesPanel';
 
 afterEach(cleanup);
 
@@ -20,6 +21,10 @@ describe('TemplatesPanel', () => {
     );
     const card = screen.getByTestId('template-three-act');
     expect(card.textContent).toContain('3 ch14 scenes3 chars3 places3 frames12 notes');
+    // A count of one is singular, as every count on the card is.
+    expect(screen.getByTestId('template-story-circle').textContent).toContain(
+      '2 ch6 scenes3 chars3 places1 frame8 notes',
+    );
     const buttons = screen.getAllByRole('button');
     fireEvent.click(buttons[0]);
     fireEvent.click(buttons[1]);
@@ -29,5 +34,25 @@ describe('TemplatesPanel', () => {
     await act(async () => finish());
     expect(buttons[0].textContent).toBe('Apply');
     expect((buttons[1] as HTMLButtonElement).disabled).toBe(false);
+  });
+
+  it('writes a count of one in the singular', () => {
+    const t = storyTemplates[0];
+    const chapter = t.book!.chapters[0];
+    const one = {
+      ...t,
+      frames: [{ ...t.frames[0], notes: t.frames[0].notes.slice(0, 1) }],
+      characters: t.characters.slice(0, 1),
+      places: t.places.slice(0, 1),
+      book: { ...t.book!, chapters: [{ ...chapter, scenes: chapter.scenes.slice(0, 1) }] },
+    };
+    expect(countParts(one).map((p) => p.text)).toEqual([
+      '1 ch',
+      '1 scene',
+      '1 char',
+      '1 place',
+      '1 frame',
+      '1 note',
+    ]);
   });
 });

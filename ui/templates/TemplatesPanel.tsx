@@ -8,15 +8,21 @@ export interface TemplatesPanelProps {
   onApplyTemplate: (template: StoryTemplate) => Promise<void>;
 }
 
+function counted(n: number, one: string, many: string): string {
+  return `${n} ${n === 1 ? one : many}`;
+}
+
 export function countParts(template: StoryTemplate): { text: string; icon: string }[] {
   const c = templateCounts(template);
   const parts: { text: string; icon: string }[] = [];
+  // "ch" stands for chapter and chapters alike.
   if (c.chapters > 0) parts.push({ text: `${c.chapters} ch`, icon: 'chapters' });
-  if (c.scenes > 0) parts.push({ text: `${c.scenes} scenes`, icon: 'scenes' });
-  if (c.characters > 0) parts.push({ text: `${c.characters} chars`, icon: 'characters' });
-  if (c.places > 0) parts.push({ text: `${c.places} places`, icon: 'places' });
-  parts.push({ text: `${c.frames} frames`, icon: 'frames' });
-  parts.push({ text: `${c.notes} notes`, icon: 'notes' });
+  if (c.scenes > 0) parts.push({ text: counted(c.scenes, 'scene', 'scenes'), icon: 'scenes' });
+  if (c.characters > 0)
+    parts.push({ text: counted(c.characters, 'char', 'chars'), icon: 'characters' });
+  if (c.places > 0) parts.push({ text: counted(c.places, 'place', 'places'), icon: 'places' });
+  parts.push({ text: counted(c.frames, 'frame', 'frames'), icon: 'frames' });
+  parts.push({ text: counted(c.notes, 'note', 'notes'), icon: 'notes' });
   return parts;
 }
 

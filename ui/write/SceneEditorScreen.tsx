@@ -64,6 +64,12 @@ export interface SceneEditorScreenProps {
   tabKeys?: EditStart | null;
   /** Told each title and text as it is stored. */
   onSaved?: (pair: ScenePair) => void;
+  /**
+   * Given a reader of the text as last handed to the save; answers what removes it.
+   * Once the waiting saves are stored it reads exactly the stored text, which
+   * `onContentChange` tells only after a pause in the typing.
+   */
+  addSaveText?: (read: () => string) => () => void;
 }
 
 const contentNotifyMs = 1000;
@@ -106,6 +112,7 @@ export function SceneEditorScreen({
   heldKeys = null,
   tabKeys = null,
   onSaved,
+  addSaveText,
 }: SceneEditorScreenProps) {
   const mobile = useIsMobile();
   const [mode, setMode] = useState<ScreenMode>('editing');
@@ -153,6 +160,8 @@ export function SceneEditorScreen({
     onModeChangeRef.current = onModeChange;
     onEditorRefRef.current = onEditorRef;
   });
+
+  useEffect(() => addSaveText?.(() => textRef.current), [addSaveText]);
 
   // Once per screen: the text as it opened.
   useEffect(() => {

@@ -3,6 +3,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as bridge from '../shell/bridge';
 import { ModeContext, type ModeContextValue } from '../shell/ModeContext';
 import type { CanvasData, SceneWithTitles } from '../shell/records';
+import type { Editor } from '@tiptap/react';
+import { contentDigest } from './sidePanelModel';
+import { AUTO_REVISION_INTERVAL } from './useAutoRevisions';
 import { WriteWorkspace } from './WriteWorkspace';
 
 vi.mock('../shell/bridge', () => ({ invoke: vi.fn(), convertFileSrc: (p: string) => p }));
@@ -242,6 +245,33 @@ describe('WriteWorkspace', () => {
     await vi.waitFor(async () => expect(await openedTitle()).toBe('Second'));
     await act(async () => answerRestore());
     expect(await openedTitle()).toBe('Second');
+  });
+
+  // The panel hears of the text a second after the typing pauses; a tick in that
+  // second stores the last keys first, and the revision keeps them: its digest must
+  // be theirs, or the next tick would find the text unchanged and keep nothing.
+  it('gives an automatic revision the digest of the text it keeps, typed just before the tick', async () => {
+    vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] });
+    try {
+      renderWith();
+      expect(await openedTitle()).toBe('First');
+      const editor = (document.querySelector('.ProseMirror') as unknown as { editor: Editor })
+        .editor;
+      act(() => {
+        editor.commands.insertContentAt(editor.state.doc.content.size - 1, ' more');
+      });
+      await act(async () => vi.advanceTimersByTime(AUTO_REVISION_INTERVAL));
+      const sent = (command: string) =>
+        invoke.mock.calls.filter(([c]) => c === command).map(([, args]) => args);
+      await vi.waitFor(() => expect(sent('create_auto_revision')).toHaveLength(1));
+      expect(sent('update_scene')).toMatchObject([{ content: '<p>First text more</p>' }]);
+      expect(sent('create_auto_revision')[0]).toMatchObject({
+        sceneId: 's1',
+        contentHash: contentDigest('<p>First text more</p>'),
+      });
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('sends the author to Plan from the empty project and from a scene that failed to load', async () => {

@@ -60,8 +60,26 @@ export function WriteWorkspace() {
     scenes: new Map(),
   }));
   useBodyScrollLock(mobile && drawer);
-  useAutoRevisions(projectId, selectedSceneId, null, sceneText, () =>
-    setAutoRevisions((n) => n + 1),
+  // Each open screen's text as its save last took it: an automatic revision's digest
+  // is taken from it, so that it is the digest of the very text the revision keeps.
+  const saveTexts = useRef(new Map<string, () => string>());
+  const addSaveText = useCallback((sceneId: string, read: () => string) => {
+    saveTexts.current.set(sceneId, read);
+    return () => {
+      if (saveTexts.current.get(sceneId) === read) saveTexts.current.delete(sceneId);
+    };
+  }, []);
+  const storedText = useCallback(
+    (sceneId: string) => saveTexts.current.get(sceneId)?.() ?? null,
+    [],
+  );
+  useAutoRevisions(
+    projectId,
+    selectedSceneId,
+    null,
+    sceneText,
+    () => setAutoRevisions((n) => n + 1),
+    storedText,
   );
 
   const selectedRef = useRef(selectedSceneId);
@@ -210,6 +228,7 @@ export function WriteWorkspace() {
         restore={restore}
         onDetails={setSceneDetails}
         onSaved={sceneSaved}
+        addSaveText={addSaveText}
         onNavigateScene={stepToScene}
         onModeChange={onModeChange}
         onContentChange={setSceneText}
@@ -306,6 +325,7 @@ interface OpenSceneProps {
   restore: ScreenRestore | null;
   onDetails: (details: WriteSceneDetails | null) => void;
   onSaved: (sceneId: string, pair: ScenePair) => void;
+  addSaveText: (sceneId: string, read: () => string) => () => void;
   onNavigateScene: (sceneId: string) => void;
   onModeChange: (mode: ScreenMode) => void;
   onContentChange: (html: string) => void;
@@ -325,6 +345,7 @@ function OpenScene({
   restore,
   onDetails,
   onSaved,
+  addSaveText,
   onNavigateScene,
   onModeChange,
   onContentChange,
@@ -332,6 +353,10 @@ function OpenScene({
 }: OpenSceneProps) {
   const load = useSceneLoader(projectId, sceneId, shown, opening);
   const sceneSaved = useCallback((pair: ScenePair) => onSaved(sceneId, pair), [onSaved, sceneId]);
+  const sceneSaveText = useCallback(
+    (read: () => string) => addSaveText(sceneId, read),
+    [addSaveText, sceneId],
+  );
   const { scene, setScene, bookId, chapterScenes, loading } = load;
   // The scene went while its screen was open (deleted or merged in Plan, or not in a
   // restored database): the screen stays, read-only, so its words can be copied.
@@ -415,6 +440,7 @@ function OpenScene({
       heldKeys={heldKeys}
       tabKeys={tabKeys}
       onSaved={sceneSaved}
+      addSaveText={sceneSaveText}
     />
   );
   // The screen keeps its place in the tree, so what it holds stays when the notice comes.

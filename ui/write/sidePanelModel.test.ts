@@ -37,6 +37,10 @@ describe('counts', () => {
     [1000, '1.0k'],
     [1234, '1.2k'],
     [15_960, '16.0k'],
+    // Thousands that round up to 1000.0 are millions.
+    [999_949, '999.9k'],
+    [999_960, '1.0M'],
+    [2_500_000, '2.5M'],
   ])('%d abbreviates to %s', (n, text) => {
     expect(abbreviateWordCount(n)).toBe(text);
   });

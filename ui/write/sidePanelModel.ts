@@ -2,6 +2,7 @@
 // dropdown's grouping and abbreviated counts, ages and dates, words of the
 // editor's HTML, and the digest sent with automatic revisions.
 import type { Book, Chapter, SceneWithTitles } from '../shell/records';
+import { shortUnits } from '../shell/shortCount';
 import { withoutPageBreakLabels } from './sceneHtml';
 
 export const SCENE_STATUS_OPTIONS = [
@@ -37,9 +38,9 @@ export function completedShare(scenes: { status: string | null }[]): number {
   return scenes.filter((s) => isSceneCompleted(s.status)).length / scenes.length;
 }
 
-/** 1234 gives "1.2k"; below 1000 the plain number. */
+/** 1234 gives "1.2k", 2,500,000 "2.5M"; below 1000 the plain number. */
 export function abbreviateWordCount(count: number): string {
-  return count >= 1000 ? `${(count / 1000).toFixed(1)}k` : String(count);
+  return shortUnits(count, 'k', 'M') ?? String(count);
 }
 
 export function sceneCountLabel(count: number): string {

@@ -15,13 +15,17 @@ export function useAutoRevisions(
   perspectiveId: string | null,
   content: string | null,
   onCreated: () => void,
+  /** The open scene's text as its save last took it, when a screen holds it. */
+  storedText?: (sceneId: string) => string | null,
 ): void {
   // The latest text and listener, without restarting the timer.
   const contentRef = useRef(content);
   const onCreatedRef = useRef(onCreated);
+  const storedTextRef = useRef(storedText);
   useEffect(() => {
     contentRef.current = content;
     onCreatedRef.current = onCreated;
+    storedTextRef.current = storedText;
   });
 
   useEffect(() => {
@@ -31,9 +35,11 @@ export function useAutoRevisions(
       // The revision copies the stored text, so the words still waiting for the
       // autosave are stored first: else it would keep the older text under the
       // newer text's digest, and the next tick, finding the digest unchanged,
-      // would never keep the newer text.
+      // would never keep the newer text. The digest is the stored text's too: the
+      // copy given to this hook follows the typing only after a pause, and a digest
+      // of older words would let the next tick skip the words kept now.
       void saveWaiting().then(async (stored) => {
-        const text = contentRef.current;
+        const text = storedTextRef.current?.(sceneId) ?? contentRef.current;
         if (!stored || text === null) return;
         try {
           const answer = await createAutoRevision(
