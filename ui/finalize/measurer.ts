@@ -4,8 +4,9 @@
 import { getFontCSS } from '../export/fonts';
 import type { LayoutSettings } from '../export/layout';
 import { contentTypographyCss, pageMetrics } from './pageMetrics';
+import type { Letter } from './letterCut';
 import { readRun, type RunAhead } from './runAhead';
-import { wordBottoms, wordEnds } from './wordSearch';
+import { scratchRange, wordBottoms, wordEnds } from './wordSearch';
 
 /** What the paginator needs to know of rendered text. */
 export interface Measurer {
@@ -39,6 +40,12 @@ export interface Measurer {
    * whose height the measurer then knows without a measure.
    */
   sureWordCut?(html: string, words: number, trial: (count: number) => string): number | undefined;
+  /**
+   * Lays the HTML out and answers which of the letters `letters` finds in its last
+   * element begin a line below the one before them (their indices, in order); null
+   * when it cannot tell.
+   */
+  lineStarts?(html: string, letters: (last: Element) => Letter[] | null): number[] | null;
   dispose(): void;
 }
 
@@ -266,10 +273,54 @@ export function createDomMeasurer(
     ahead(block, following) {
       next = { block, following };
     },
+    lineStarts(html, letters) {
+      show(html);
+      const last = box.lastElementChild;
+      const found = last && letters(last);
+      return found ? lineStartsOf(found, box.getBoundingClientRect().top + m.contentHeight) : null;
+    },
     dispose() {
       forgetUnused();
       box.remove();
       style.remove();
     },
   };
+}
+
+/**
+ * The letters that begin a line above `end` (no cut below it fits a page), read
+ * from the layout: letters run down the lines in order, so each line's first is
+ * found by halving among those after the last. A letter is on a later line when
+ * its middle lies below the bottom of another.
+ */
+function lineStartsOf(letters: Letter[], end: number): number[] {
+  const range = scratchRange();
+  const rect = (i: number) => {
+    range.setStart(letters[i].node, letters[i].start);
+    range.setEnd(letters[i].node, letters[i].end);
+    return range.getBoundingClientRect();
+  };
+  const starts: number[] = [];
+  for (let from = 0; from < letters.length - 1;) {
+    const { top, bottom } = rect(from);
+    if (top > end) break;
+    const below = (i: number) => {
+      const r = rect(i);
+      return r.height > 0 && (r.top + r.bottom) / 2 > bottom;
+    };
+    let lo = from + 1;
+    let hi = letters.length - 1;
+    let first = -1;
+    while (lo <= hi) {
+      const mid = (lo + hi) >> 1;
+      if (below(mid)) {
+        first = mid;
+        hi = mid - 1;
+      } else lo = mid + 1;
+    }
+    if (first < 0) break;
+    starts.push(first);
+    from = first;
+  }
+  return starts;
 }
