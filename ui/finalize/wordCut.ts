@@ -88,11 +88,12 @@ export function sureWordCut(
   block: BlockWords,
 ): { sure: number } | undefined {
   if (!block || block.words.length <= 1 || !measurer.sureWordCut) return undefined;
-  const { words, cut } = block;
+  const { words, cut, rest } = block;
   const sure = measurer.sureWordCut(
     prefix + cut(words.length),
     words.length,
     (k) => prefix + cut(k),
+    rest,
   );
   return sure === undefined ? undefined : { sure };
 }
