@@ -84,13 +84,60 @@ describe('filling pages with text', () => {
     },
   );
 
-  test('a single word taller than a page is placed whole', async () => {
+  // Text with no space to cut at: Japanese and Chinese, with a kana written as a
+  // letter and its combining mark, which no cut may part; a Latin word longer than
+  // a page; and one that fits a page but not what is left of it.
+  const japanese = (n: number) =>
+    Array.from({ length: n }, (_, i) => '吾輩は猫である。名前はまだ無い。か\u3099'[i % 18]).join(
+      '',
+    );
+  const chinese = (n: number) =>
+    Array.from({ length: n }, (_, i) => '天地玄黃宇宙洪荒'[i % 8]).join('');
+  const lineCount = Math.floor((pageMetrics(noFront).contentHeight - 2) / 22);
+  test.each([
+    ['a Japanese paragraph longer than a page', [`<p>${japanese(3000)}</p>`], 2],
+    [
+      'a Chinese paragraph that starts low on a page',
+      [`<p>${'x'.repeat(50 * (lineCount - 4))}</p><p>${chinese(700)}</p>`],
+      2,
+    ],
+    ['a Latin word longer than a page', [`<p>${'x'.repeat(8000)}</p>`], 3],
+    [
+      'a Latin word that fits a page but not what is left of it',
+      [`<p>${'x'.repeat(50 * (lineCount - 4))}</p><p>${'y'.repeat(400)}</p>`],
+      2,
+    ],
+  ])(
+    '%s goes on over pages, each within the text area, every letter kept',
+    async (_, scenes, least) => {
+      const layout = { ...noFront, chapterHeaderOwnPage: true };
+      const { contentHeight, tolerance } = pageMetrics(layout);
+      const { pages } = await run(book([{ title: 'One', scenes }]), layout);
+      const content = pages.filter((p) => p.type === 'content').map((p) => p.htmlContent!);
+      expect(content.length).toBeGreaterThanOrEqual(least);
+      const measure = fakeMeasurer(layout);
+      for (const html of content)
+        expect(measure.height(html)).toBeLessThanOrEqual(contentHeight - tolerance);
+      const text = (html: string) => html.replace(/<[^>]*>/g, '');
+      expect(content.map(text).join('')).toBe(scenes.map(text).join(''));
+      expect(content.filter((html) => /^<p>\u3099/.test(html))).toEqual([]);
+    },
+  );
+
+  test('a Chinese paragraph that starts low on a page is cut where a line ends there', async () => {
     const layout = { ...noFront, chapterHeaderOwnPage: true };
     const { pages } = await run(
-      book([{ title: 'One', scenes: [`<p>${'x'.repeat(40000)}</p>`] }]),
+      book([
+        {
+          title: 'One',
+          scenes: [`<p>${'x'.repeat(50 * (lineCount - 4))}</p><p>${chinese(700)}</p>`],
+        },
+      ]),
       layout,
     );
-    expect(pages.filter((p) => p.type === 'content')).toHaveLength(1);
+    const [first, second] = pages.filter((p) => p.type === 'content');
+    expect(first.htmlContent).toMatch(/<p>天地玄黃/);
+    expect(second.htmlContent).toMatch(/^<p>[天地玄黃宇宙洪荒]/);
   });
 
   test('the first paragraph is marked for the drop cap', async () => {

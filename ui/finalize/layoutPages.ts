@@ -81,7 +81,9 @@ export async function layoutPages(
         const { html } = block;
         const from = next;
         measurer.ahead(html, () =>
-          isPlainParagraph(html) ? followingRun(blocks, from, pageLength - html.length) : [],
+          isPlainParagraph(html)
+            ? followingRun(blocks, from, PAGES_AHEAD * pageLength - html.length)
+            : [],
         );
       }
       block = placeBlock(t, fill, block) ?? blocks[next++];
@@ -93,9 +95,12 @@ export async function layoutPages(
   return withContents(book, layout, data.chapters, front);
 }
 
+// How many pages of plain paragraphs a measurer is offered to lay out in one go.
+const PAGES_AHEAD = 8;
+
 const plainRun = (b: Block) => !b.sceneBreak && !b.pageBreak && isPlainParagraph(b.html);
 
-/** The plain paragraphs after a block that a page would take in a row, some `length` of them. */
+/** The plain paragraphs after a block that pages would take in a row, some `length` of them. */
 function followingRun(blocks: Block[], from: number, length: number): string[] {
   const run: string[] = [];
   for (let i = from, left = length; left > 0 && i < blocks.length && plainRun(blocks[i]); i++) {

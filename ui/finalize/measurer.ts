@@ -4,8 +4,9 @@
 import { getFontCSS } from '../export/fonts';
 import type { LayoutSettings } from '../export/layout';
 import { contentTypographyCss, pageMetrics } from './pageMetrics';
-import { readRun, type RunAhead } from './runAhead';
-import { wordBottoms, wordEnds } from './wordSearch';
+import type { Letter } from './letterCut';
+import { readRun, type RunAhead, type RunPlace } from './runAhead';
+import { scratchRange, wordBottoms, wordEnds } from './wordSearch';
 
 /** What the paginator needs to know of rendered text. */
 export interface Measurer {
@@ -28,9 +29,9 @@ export interface Measurer {
   wordHeights?(html: string, words: number): ((count: number) => number) | null;
   /**
    * Told, before a trial that ends with the plain paragraph `block`, how to have the
-   * plain paragraphs that would follow it on the page as they are: the trials of that
-   * run may come from one layout. Most trials are answered by the run before, so the
-   * paragraphs are only looked for when one is laid out.
+   * plain paragraphs that would follow it on the page and the next ones as they are:
+   * the trials of that run may come from one layout. Most trials are answered by the
+   * run before, so the paragraphs are only looked for when one is laid out.
    */
   ahead?(block: string, following: () => string[]): void;
   /**
@@ -38,7 +39,18 @@ export interface Measurer {
    * leaves no doubt (undefined otherwise); `trial` gives the HTML cut at a count,
    * whose height the measurer then knows without a measure.
    */
-  sureWordCut?(html: string, words: number, trial: (count: number) => string): number | undefined;
+  sureWordCut?(
+    html: string,
+    words: number,
+    trial: (count: number) => string,
+    rest: (count: number) => string | null,
+  ): number | undefined;
+  /**
+   * Lays the HTML out and answers which of the letters `letters` finds in its last
+   * element begin a line below the one before them (their indices, in order); null
+   * when it cannot tell.
+   */
+  lineStarts?(html: string, letters: (last: Element) => Letter[] | null): number[] | null;
   dispose(): void;
 }
 
@@ -157,6 +169,11 @@ function linePitch(box: HTMLElement): number {
   return pitch;
 }
 
+// About how many pages a run lays out at once. Each layout costs a fixed part
+// besides its text, and a page that begins with the rest of a paragraph the run
+// holds is read from the same layout, the rest not laid out again.
+const RUN_PAGES = 4;
+
 // How many recent contents keep their measures: the paginator goes back to the text
 // it last found to fit right after a trial below it overflowed.
 const REMEMBERED = 3;
@@ -171,8 +188,13 @@ export function createDomMeasurer(
   const remembered = new Map<string, { scroll: number; rect: number }>();
   let exact: number | null = null;
   let pitch: number | null = null;
+  // Counts the box's changes, so a layout read before is known to still be the box's.
+  let version = 0;
   const show = (html: string, more?: string[]) => {
-    if (hold(html, more)) exact = null;
+    if (hold(html, more)) {
+      exact = null;
+      version++;
+    }
   };
   const remember = (html: string, heights: { scroll: number; rect: number }) => {
     remembered.set(html, heights);
@@ -209,12 +231,17 @@ export function createDomMeasurer(
   let next: { block: string; following: () => string[] } | null = null;
   let run: RunAhead | null = null;
   let pixelsPerCharacter: number | null = null;
-  // A run reaches about to where the last one found the page's end: the paragraph
-  // that crosses it mostly overflows, and what the run lays out beyond it is laid
-  // out again on the next page. One that falls short is followed by another.
+  // The blocks the box holds laid out in a row, as the run that laid them out
+  // found them, while the box holds them still.
+  let flow: { version: number; elements: Element[]; blocks: string[] } | null = null;
+  // The rest of a paragraph cut at a line's end: where in the flow it goes on.
+  let goesOn: { rest: string; element: Element; top: number; skipped: number } | null = null;
+  // A run reaches some pages down, judged by where the last one found a page's end:
+  // what it lays out beyond the last page it reaches is laid out again in the next
+  // run. One that falls short is followed by another.
   const enough = (html: string, following: string[]) => {
     if (pixelsPerCharacter === null) return following;
-    const wanted = m.contentHeight / pixelsPerCharacter;
+    const wanted = (RUN_PAGES * m.contentHeight) / pixelsPerCharacter;
     const taken: string[] = [];
     for (let length = html.length, i = 0; length < wanted && i < following.length; i++) {
       taken.push(following[i]);
@@ -222,24 +249,53 @@ export function createDomMeasurer(
     }
     return taken;
   };
+  const read = (place: RunPlace, html: string, following: string[]) => {
+    pitch ??= linePitch(box);
+    run = readRun(place, html, following, {
+      limit: m.contentHeight - m.tolerance,
+      pitch,
+      fitsNow: (trial) => !overflowsNow(trial),
+      known,
+    });
+    pixelsPerCharacter = run?.pixelsPerCharacter ?? pixelsPerCharacter;
+    return run?.overflows(html);
+  };
+  /**
+   * A page that begins with the rest of a paragraph the box holds, cut at a line's
+   * end, is read from the same layout: the rest lays out alone as the lines after
+   * the cut, and the blocks after it as they are, all as far below the cut.
+   */
+  const readOn = (html: string, following: () => string[]) => {
+    const on = goesOn;
+    goesOn = null;
+    if (!on || on.rest !== html || !flow || flow.version !== version) return undefined;
+    const at = flow.elements.indexOf(on.element);
+    if (at < 0) return undefined;
+    const laid = flow.blocks.slice(at + 1);
+    const wanted = following();
+    let count = 0;
+    while (count < laid.length && count < wanted.length && laid[count] === wanted[count]) count++;
+    const elements = flow.elements.slice(at, at + 1 + count);
+    const place = { elements, before: [], top: on.top, skipped: on.skipped };
+    return read(place, html, wanted.slice(0, count));
+  };
   return {
     overflows(html) {
       let answer = run?.overflows(html);
+      if (answer === undefined && next && html === next.block)
+        answer = readOn(html, next.following);
       const following =
         answer === undefined && next && html.endsWith(next.block)
           ? enough(html, next.following())
           : [];
       if (following.length) {
-        pitch ??= linePitch(box);
         show(html, following);
-        run = readRun(box, html, following, {
-          limit: m.contentHeight - m.tolerance,
-          pitch,
-          fitsNow: (trial) => !overflowsNow(trial),
-          known,
-        });
-        pixelsPerCharacter = run?.pixelsPerCharacter ?? pixelsPerCharacter;
-        answer = run?.overflows(html);
+        const children = Array.from(box.children);
+        const elements = children.slice(-(following.length + 1));
+        const before = children.slice(0, children.length - elements.length);
+        const top = box.getBoundingClientRect().top;
+        answer = read({ elements, before, top }, html, following);
+        flow = run && { version, elements, blocks: [next!.block, ...following] };
       }
       next = null;
       return answer ?? overflowsNow(html);
@@ -257,14 +313,26 @@ export function createDomMeasurer(
       let now: ((k: number) => number) | null = null;
       return (k) => read(k) ?? (now ??= wordHeightsNow(html, count)!)(k);
     },
-    sureWordCut(html, count, trial) {
+    sureWordCut(html, count, trial, rest) {
       const sure = run?.sureCut(html, count);
       if (!sure) return undefined;
-      if (sure.count > 0) known(trial(sure.count), sure.height);
+      if (sure.count > 0) {
+        known(trial(sure.count), sure.height);
+        const left = rest(sure.count);
+        const element = run!.elements[sure.element];
+        const skipped = sure.element === 0 ? run!.skipped + sure.count : sure.count;
+        if (left) goesOn = { rest: left, element, top: run!.top + sure.height, skipped };
+      }
       return sure.count;
     },
     ahead(block, following) {
       next = { block, following };
+    },
+    lineStarts(html, letters) {
+      show(html);
+      const last = box.lastElementChild;
+      const found = last && letters(last);
+      return found ? lineStartsOf(found, box.getBoundingClientRect().top + m.contentHeight) : null;
     },
     dispose() {
       forgetUnused();
@@ -272,4 +340,42 @@ export function createDomMeasurer(
       style.remove();
     },
   };
+}
+
+/**
+ * The letters that begin a line above `end` (no cut below it fits a page), read
+ * from the layout: letters run down the lines in order, so each line's first is
+ * found by halving among those after the last. A letter is on a later line when
+ * its middle lies below the bottom of another.
+ */
+function lineStartsOf(letters: Letter[], end: number): number[] {
+  const range = scratchRange();
+  const rect = (i: number) => {
+    range.setStart(letters[i].node, letters[i].start);
+    range.setEnd(letters[i].node, letters[i].end);
+    return range.getBoundingClientRect();
+  };
+  const starts: number[] = [];
+  for (let from = 0; from < letters.length - 1;) {
+    const { top, bottom } = rect(from);
+    if (top > end) break;
+    const below = (i: number) => {
+      const r = rect(i);
+      return r.height > 0 && (r.top + r.bottom) / 2 > bottom;
+    };
+    let lo = from + 1;
+    let hi = letters.length - 1;
+    let first = -1;
+    while (lo <= hi) {
+      const mid = (lo + hi) >> 1;
+      if (below(mid)) {
+        first = mid;
+        hi = mid - 1;
+      } else lo = mid + 1;
+    }
+    if (first < 0) break;
+    starts.push(first);
+    from = first;
+  }
+  return starts;
 }

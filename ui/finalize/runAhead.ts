@@ -28,6 +28,11 @@ export const clearlyBelow = (height: number, limit: number) => height <= limit -
 export interface RunAhead {
   /** Pixels per character of HTML down to the paragraph that overflows; null without one. */
   pixelsPerCharacter: number | null;
+  /** The run's elements, the first ending the first trial, and where its page begins. */
+  elements: Element[];
+  top: number;
+  /** The words of the first element above the page. */
+  skipped: number;
   /** The trial's answer from the run's layout, or undefined when the run cannot tell. */
   overflows(html: string): boolean | undefined;
   /**
@@ -39,8 +44,11 @@ export interface RunAhead {
    * The word count the paragraph that overflows is cut at, with its height, when its
    * lines leave no doubt: that count fits clearly and one more clearly overflows.
    */
-  sureCut(html: string, count: number): { count: number; height: number } | undefined;
+  sureCut(html: string, count: number): SureCut | undefined;
 }
+
+/** A cut of the paragraph that overflows, the `element`-th of the run, read for certain. */
+export type SureCut = { count: number; height: number; element: number };
 
 export interface RunLimits {
   /** The height above which a trial overflows, the one a word-cut guess is made for. */
@@ -53,30 +61,43 @@ export interface RunLimits {
   known(html: string, height: number): void;
 }
 
-/**
- * Reads the run the box holds: its trials are `first` and `first` with each of the
- * following blocks added, whose elements end the box.
- */
+/** Where a run lies in the box's layout, and what lies above it on its page. */
+export interface RunPlace {
+  /** The elements of the trials' last blocks, in order. */
+  elements: Element[];
+  /** The elements above them on the page. */
+  before: Element[];
+  /** Where the page begins in the layout. */
+  top: number;
+  /**
+   * The words of the first element that lie above the page: it ends a page before
+   * and goes on at `top`, which is where a line of it begins.
+   */
+  skipped?: number;
+}
+
+/** Reads the run the box holds: its trials are `first` and `first` with each of the following blocks added. */
 export function readRun(
-  box: HTMLElement,
+  { elements, before, top, skipped = 0 }: RunPlace,
   first: string,
   following: string[],
   { limit, pitch, fitsNow, known }: RunLimits,
 ): RunAhead | null {
-  const elements = Array.from(box.children).slice(-(following.length + 1));
   if (elements.length !== following.length + 1) return null;
-  const trials = [first];
-  for (const block of following) trials.push(trials[trials.length - 1] + block);
-  const index = new Map(trials.map((html, i) => [html, i]));
-  const top = box.getBoundingClientRect().top;
   const bottoms = elements.map((el) => el.getBoundingClientRect().bottom - top);
   // Only clearly below: a bottom within a layout unit of the limit is measured for real.
   const found = bottoms.findIndex((bottom) => bottom > limit + LAYOUT_UNIT);
+  // No trial after the first that overflows is made: the page ends there. Each key
+  // is a page's text, hashed whole, and a run may lay out several pages.
+  const trials = [first];
+  for (const block of following.slice(0, found < 0 ? following.length : found))
+    trials.push(trials[trials.length - 1] + block);
+  const index = new Map(trials.map((html, i) => [html, i]));
   const overflowsFrom = found < 0 ? trials.length : found;
-  const before = Array.from(box.children).slice(0, box.children.length - elements.length);
   const nothingFloats = before.every((el) => isSpacer(el) || isPlainParagraph(el.outerHTML));
   // Read here, while the paragraph that overflows is laid out.
-  const words = found >= 0 && nothingFloats ? wordEnds(elements[found]) : [];
+  const words =
+    found >= 0 && nothingFloats ? wordEnds(elements[found]).slice(found === 0 ? skipped : 0) : [];
   const sure = words.length > 1 ? readSureCut(elements[found], words, top, limit, pitch) : null;
   const heights = new Map<number, number>();
   if (words.length > 1 && !sure) {
@@ -97,6 +118,9 @@ export function readRun(
   let broken = false;
   return {
     pixelsPerCharacter: found < 0 ? null : bottoms[found] / trials[found].length,
+    elements,
+    top,
+    skipped,
     overflows(html) {
       const i = index.get(html);
       if (i === undefined || broken) return undefined;
@@ -114,7 +138,7 @@ export function readRun(
     },
     sureCut(html, count) {
       if (!sure || words.length !== count || html !== trials[found]) return undefined;
-      return sure;
+      return { ...sure, element: found };
     },
   };
 }

@@ -3,7 +3,8 @@
 // confirm in place of the search when it is right.
 import type { Measurer } from './measurer';
 import { TOLERANCE } from './pageMetrics';
-import { lastFitting, scratchRange, wordEnds } from './wordSearch';
+import { breaksBetweenLetters, letterCut } from './letterCut';
+import { lastFitting, scratchRange, wordEnds, type WordEnd } from './wordSearch';
 
 export type BlockWords = ReturnType<typeof blockWords>;
 
@@ -25,26 +26,32 @@ export function blockWords(blockHtml: string) {
     out.appendChild(fragment);
     return out;
   };
+  /** The block's content up to a place in its text, as HTML. */
+  const cutAt = ({ node, end }: WordEnd) => {
+    const range = scratchRange();
+    range.setStart(el, 0);
+    range.setEnd(node, end);
+    return wrap(range.cloneContents()).outerHTML;
+  };
   const cuts = new Map<number, string>();
   const cut = (count: number) => {
     let html = cuts.get(count);
     if (html === undefined) {
-      const range = scratchRange();
-      range.setStart(el, 0);
-      range.setEnd(words[count - 1].node, words[count - 1].end);
-      html = wrap(range.cloneContents()).outerHTML;
+      html = cutAt(words[count - 1]);
       cuts.set(count, html);
     }
     return html;
   };
-  const rest = (count: number) => {
+  /** The block's content after a place in its text, as HTML; null when no text is left. */
+  const restAt = ({ node, end }: WordEnd) => {
     const range = scratchRange();
-    range.setStart(words[count - 1].node, words[count - 1].end);
+    range.setStart(node, end);
     range.setEnd(el, el.childNodes.length);
     const restEl = wrap(range.cloneContents());
     return (restEl.textContent ?? '').trim() === '' ? null : restEl.outerHTML;
   };
-  return { words, cut, rest };
+  const rest = (count: number) => restAt(words[count - 1]);
+  return { words, cut, rest, cutAt, restAt };
 }
 
 /**
@@ -81,11 +88,12 @@ export function sureWordCut(
   block: BlockWords,
 ): { sure: number } | undefined {
   if (!block || block.words.length <= 1 || !measurer.sureWordCut) return undefined;
-  const { words, cut } = block;
+  const { words, cut, rest } = block;
   const sure = measurer.sureWordCut(
     prefix + cut(words.length),
     words.length,
     (k) => prefix + cut(k),
+    rest,
   );
   return sure === undefined ? undefined : { sure };
 }
@@ -96,7 +104,9 @@ export function sureWordCut(
  * nothing is left). A binary search over the word counts finds the largest count
  * whose cut fits; given a guess, two measures confirm it instead (that count fits,
  * one more does not), which is the search's answer whenever the guess is right;
- * a sure count is taken as it is.
+ * a sure count is taken as it is. The word after the last that fits is cut between
+ * its letters instead when it is of text that has no spaces to cut at, or when it
+ * is too long for a page: the text goes on over pages rather than past one's end.
  */
 export function splitBlockAtWord(
   measurer: Measurer,
@@ -107,18 +117,29 @@ export function splitBlockAtWord(
   parsed?: BlockWords,
 ): { first: string; rest: string | null } {
   const block = h < 20 ? null : (parsed ?? blockWords(blockHtml));
-  if (!block || block.words.length <= 1) return { first: blockHtml, rest: null };
-  const { words, cut, rest } = block;
+  if (!block || block.words.length === 0) return { first: blockHtml, rest: null };
+  const { words, cut, rest, cutAt, restAt } = block;
   const fits = (count: number) => !measurer.overflows(prefix + cut(count));
+  // A single word that fits is the block as it stands.
+  if (words.length === 1 && fits(1)) return { first: blockHtml, rest: null };
   // One more word first, so the box is left holding the cut the page will show.
   const confirmed = (count: number) =>
     (count === words.length || !fits(count + 1)) && (count === 0 || fits(count));
   const best =
     typeof guess === 'object'
       ? guess.sure
-      : guess !== undefined && confirmed(guess)
-        ? guess
-        : lastFitting(words.length, fits);
+      : words.length === 1
+        ? 0
+        : guess !== undefined && confirmed(guess)
+          ? guess
+          : lastFitting(words.length, fits);
+  // The word that does not fit is cut where its line breaks when its script breaks
+  // lines between letters, or when it does not fit a box with nothing else in it.
+  const inWord =
+    best < words.length && (breaksBetweenLetters(words[best]) || (best === 0 && prefix === ''))
+      ? letterCut(measurer, prefix, cut(words.length), words, best, cutAt)
+      : null;
+  if (inWord) return { first: cutAt(inWord), rest: restAt(inWord) };
   if (best === 0) return { first: '', rest: blockHtml };
   return { first: cut(best), rest: rest(best) };
 }
