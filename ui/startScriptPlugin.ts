@@ -2,16 +2,18 @@
 // its own and named in index.html ahead of the page's script, so it runs as soon
 // as its few small files are in, not after the whole page is compiled.
 import type { HtmlTagDescriptor, IndexHtmlTransformHook, Plugin } from 'vite';
-import { PANEL_FILES_ID } from './shell/panelFiles';
+import { PANEL_FILES_ID, type PanelName } from './shell/panelFiles';
 
 const SOURCE = 'shell/boot.ts';
 const ENTRY = 'boot';
-// The mode panels' modules: the page lists each one's files, and the start-up
-// script fetches those of the mode the address shows (see shell/panelFiles.ts).
-const PANELS = {
+// The mode panels' modules and the projects home's: the page lists each one's
+// files, and the start-up script fetches those of the mode the address shows, or
+// the home's (see shell/panelFiles.ts).
+const PANELS: Record<PanelName, string> = {
   plan: 'canvas/PlanPanel.tsx',
   write: 'write/WriteWorkspace.tsx',
   finalize: 'finalize/FinalizeWorkspace.tsx',
+  home: 'projects/ProjectsHome.tsx',
 };
 
 const script = (src: string): HtmlTagDescriptor => ({

@@ -5,7 +5,10 @@ import type { Mode } from './modes';
 
 export const PANEL_FILES_ID = 'vesprel-panel-files';
 
-export function fetchPanelFiles(mode: Mode, doc: Document = document): void {
+/** A mode's panel, or the projects home, which has its own files too. */
+export type PanelName = Mode | 'home';
+
+export function fetchPanelFiles(mode: PanelName, doc: Document = document): void {
   let files: unknown;
   try {
     files = (

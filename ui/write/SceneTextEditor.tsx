@@ -2,10 +2,16 @@
 // through onUpdate (or, for a host that reads the text itself, onEdit), and a new
 // `content` from the host (a load or a restore) replaces the document without
 // being reported back as an edit.
-import { useEffect, useRef, useState } from 'react';
+import { lazy, Suspense, useEffect, useRef, useState } from 'react';
 import { EditorContent, useEditor, type Editor } from '@tiptap/react';
-import { EditorBubbleMenu } from './EditorBubbleMenu';
 import { sceneExtensions } from './sceneExtensions';
+
+// The bubble menu's code (its floating placement) is not needed before the text
+// shows, and registering its plugin rebuilds the editor's state: both wait until
+// the text has been drawn once.
+const EditorBubbleMenu = lazy(() =>
+  import('./EditorBubbleMenu').then((m) => ({ default: m.EditorBubbleMenu })),
+);
 
 export interface SceneTextEditorProps {
   content: string;
@@ -74,10 +80,28 @@ export function SceneTextEditor({
     }
   }, [content, editor]);
 
+  const [menuWanted, setMenuWanted] = useState(false);
+  useEffect(() => {
+    if (!editor) return;
+    // A frame, then a task: the frame's drawing of the text goes first.
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(() => setMenuWanted(true), 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [editor]);
+
   return (
     <div className={writingMode ? 'scene-editor scene-editor--focus' : 'scene-editor'}>
       <EditorContent editor={editor} className="scene-editor__content" />
-      {editor && <EditorBubbleMenu editor={editor} />}
+      {editor && menuWanted && (
+        <Suspense fallback={null}>
+          <EditorBubbleMenu editor={editor} />
+        </Suspense>
+      )}
     </div>
   );
 }
