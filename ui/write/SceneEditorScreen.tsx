@@ -2,7 +2,7 @@
 // bottom bar with the chapter position, title, save badge and word figures. A
 // fresh screen is made for every opened scene.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { modeInAddress } from '../shell/modes';
+import { modeForKeys } from '../shell/modes';
 import type { Editor } from '@tiptap/react';
 import { useIsMobile } from '../shell/useIsMobile';
 import { replayKeys } from '../canvas/heldKeys';
@@ -294,7 +294,7 @@ export function SceneEditorScreen({
     if (!active) return;
     const onKey = (event: KeyboardEvent) => {
       if (!(event.ctrlKey || event.metaKey) || event.key !== '\\') return;
-      if (modeInAddress() !== 'write') return;
+      if (modeForKeys() !== 'write') return;
       event.preventDefault();
       setMode((m) => (m === 'editing' ? 'writing' : 'editing'));
     };
