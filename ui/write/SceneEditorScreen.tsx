@@ -1,7 +1,14 @@
 // The writing surface of one open scene: toolbar, text, focus switch and the
 // bottom bar with the chapter position, title, save badge and word figures. A
 // fresh screen is made for every opened scene.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import {
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent as ReactKeyboardEvent,
+} from 'react';
 import { modeForKeys } from '../shell/modes';
 import type { Editor } from '@tiptap/react';
 import { useIsMobile } from '../shell/useIsMobile';
@@ -327,6 +334,17 @@ export function SceneEditorScreen({
     },
     [gone],
   );
+  // The title is the page's last field: the browser's Tab would take the focus
+  // round to the top bar, where the Space of the words typed next presses its
+  // first button and leaves the project. The words go on into the text.
+  const tabIntoText = (event: ReactKeyboardEvent<HTMLInputElement>) => {
+    if (event.key !== 'Tab' || event.shiftKey || event.ctrlKey || event.altKey || event.metaKey)
+      return;
+    if (!editor || editor.isDestroyed || gone) return;
+    event.preventDefault();
+    editor.commands.focus(caretPlaced.current ? null : 'end');
+    editor.view.focus();
+  };
   const focused = useRef(false);
   useEffect(() => {
     if (!focusText || focused.current || !editor || editor.isDestroyed) return;
@@ -416,6 +434,7 @@ export function SceneEditorScreen({
                 placeholder="Scene title…"
                 aria-label="Scene title"
                 onChange={(event) => handleTitle(event.target.value)}
+                onKeyDown={tabIntoText}
               />
             </>
           )}
