@@ -1,8 +1,9 @@
-// A record's editor dialog open over the board, used with the real keyboard
-// and mouse: its keys stay the dialog's. Behind it the board takes a Backspace
-// as the delete of the card selected, so a key typed while the dialog loads, or
-// after a click on its heading took the focus out of a field, must not reach
-// the board. Runs on the whole machine and with the program on one CPU.
+// The dialogs open over the board (a record's editor, the split of a scene),
+// used with the real keyboard and mouse: their keys stay theirs. Behind them
+// the board takes a Backspace as the delete of the card selected, so a key
+// typed while a dialog loads, or after a click on its heading took the focus
+// out of a field, must not reach the board. Runs on the whole machine and with
+// the program on one CPU.
 import { describe, expect, test } from 'vitest';
 import { sqlText } from './seed';
 import { setupWindow } from './windowHarness';
@@ -62,6 +63,33 @@ describe.each([
       expect(storedSceneCount(win, project.id)).toBe('2');
       expect(await w.run<number>('return document.querySelectorAll(".scene-card").length;')).toBe(
         2,
+      );
+      await w.quit();
+    },
+    longer,
+  );
+
+  test(
+    "the Split Scene dialog opened from the card's menu: a Backspace in it leaves the scene, which Cancel leaves whole",
+    async () => {
+      const w = await openFocused(win, oneCpu);
+      const project = seedHarbour(win, `Sandbar ${oneCpu}`, '<p>Noon came.</p><p>Then dusk.</p>');
+      const [, noon] = project.sceneIds;
+      // Only a scene with words offers the split.
+      win.sql(`UPDATE scenes SET word_count = 4 WHERE id = ${sqlText(noon)};`);
+      await w.show(`/projects/${project.id}`);
+      const card = await placed(w, `[data-testid="scene-card-${noon}"] .scene-card__header`);
+      w.xdo(...at(card.centre), 'click', '1', 'sleep', '0.3', 'click', '3');
+      await clickXPath(w, `//*[normalize-space()='Split Scene...']`);
+      const heading = await placed(w, '[role="dialog"][aria-label="Split Scene"] h2');
+      w.xdo('key', 'BackSpace');
+      w.xdo(...at(heading.centre), 'click', '1', 'key', 'BackSpace');
+      await clickXPath(w, `//*[@role='dialog']//button[normalize-space()='Cancel']`);
+      // Long enough for a delete taken by the board to have reached the store.
+      await new Promise((resolve) => setTimeout(resolve, 3000));
+      expect(storedSceneCount(win, project.id)).toBe('2');
+      expect(value(`SELECT content FROM scenes WHERE id = ${sqlText(noon)};`)).toBe(
+        '<p>Noon came.</p><p>Then dusk.</p>',
       );
       await w.quit();
     },

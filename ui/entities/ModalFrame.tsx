@@ -1,7 +1,8 @@
 // The frame every editor dialog shares: the dimmed page, the loading box, the
 // header with its close mark, a scrolling form and the footer with the error
 // text and the buttons. The dialog never closes itself; it calls back.
-import { useLayoutEffect, useRef, type FormEvent, type ReactNode } from 'react';
+import type { FormEvent, ReactNode } from 'react';
+import { useDialogKeys } from '../shell/dialogKeys';
 import './entities.css';
 
 export interface ModalFrameProps {
@@ -32,20 +33,7 @@ export function ModalFrame({
   tabs,
   children,
 }: ModalFrameProps) {
-  // The keys typed while the dialog is open are its own: the views behind it
-  // listen on the whole page (the board deletes its selected card on a
-  // Backspace, undoes on Ctrl+Z). The dialog takes the focus as it opens, and a
-  // click on a part of it that is no field keeps it there, not on the page.
-  const backdrop = useRef<HTMLDivElement>(null);
-  useLayoutEffect(() => {
-    const box = backdrop.current;
-    if (box && !box.contains(document.activeElement)) box.focus({ preventScroll: true });
-  }, [loading]);
-  const keysStayHere = {
-    ref: backdrop,
-    tabIndex: -1,
-    onKeyDown: (e: { stopPropagation: () => void }) => e.stopPropagation(),
-  };
+  const keysStayHere = useDialogKeys();
   if (loading) {
     return (
       <div className="vc-modal-backdrop" {...keysStayHere}>
