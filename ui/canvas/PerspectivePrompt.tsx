@@ -1,4 +1,5 @@
 // Asks whether a scene linked from another book should get a perspective there.
+import { useDialogKeys } from '../shell/dialogKeys';
 import type { PerspectivePromptState } from './sceneActionsModel';
 import './contextMenu.css';
 
@@ -9,9 +10,10 @@ export interface PerspectivePromptProps {
 }
 
 export function PerspectivePrompt({ prompt, onClose, onAdd }: PerspectivePromptProps) {
+  const keysStayHere = useDialogKeys();
   if (!prompt) return null;
   return (
-    <div className="vc-modal-backdrop" onClick={onClose}>
+    <div className="vc-modal-backdrop" {...keysStayHere} onClick={onClose}>
       <div
         className="vc-modal"
         role="dialog"

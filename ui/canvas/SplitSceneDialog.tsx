@@ -1,5 +1,6 @@
 // Chooses where a scene is split: between two of its paragraphs.
 import { Fragment } from 'react';
+import { useDialogKeys } from '../shell/dialogKeys';
 import type { SceneWithTitles } from '../shell/records';
 import { piecePreview } from './sceneActionsModel';
 import { sceneParagraphs } from './sceneParagraphs';
@@ -12,10 +13,11 @@ export interface SplitSceneDialogProps {
 }
 
 export function SplitSceneDialog({ scene, onSplit, onClose }: SplitSceneDialogProps) {
+  const keysStayHere = useDialogKeys();
   const pieces = sceneParagraphs(scene?.content);
   if (!scene || pieces.length < 2) return null;
   return (
-    <div className="vc-modal-backdrop vc-modal-backdrop-light" onClick={onClose}>
+    <div className="vc-modal-backdrop vc-modal-backdrop-light" {...keysStayHere} onClick={onClose}>
       <div
         className="vc-modal"
         role="dialog"

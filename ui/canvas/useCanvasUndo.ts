@@ -40,6 +40,7 @@ import { onRecordRenamed, recordNotCreated, renameRecord } from './recordRenames
 import { cancelPendingSave, type CanvasSlots } from './canvasSlots';
 import { storePositions } from './positionSaving';
 import { connectionsToInputs } from './links';
+import { modeForKeys } from '../shell/modes';
 import { saveWaiting } from '../shell/waitingSaves';
 import {
   isTextTarget,
@@ -527,7 +528,8 @@ export function useCanvasUndo({
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
-      if (!options.current.active || !(e.ctrlKey || e.metaKey) || isTextTarget(e.target)) return;
+      if (!options.current.active || modeForKeys() !== 'plan') return;
+      if (!(e.ctrlKey || e.metaKey) || isTextTarget(e.target)) return;
       const key = e.key.toLowerCase();
       if (key === 'z' && !e.shiftKey) {
         e.preventDefault();

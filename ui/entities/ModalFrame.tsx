@@ -2,6 +2,7 @@
 // header with its close mark, a scrolling form and the footer with the error
 // text and the buttons. The dialog never closes itself; it calls back.
 import type { FormEvent, ReactNode } from 'react';
+import { useDialogKeys } from '../shell/dialogKeys';
 import './entities.css';
 
 export interface ModalFrameProps {
@@ -32,9 +33,10 @@ export function ModalFrame({
   tabs,
   children,
 }: ModalFrameProps) {
+  const keysStayHere = useDialogKeys();
   if (loading) {
     return (
-      <div className="vc-modal-backdrop">
+      <div className="vc-modal-backdrop" {...keysStayHere}>
         <div className="vc-modal-loading" role="status" aria-label="Loading">
           <div className="vc-spinner" />
         </div>
@@ -48,6 +50,7 @@ export function ModalFrame({
   return (
     <div
       className="vc-modal-backdrop"
+      {...keysStayHere}
       onMouseDown={(e) => {
         if (e.target === e.currentTarget) onClose();
       }}

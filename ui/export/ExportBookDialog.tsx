@@ -2,6 +2,7 @@
 // a plain layout, the book's current layout or a saved layout snapshot.
 import { useEffect, useRef, useState } from 'react';
 import { fetchExportData, getBookRevision, listBookRevisions } from '../shell/commands';
+import { useDialogKeys } from '../shell/dialogKeys';
 import { saveWaiting } from '../shell/waitingSaves';
 import type { Book, BookRevisionSummary, ExportData } from '../shell/records';
 import {
@@ -53,6 +54,7 @@ export function ExportBookDialog(props: ExportBookDialogProps) {
 }
 
 function ExportBookPanel({ projectId, books, preselectedBookId, onClose }: ExportBookDialogProps) {
+  const keysStayHere = useDialogKeys();
   const [bookId, setBookId] = useState(preselectedBookId ?? books[0]?.id ?? '');
   const [format, setFormat] = useState<ExportFormat>('txt');
   const [style, setStyle] = useState<ExportStyle>('finalized');
@@ -156,7 +158,7 @@ function ExportBookPanel({ projectId, books, preselectedBookId, onClose }: Expor
   const exportDisabled = busy || !bookId || (style === 'revision' && !revisionId);
 
   return (
-    <div className="export-dialog__backdrop" onClick={onClose}>
+    <div className="export-dialog__backdrop" {...keysStayHere} onClick={onClose}>
       <div
         className="export-dialog"
         role="dialog"

@@ -18,7 +18,7 @@ import { fetchCanvasData } from './commands';
 import { ErrorBoundary } from './ErrorBoundary';
 import { ModeContext, type ModeContextValue } from './ModeContext';
 import { modePanel } from './modePanels';
-import { modeFromQuery, modes, type Mode } from './modes';
+import { modeFromQuery, modes, setModeChosen, type Mode } from './modes';
 import { ProjectTopBar } from './ProjectTopBar';
 import type { OpeningScene } from '../write/sceneRead';
 import type { CanvasData } from './records';
@@ -117,10 +117,19 @@ export function ProjectWorkspace({
         },
       };
       setTabKeys({ mode, start });
-      showMode(mode, () => start.release());
+      setModeChosen(mode);
+      showMode(mode, () => {
+        setModeChosen(null);
+        start.release();
+      });
     },
     [holdKeys, showMode],
   );
+  // Whichever way the mode changed (or the page went), no switch waits any more.
+  useEffect(() => {
+    setModeChosen(null);
+    return () => setModeChosen(null);
+  }, [activeMode]);
   const shownTabKeys = tabKeys?.mode === activeMode ? tabKeys.start : null;
   useEffect(() => {
     if (activeMode !== 'write') shownTabKeys?.release();

@@ -16,10 +16,9 @@ interface TextPromptProps {
 export function TextPrompt({ title, label, onAnswer }: TextPromptProps) {
   const [text, setText] = useState('');
   return (
-    // The view behind sees none of the dialog's keys.
+    // The dialog keeps its keys from the view behind; Escape is heard on their way in.
     <div
-      onKeyDown={(e) => {
-        e.stopPropagation();
+      onKeyDownCapture={(e) => {
         if (e.key === 'Escape') onAnswer(null);
       }}
     >

@@ -26,3 +26,19 @@ export function modeInAddress(): Mode {
   const query = hash.includes('?') ? hash.slice(hash.indexOf('?') + 1) : '';
   return modeFromQuery(new URLSearchParams(query).get('mode'));
 }
+
+// The mode a tab chose while the switch to it still waits for the saves of the
+// mode being left. The window's shortcuts typed meanwhile are the chosen mode's:
+// the mode being left, still drawn and named by the address, must not take them
+// (the board's Ctrl+Z would undo a change the author no longer looks at).
+let chosen: Mode | null = null;
+
+/** A mode tab chose `mode`; null once the switch is over, made or given up. */
+export function setModeChosen(mode: Mode | null): void {
+  chosen = mode;
+}
+
+/** The mode whose shortcuts a key typed now is: the one a tab chose while its switch waits, else the one the address names. */
+export function modeForKeys(): Mode {
+  return chosen ?? modeInAddress();
+}

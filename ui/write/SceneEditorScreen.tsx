@@ -1,8 +1,15 @@
 // The writing surface of one open scene: toolbar, text, focus switch and the
 // bottom bar with the chapter position, title, save badge and word figures. A
 // fresh screen is made for every opened scene.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { modeInAddress } from '../shell/modes';
+import {
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent as ReactKeyboardEvent,
+} from 'react';
+import { modeForKeys } from '../shell/modes';
 import type { Editor } from '@tiptap/react';
 import { useIsMobile } from '../shell/useIsMobile';
 import { replayKeys } from '../canvas/heldKeys';
@@ -303,7 +310,7 @@ export function SceneEditorScreen({
     if (!active) return;
     const onKey = (event: KeyboardEvent) => {
       if (!(event.ctrlKey || event.metaKey) || event.key !== '\\') return;
-      if (modeInAddress() !== 'write') return;
+      if (modeForKeys() !== 'write') return;
       event.preventDefault();
       setMode((m) => (m === 'editing' ? 'writing' : 'editing'));
     };
@@ -336,6 +343,17 @@ export function SceneEditorScreen({
     },
     [gone],
   );
+  // The title is the page's last field: the browser's Tab would take the focus
+  // round to the top bar, where the Space of the words typed next presses its
+  // first button and leaves the project. The words go on into the text.
+  const tabIntoText = (event: ReactKeyboardEvent<HTMLInputElement>) => {
+    if (event.key !== 'Tab' || event.shiftKey || event.ctrlKey || event.altKey || event.metaKey)
+      return;
+    if (!editor || editor.isDestroyed || gone) return;
+    event.preventDefault();
+    editor.commands.focus(caretPlaced.current ? null : 'end');
+    editor.view.focus();
+  };
   const focused = useRef(false);
   useEffect(() => {
     if (!focusText || focused.current || !editor || editor.isDestroyed) return;
@@ -425,6 +443,7 @@ export function SceneEditorScreen({
                 placeholder="Scene title…"
                 aria-label="Scene title"
                 onChange={(event) => handleTitle(event.target.value)}
+                onKeyDown={tabIntoText}
               />
             </>
           )}

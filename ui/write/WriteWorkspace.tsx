@@ -9,7 +9,7 @@ import {
   useState,
   type KeyboardEvent as ReactKeyboardEvent,
 } from 'react';
-import { modeInAddress } from '../shell/modes';
+import { modeForKeys } from '../shell/modes';
 import { SCENE_NOT_FOUND } from '../shell/commands';
 import { useMode, useModeShown } from '../shell/ModeContext';
 import { useBodyScrollLock } from '../shell/useBodyScrollLock';
@@ -109,7 +109,7 @@ export function WriteWorkspace() {
     if (!writeShown) return;
     const onKey = (event: KeyboardEvent) => {
       if (!(event.ctrlKey || event.metaKey) || !event.shiftKey) return;
-      if (modeInAddress() !== 'write') return;
+      if (modeForKeys() !== 'write') return;
       const step = ['[', '{'].includes(event.key) ? -1 : [']', '}'].includes(event.key) ? 1 : 0;
       if (step === 0) return;
       event.preventDefault();

@@ -1,0 +1,98 @@
+// The dialogs open over the board (a record's editor, the split of a scene),
+// used with the real keyboard and mouse: their keys stay theirs. Behind them
+// the board takes a Backspace as the delete of the card selected, so a key
+// typed while a dialog loads, or after a click on its heading took the focus
+// out of a field, must not reach the board. Runs on the whole machine and with
+// the program on one CPU.
+import { describe, expect, test } from 'vitest';
+import { sqlText } from './seed';
+import { setupWindow } from './windowHarness';
+import {
+  clickXPath,
+  openFocused,
+  placed,
+  seedHarbour,
+  storedSceneCount,
+  pointerTo as at,
+} from './windowPage';
+
+const win = setupWindow();
+const value = (sql: string) => win.sql(sql).trim();
+const longer = 180_000;
+
+describe.each([
+  ['on the whole machine', false],
+  ['on one CPU', true],
+])('%s', (_, oneCpu) => {
+  test(
+    "the scene editor opened from the story tree over the selected card: the Backspaces typed in it never delete the card's scene",
+    async () => {
+      const w = await openFocused(win, oneCpu);
+      const project = seedHarbour(win, `Breakwater ${oneCpu}`, '<p>Noon came.</p>');
+      const [, noon] = project.sceneIds;
+      await w.show(`/projects/${project.id}`);
+      const card = await placed(w, `[data-testid="scene-card-${noon}"] .scene-card__header`);
+      w.xdo(...at(card.centre), 'click', '1');
+      await expect
+        .poll(
+          () =>
+            w.run<number>('return document.querySelectorAll(".scene-card.is-selected").length;'),
+          { timeout: 40_000 },
+        )
+        .toBe(1);
+
+      // The pencil of the scene's row shows while the pointer is over the row;
+      // the Backspace comes at once, while the dialog reads the scene.
+      await clickXPath(w, `//button[@aria-label='Story Tree']`);
+      const row = `.vc-tree-scene[data-node-key="scene:${noon}"]`;
+      w.xdo(...at((await placed(w, `${row} .vc-tree-title`)).centre), 'sleep', '0.3');
+      const pencil = await placed(w, `${row} .vc-tree-pencil`);
+      w.xdo(...at(pencil.centre), 'click', '1', 'key', 'BackSpace');
+
+      // In the title, then on the dialog's heading (no field has the keys then).
+      const title = await placed(w, '#scene-title');
+      w.xdo(...at(title.centre), 'click', '1', 'key', 'End', 'type', '--delay', '30', ' tide');
+      const heading = await placed(w, 'form[role="dialog"] h2');
+      w.xdo(...at(heading.centre), 'click', '1', 'key', 'BackSpace', 'BackSpace');
+      await clickXPath(w, `//form[@role='dialog']//button[normalize-space()='Save Changes']`);
+      await expect
+        .poll(() => value(`SELECT title FROM scenes WHERE id = ${sqlText(noon)};`), {
+          timeout: 40_000,
+        })
+        .toBe('Noon tide');
+      expect(storedSceneCount(win, project.id)).toBe('2');
+      expect(await w.run<number>('return document.querySelectorAll(".scene-card").length;')).toBe(
+        2,
+      );
+      await w.quit();
+    },
+    longer,
+  );
+
+  test(
+    "the Split Scene dialog opened from the card's menu: a Backspace in it leaves the scene, which Cancel leaves whole",
+    async () => {
+      const w = await openFocused(win, oneCpu);
+      const project = seedHarbour(win, `Sandbar ${oneCpu}`, '<p>Noon came.</p><p>Then dusk.</p>');
+      const [, noon] = project.sceneIds;
+      // Only a scene with words offers the split.
+      win.sql(`UPDATE scenes SET word_count = 4 WHERE id = ${sqlText(noon)};`);
+      await w.show(`/projects/${project.id}`);
+      const card = await placed(w, `[data-testid="scene-card-${noon}"] .scene-card__header`);
+      w.xdo(...at(card.centre), 'click', '1', 'sleep', '0.3', 'click', '3');
+      await clickXPath(w, `//*[normalize-space()='Split Scene...']`);
+      const heading = await placed(w, '[role="dialog"][aria-label="Split Scene"] h2');
+      w.xdo('key', 'BackSpace');
+      w.xdo(...at(heading.centre), 'click', '1', 'key', 'BackSpace');
+      await clickXPath(w, `//*[@role='dialog']//button[normalize-space()='Cancel']`);
+      // Long enough for a delete taken by the board to have reached the store.
+      await new Promise((resolve) => setTimeout(resolve, 3000));
+      expect(storedSceneCount(win, project.id)).toBe('2');
+      expect(value(`SELECT content FROM scenes WHERE id = ${sqlText(noon)};`)).toBe(
+        '<p>Noon came.</p><p>Then dusk.</p>',
+      );
+      await w.quit();
+    },
+    longer,
+  );
+});
