@@ -146,6 +146,33 @@ describe('RevisionHistoryPanel', () => {
     expect(screen.getByText('Draft one')).toBeTruthy();
   });
 
+  it('tells of a pick at the click, before the read, and hands it the revision or null', async () => {
+    c.listRevisions.mockResolvedValue([entry('r1', { label: 'Draft one' })]);
+    const whole = {
+      ...entry('r1', {}),
+      scene_id: 's1',
+      perspective_id: null,
+      title: 'T',
+      content: '',
+    };
+    let answer: (r: typeof whole) => void = () => {};
+    c.getRevision.mockReturnValueOnce(new Promise((resolve) => (answer = resolve)));
+    const take = vi.fn();
+    const onPickStart = vi.fn(() => take);
+    const { onPreview } = setup({ onPickStart });
+    fireEvent.click(await screen.findByText('Draft one'));
+    expect(onPickStart).toHaveBeenCalledTimes(1);
+    expect(take).not.toHaveBeenCalled();
+    await act(async () => answer(whole));
+    expect(take).toHaveBeenCalledExactlyOnceWith(whole);
+
+    c.getRevision.mockRejectedValueOnce('gone');
+    fireEvent.click(screen.getByText('Draft one'));
+    await screen.findByText('Failed to load revision');
+    expect(take).toHaveBeenLastCalledWith(null);
+    expect(onPreview).not.toHaveBeenCalled();
+  });
+
   it('saves a trimmed snapshot name, none for blanks, and keeps a cancelled text', async () => {
     c.listRevisions.mockResolvedValue([]);
     const { onCreateSnapshot } = setup();

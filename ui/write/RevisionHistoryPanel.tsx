@@ -21,6 +21,11 @@ export interface RevisionHistoryPanelProps {
   open: boolean;
   refreshKey?: number;
   onPreview: (revision: SceneRevision) => void;
+  /**
+   * Called the moment a revision is clicked, before it is read: answers what
+   * takes the revision in place of `onPreview` (null when it could not be read).
+   */
+  onPickStart?: () => (revision: SceneRevision | null) => void;
   onCreateSnapshot: (label?: string) => void;
 }
 
@@ -50,6 +55,7 @@ export function RevisionHistoryPanel({
   open,
   refreshKey = 0,
   onPreview,
+  onPickStart,
   onCreateSnapshot,
 }: RevisionHistoryPanelProps) {
   const [revisions, setRevisions] = useState<SceneRevisionSummary[]>([]);
@@ -97,14 +103,16 @@ export function RevisionHistoryPanel({
 
   const pick = async (entry: SceneRevisionSummary) => {
     setReadingId(entry.id);
+    const take = onPickStart?.() ?? ((revision) => revision && onPreview(revision));
+    let revision: SceneRevision | null = null;
     try {
-      const revision = await getRevision(projectId, sceneId, entry.id);
-      onPreview(revision);
+      revision = await getRevision(projectId, sceneId, entry.id);
     } catch {
       setPickError({ key: loadKey, text: 'Failed to load revision' });
     } finally {
       setReadingId(null);
     }
+    take(revision);
   };
 
   const save = () => {

@@ -55,6 +55,8 @@ export interface SceneEditorScreenProps {
   onContentChange?: (html: string) => void;
   onEditorRef?: (editor: Editor | null) => void;
   restore?: ScreenRestore | null;
+  /** Keys typed since a revision was clicked: taken at the caret once `restore` is in (or as the text is, when none came). */
+  restoreKeys?: EditStart | null;
   /** Grows each time Write is shown after another mode; `scene` is then read again. */
   shown?: number;
   /** The scene no longer exists: the text stays shown, read-only, and nothing is saved. */
@@ -111,6 +113,7 @@ export function SceneEditorScreen({
   onContentChange,
   onEditorRef,
   restore,
+  restoreKeys = null,
   shown = 0,
   gone = false,
   onGone,
@@ -364,6 +367,10 @@ export function SceneEditorScreen({
   useEffect(() => {
     if (tabKeys && editor && !editor.isDestroyed) takeKeys(editor, tabKeys, true);
   }, [tabKeys, editor, takeKeys]);
+  // After the restore's own effect, so the keys go into the restored text.
+  useEffect(() => {
+    if (restoreKeys && editor && !editor.isDestroyed) takeKeys(editor, restoreKeys, true);
+  }, [restoreKeys, editor, takeKeys]);
 
   // The text state changes with every edit, so the count follows it.
   const textWords = useMemo(() => countHtmlWords(text), [text]);

@@ -127,6 +127,9 @@ function setup(props: Partial<WriteSidePanelProps> = {}) {
     visible: true,
     sceneContent: null,
     onRestoreRevision: vi.fn(),
+    // Each click's hold is its own object, so the test can tell which went where.
+    holdKeys: vi.fn(() => ({ point: null, release: () => ({ keys: [], focused: true }) })),
+    giveKeys: vi.fn(),
     ...props,
   };
   const view = render(<WriteSidePanel {...all} />);
@@ -429,9 +432,13 @@ describe('revisions', () => {
     const { props } = setup();
     openSection('Revisions');
     fireEvent.click(await screen.findByText('First'));
+    // The keys typed from the click on wait for the restored text.
+    expect(props.holdKeys).toHaveBeenCalledTimes(1);
+    const held = vi.mocked(props.holdKeys!).mock.results[0].value;
     await screen.findByText('Before restore');
     expect(c.restoreRevision).toHaveBeenCalledWith('p1', 's2', 'r1');
-    expect(props.onRestoreRevision).toHaveBeenCalledWith('s2', 'Old title', '<p>old</p>');
+    expect(props.onRestoreRevision).toHaveBeenCalledWith('s2', 'Old title', '<p>old</p>', held);
+    expect(props.giveKeys).not.toHaveBeenCalled();
   });
 
   it('restores nothing while the text typed last cannot be saved', async () => {
@@ -448,17 +455,26 @@ describe('revisions', () => {
     const remove = addWaitingSave({ isWaiting: () => !stored, save });
     try {
       const { props } = setup();
+      const holds = vi.mocked(props.holdKeys!).mock.results;
       openSection('Revisions');
       fireEvent.click(await screen.findByText('Auto-save'));
       expect((await screen.findByRole('alert')).textContent).toMatch(/^Not restored/);
       expect(c.restoreRevision).not.toHaveBeenCalled();
       expect(props.onRestoreRevision).not.toHaveBeenCalled();
+      // The keys typed meanwhile go back to the text that stays.
+      expect(props.giveKeys).toHaveBeenCalledExactlyOnceWith(holds[0].value);
 
       stored = true;
       fireEvent.click(screen.getByText('Auto-save'));
       await waitFor(() =>
-        expect(props.onRestoreRevision).toHaveBeenCalledWith('s2', 'Old', '<p>old</p>'),
+        expect(props.onRestoreRevision).toHaveBeenCalledWith(
+          's2',
+          'Old',
+          '<p>old</p>',
+          holds[1].value,
+        ),
       );
+      expect(props.giveKeys).toHaveBeenCalledTimes(1);
       expect(save).toHaveBeenCalledTimes(1);
       expect(screen.queryByRole('alert')).toBeNull();
     } finally {
@@ -483,6 +499,11 @@ describe('revisions', () => {
     openSection('Revisions');
     fireEvent.click(await screen.findByText('Auto-save'));
     await waitFor(() => expect(c.restoreRevision).toHaveBeenCalled());
+    await waitFor(() =>
+      expect(props.giveKeys).toHaveBeenCalledExactlyOnceWith(
+        vi.mocked(props.holdKeys!).mock.results[0].value,
+      ),
+    );
     expect(props.onRestoreRevision).not.toHaveBeenCalled();
     expect(c.listRevisions).toHaveBeenCalledTimes(1);
 

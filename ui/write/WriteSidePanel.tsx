@@ -17,6 +17,7 @@ import {
 import { addWaitingSave, saveWaiting } from '../shell/waitingSaves';
 import { onBeforeClose } from '../shell/beforeClose';
 import { AppImage } from '../shell/AppImage';
+import type { EditStart } from '../canvas/useEditStart';
 import type {
   CanvasData,
   Character,
@@ -74,8 +75,20 @@ export interface WriteSidePanelProps {
   projectId: string;
   visible: boolean;
   sceneContent: string | null;
-  /** A revision was restored into the scene: its title and text. */
-  onRestoreRevision: (sceneId: string, title: string, content: string) => void;
+  /**
+   * A revision was restored into the scene: its title and text, and the keys
+   * typed since it was clicked (for the restored text).
+   */
+  onRestoreRevision: (
+    sceneId: string,
+    title: string,
+    content: string,
+    held: EditStart | null,
+  ) => void;
+  /** Holds the keys typed from now on, for the scene's text. */
+  holdKeys?: () => EditStart;
+  /** The text takes held keys as it is (a restore that did not happen). */
+  giveKeys?: (held: EditStart) => void;
   /** Counts the automatic revisions the workspace has made, so the list reloads. */
   autoRevisions?: number;
   mobile?: boolean;
@@ -114,6 +127,8 @@ export function WriteSidePanel({
   visible,
   sceneContent,
   onRestoreRevision,
+  holdKeys,
+  giveKeys,
   autoRevisions = 0,
   mobile = false,
 }: WriteSidePanelProps) {
@@ -299,27 +314,50 @@ export function WriteSidePanel({
    * restore would even replace the only copy). While they cannot be stored the
    * step is refused and the panel says so.
    */
-  const afterTypedTextStored = async (what: Refusal, step: (sceneId: string) => Promise<void>) => {
-    if (!selectedSceneId) return;
+  const afterTypedTextStored = async (
+    what: Refusal,
+    step: (sceneId: string) => Promise<void>,
+    held: EditStart | null = null,
+  ) => {
+    // Keys typed since the click that the step did not take go back to the text.
+    const giveBack = () => {
+      if (held) giveKeys?.(held);
+    };
+    if (!selectedSceneId) return giveBack();
     const sceneId = selectedSceneId;
     setRefused(null);
     try {
       if (!(await saveWaiting())) {
         setRefused({ sceneId, what });
-        return;
+        return giveBack();
       }
       await step(sceneId);
       setRefreshKey((k) => k + 1);
     } catch {
       // Nothing changes on the page; the list stays as it was.
+      giveBack();
     }
   };
 
-  const previewRevision = (revision: SceneRevision) =>
-    afterTypedTextStored('restore', async (sceneId) => {
-      const answer = await restoreRevision(projectId, sceneId, revision.id);
-      onRestoreRevision(sceneId, answer.scene.title, answer.scene.content);
-    });
+  const previewRevision = (revision: SceneRevision, held: EditStart | null) =>
+    afterTypedTextStored(
+      'restore',
+      async (sceneId) => {
+        const answer = await restoreRevision(projectId, sceneId, revision.id);
+        onRestoreRevision(sceneId, answer.scene.title, answer.scene.content, held);
+      },
+      held,
+    );
+
+  // The keys typed after the click belong after the restore: held until the
+  // restored text has the caret, they cannot go into the text it replaces.
+  const pickStart = () => {
+    const held = holdKeys?.() ?? null;
+    return (revision: SceneRevision | null) => {
+      if (revision) void previewRevision(revision, held);
+      else if (held) giveKeys?.(held);
+    };
+  };
 
   const createSnapshot = (label?: string) =>
     afterTypedTextStored('snapshot', async (sceneId) => {
@@ -505,7 +543,8 @@ export function WriteSidePanel({
               perspectiveId={perspectiveId}
               open={openSection === 'revisions'}
               refreshKey={refreshKey + autoRevisions}
-              onPreview={(revision) => void previewRevision(revision)}
+              onPreview={(revision) => void previewRevision(revision, null)}
+              onPickStart={pickStart}
               onCreateSnapshot={(label) => void createSnapshot(label)}
             />
           </div>

@@ -50,6 +50,8 @@ export function WriteWorkspace() {
   const [sceneDetails, setSceneDetails] = useState<WriteSceneDetails | null>(null);
   const [sceneText, setSceneText] = useState<string | null>(null);
   const [restore, setRestore] = useState<ScreenRestore | null>(null);
+  // Keys held since a revision was clicked, for the text once restored (or not).
+  const [restoreKeys, setRestoreKeys] = useState<EditStart | null>(null);
   const [focus, setFocus] = useState(false);
   const [drawer, setDrawer] = useState(false);
   const [autoRevisions, setAutoRevisions] = useState(0);
@@ -93,6 +95,7 @@ export function WriteWorkspace() {
       setSceneDetails(null);
       setSceneText(null);
       setRestore(null);
+      setRestoreKeys(null);
       setKeyOpened(null);
     },
     [projectId],
@@ -160,16 +163,6 @@ export function WriteWorkspace() {
     setPendingSceneId(null);
   }, [pendingSceneId, selectScene, setPendingSceneId]);
 
-  // The restore is stored already; it goes into the screen only while its scene is
-  // the one open. Answered after the author went on to another scene, the screen
-  // shown then would take it as typed, and its autosave store it over that
-  // scene's own words.
-  const onRestoreRevision = useCallback((sceneId: string, title: string, content: string) => {
-    if (selectedRef.current !== sceneId) return;
-    setRestore({ title, content });
-    setSceneText(content);
-  }, []);
-
   // The screen's previous and next buttons go with the screen they were on, as
   // the scene list's entries go with the list, and the keys typed next would
   // reach nothing: the scene they open takes the caret into its text, as one
@@ -194,6 +187,21 @@ export function WriteWorkspace() {
     },
   };
 
+  // The restore is stored already; it goes into the screen only while its scene is
+  // the one open. Answered after the author went on to another scene, the screen
+  // shown then would take it as typed, and its autosave store it over that
+  // scene's own words (the keys held meanwhile are that scene's already).
+  const onRestoreRevision = useCallback(
+    (sceneId: string, title: string, content: string, keys: EditStart | null) => {
+      if (selectedRef.current !== sceneId) return;
+      setRestore({ title, content });
+      setSceneText(content);
+      if (keys) setRestoreKeys(keys);
+    },
+    [],
+  );
+  const holdRestoreKeys = useCallback(() => holdKeys(null), [holdKeys]);
+
   // Write's tab pressed with no scene to open: no text will take the keys.
   useEffect(() => {
     if (!selectedSceneId) tabKeys?.release();
@@ -209,6 +217,8 @@ export function WriteWorkspace() {
     projectId,
     sceneContent: sceneText,
     onRestoreRevision,
+    holdKeys: holdRestoreKeys,
+    giveKeys: setRestoreKeys,
     autoRevisions,
   };
 
@@ -226,6 +236,7 @@ export function WriteWorkspace() {
         heldKeys={keyOpened === selectedSceneId ? held.start : null}
         tabKeys={tabKeys}
         restore={restore}
+        restoreKeys={restoreKeys}
         onDetails={setSceneDetails}
         onSaved={sceneSaved}
         addSaveText={addSaveText}
@@ -323,6 +334,8 @@ interface OpenSceneProps {
   /** Keys typed since Write's tab was pressed, the same. */
   tabKeys: EditStart | null;
   restore: ScreenRestore | null;
+  /** Keys typed since a revision was clicked: the text takes them once the restore is in. */
+  restoreKeys: EditStart | null;
   onDetails: (details: WriteSceneDetails | null) => void;
   onSaved: (sceneId: string, pair: ScenePair) => void;
   addSaveText: (sceneId: string, read: () => string) => () => void;
@@ -343,6 +356,7 @@ function OpenScene({
   heldKeys,
   tabKeys,
   restore,
+  restoreKeys,
   onDetails,
   onSaved,
   addSaveText,
@@ -432,6 +446,7 @@ function OpenScene({
       onModeChange={onModeChange}
       onContentChange={onContentChange}
       restore={restore}
+      restoreKeys={restoreKeys}
       shown={shown}
       gone={gone}
       onGone={() => setSaveGone(true)}
