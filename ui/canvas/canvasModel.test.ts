@@ -8,6 +8,7 @@ import {
   toPositionInputs,
   type CanvasNode,
 } from './canvasModel';
+import { edgesToConnectionInputs } from './links';
 import { book, chapter, character, emptyData, note, position, scene } from './testData';
 import type { CanvasConnection } from '../shell/records';
 
@@ -130,6 +131,50 @@ describe('buildCanvasNodes', () => {
     expect(a.style).toEqual({ width: 200 });
   });
 
+  // The board's nodes are what the next position save writes back.
+  test('a placed note and frame keep their text, place and size through the next save', () => {
+    const data = emptyData();
+    data.notes = [note('n1', { title: 'Clues', content: '<p>The key is in the well.</p>' })];
+    data.frames = [
+      {
+        id: 'f1',
+        project_id: 'p',
+        title: 'Act Two',
+        color: 'rose',
+        created_at: '',
+        updated_at: '',
+      },
+    ];
+    data.positions = [
+      position('note', 'n1', 40, 50, 260, 300),
+      position('frame', 'f1', -5, 8, 900, 640),
+    ];
+    const nodes = buildCanvasNodes(data);
+    const byId = new Map(nodes.map((n) => [n.id, n]));
+    expect(byId.get('note:n1')?.data.entity).toEqual(data.notes[0]);
+    expect(byId.get('frame:f1')?.data.entity).toEqual(data.frames[0]);
+    expect(toPositionInputs(nodes)).toEqual([
+      {
+        entity_type: 'frame',
+        entity_id: 'f1',
+        x: -5,
+        y: 8,
+        width: 900,
+        height: 640,
+        collapsed: false,
+      },
+      {
+        entity_type: 'note',
+        entity_id: 'n1',
+        x: 40,
+        y: 50,
+        width: 260,
+        height: 300,
+        collapsed: false,
+      },
+    ]);
+  });
+
   test('an active perspective lays its fields and colours over the scene', () => {
     const data = twoBooks();
     data.perspectives = [
@@ -190,6 +235,45 @@ describe('buildCanvasEdges', () => {
     expect(k3.data?.edgeColor).toBeUndefined();
     expect(k3.markerEnd).toBeUndefined();
   });
+});
+
+// Every change of the links saves the board's links as the stored connections:
+// what a board link does not carry is gone from the file after the next click.
+test('stored links reach the board and go back to the file unchanged', () => {
+  const data = twoBooks();
+  data.connections = [
+    connection({ id: 'k1', label: 'years later', source_handle: 'bottom', target_handle: 'top' }),
+    connection({
+      id: 'k2',
+      from_type: 'character',
+      from_id: 'a',
+      to_id: 's3',
+      connection_type: 'character_to_scene',
+      label: 'hides here',
+      target_handle: 'right-target',
+    }),
+  ];
+  expect(edgesToConnectionInputs(buildCanvasEdges(data))).toEqual([
+    {
+      from_type: 'scene',
+      from_id: 's1',
+      to_type: 'scene',
+      to_id: 's2',
+      connection_type: 'scene_to_scene',
+      label: 'years later',
+      source_handle: 'bottom',
+      target_handle: 'top',
+    },
+    {
+      from_type: 'character',
+      from_id: 'a',
+      to_type: 'scene',
+      to_id: 's3',
+      connection_type: 'character_to_scene',
+      label: 'hides here',
+      target_handle: 'right-target',
+    },
+  ]);
 });
 
 describe('toPositionInputs', () => {

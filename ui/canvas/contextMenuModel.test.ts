@@ -85,6 +85,20 @@ describe('menu helpers', () => {
     ]);
   });
 
+  // A merge joins the text of two scenes: one from the next chapter would carry
+  // its words into this one.
+  it('looks for the next scene in the same chapter only', () => {
+    const d = data();
+    d.scenes.push(
+      scene('s3', 'c2', 'b1', 3, { title: 'Elsewhere' }),
+      scene('s0', 'c2', 'b1', 0, { title: 'Earlier elsewhere' }),
+    );
+    expect(nextSceneInChapter(d, 's1')?.id).toBe('s2');
+    expect(nextSceneInChapter(d, 's2')).toBeNull();
+    expect(nextSceneInChapter(d, 's0')?.id).toBe('s3');
+    expect(nextSceneInChapter(d, 'missing')).toBeNull();
+  });
+
   it('keeps a menu 8 px inside the window', () => {
     expect(
       clampMenu({ x: 990, y: 790 }, { width: 180, height: 200 }, { width: 1000, height: 800 }),

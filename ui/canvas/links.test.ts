@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import {
+  connectionsToInputs,
   connectionTypeFor,
   edgesToConnectionInputs,
   handleIdsForDirection,
@@ -71,5 +72,89 @@ describe('links', () => {
     ]);
     expect(hasLink(edges, 'character:c', 'scene:b', undefined, undefined)).toBe(true);
     expect(hasLink(edges, 'scene:b', 'scene:a', null, null)).toBe(false);
+  });
+
+  test('a link keeps its label and both handles, and differs from another by either handle', () => {
+    const edges = [
+      {
+        id: '1',
+        source: 'scene:a',
+        target: 'scene:b',
+        sourceHandle: 'bottom',
+        targetHandle: 'top',
+        data: { connectionType: 'scene_to_scene', label: 'the night after' },
+      },
+      { id: '2', source: 'scene:a', target: 'scene:b', sourceHandle: 'bottom', data: {} },
+      {
+        id: '3',
+        source: 'scene:a',
+        target: 'scene:b',
+        sourceHandle: 'bottom',
+        targetHandle: 'top',
+      },
+    ];
+    expect(edgesToConnectionInputs(edges)).toEqual([
+      {
+        from_type: 'scene',
+        from_id: 'a',
+        to_type: 'scene',
+        to_id: 'b',
+        connection_type: 'scene_to_scene',
+        label: 'the night after',
+        source_handle: 'bottom',
+        target_handle: 'top',
+      },
+      {
+        from_type: 'scene',
+        from_id: 'a',
+        to_type: 'scene',
+        to_id: 'b',
+        connection_type: 'scene_to_scene',
+        source_handle: 'bottom',
+      },
+    ]);
+  });
+
+  // Saves that add a link send every stored connection again: whatever is not
+  // carried over here is gone from the file after the save.
+  test('stored connections go back as they were stored', () => {
+    type Stored = Parameters<typeof connectionsToInputs>[0][number];
+    const stored: Stored = {
+      from_type: 'character',
+      from_id: 'c',
+      to_type: 'scene',
+      to_id: 's',
+      connection_type: 'character_to_scene',
+      label: 'her brother',
+      source_handle: 'left-source',
+      target_handle: 'right-target',
+    };
+    const cases: [Partial<Stored>, Record<string, unknown>][] = [
+      [{}, { ...stored }],
+      [
+        { label: null, source_handle: null, target_handle: null },
+        {
+          from_type: 'character',
+          from_id: 'c',
+          to_type: 'scene',
+          to_id: 's',
+          connection_type: 'character_to_scene',
+        },
+      ],
+      [
+        { label: '', source_handle: '', target_handle: 'top' },
+        {
+          from_type: 'character',
+          from_id: 'c',
+          to_type: 'scene',
+          to_id: 's',
+          connection_type: 'character_to_scene',
+          target_handle: 'top',
+        },
+      ],
+      [{ connection_type: '' }, { ...stored, connection_type: 'scene_to_scene' }],
+    ];
+    for (const [change, expected] of cases)
+      expect(connectionsToInputs([{ ...stored, ...change }])).toEqual([expected]);
   });
 });

@@ -40,4 +40,14 @@ describe('perspectiveSuggestion', () => {
     expect(perspectiveSuggestion(d, 's1', 's2')).toBeNull();
     expect(perspectiveSuggestion(d, 's1', 'missing')).toBeNull();
   });
+
+  it('still offers one when the target has perspectives only in other books', () => {
+    const d = data();
+    d.books.push(book('b3', 2, 'Third'));
+    d.perspectives = [
+      { id: 'p', scene_id: 's2', book_id: 'b3' } as ScenePerspective,
+      { id: 'q', scene_id: 's3', book_id: 'b1' } as ScenePerspective,
+    ];
+    expect(perspectiveSuggestion(d, 's1', 's2')).toMatchObject({ sceneId: 's2', bookId: 'b1' });
+  });
 });

@@ -29,6 +29,14 @@ const cases: [string, string | null, string[]][] = [
   ],
   ['a blank line inside an element', '<p>a\n\nb</p>', ['<p>a\n\nb</p>']],
   ['text between two blocks', '<p>a</p>text<p>b</p>', ['<p>a</p>text<p>b</p>']],
+  // A piece the native side drops must be dropped here too, or every later index
+  // names the wrong boundary there.
+  ['a piece of a next-line character only', 'A\n\n\u0085\n\nB', ['A', 'B']],
+  [
+    'a stray closing tag leaves the later blocks apart',
+    '</div><p>a</p><p>b</p>',
+    ['</div>', '<p>a</p>', '<p>b</p>'],
+  ],
   [
     'an unclosed element runs to the end',
     '<p>a</p><div><p>b</p><p>c</p>',

@@ -100,6 +100,44 @@ describe('the page order of a book', () => {
     expect(pages.at(-1)).toMatchObject({ matterText: 'Thanks', chapterTitle: 'Acknowledgments' });
     expect(pages.find((p) => p.type === 'toc')?.outputFlag).toBe('print-only');
   });
+
+  test("front matter pages carry the author's name, the epigraph's source and the texts trimmed", async () => {
+    const layout = {
+      ...defaultLayout(),
+      authorName: 'Mara Lind',
+      // The copyright page goes wherever it falls: after the dedication it shows the blank.
+      frontMatterOrder: ['half-title', 'title-page', 'dedication', 'copyright', 'epigraph', 'toc'],
+      showDedicationPage: true,
+      dedicationText: '  For Anna\n',
+      showEpigraphPage: true,
+      epigraphText: '\nAll that is gold does not glitter. ',
+      epigraphAttribution: 'J. R. R. Tolkien',
+      showCopyrightPage: true,
+      copyrightText: ' © 2026 Mara Lind\n',
+    };
+    const { pages } = await run(book([{ title: 'One', scenes: ['<p>x</p>'] }]), layout);
+    const front = pages.slice(0, 11);
+    expect(summary(front)).toEqual([
+      '1:half-title',
+      '2:blank',
+      '3:title-page',
+      '4:blank',
+      '5:dedication',
+      '6:blank',
+      '7:copyright',
+      '8:blank',
+      '9:epigraph',
+      '10:blank',
+      '11:toc',
+    ]);
+    expect(front[2]).toMatchObject({ bookTitle: 'Book', authorName: 'Mara Lind' });
+    expect(front[4].matterText).toBe('For Anna');
+    expect(front[6].matterText).toBe('© 2026 Mara Lind');
+    expect(front[8]).toMatchObject({
+      matterText: 'All that is gold does not glitter.',
+      authorName: 'J. R. R. Tolkien',
+    });
+  });
 });
 
 test.each([

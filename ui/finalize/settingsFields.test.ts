@@ -38,6 +38,24 @@ describe('settings panel arithmetic', () => {
     });
   });
 
+  test("a changed override flag keeps the chapter's other flags and the other chapters", () => {
+    const overrides = {
+      c1: { hidePageNumbers: true, excludeFromTOC: true },
+      c2: { hideChapterHeading: true },
+    };
+    const before = structuredClone(overrides);
+    expect(withOverrideFlag(overrides, 'c1', 'hideRunningHeaders', true)).toEqual({
+      c1: { hidePageNumbers: true, excludeFromTOC: true, hideRunningHeaders: true },
+      c2: { hideChapterHeading: true },
+    });
+    expect(withOverrideFlag(overrides, 'c1', 'hidePageNumbers', false)).toEqual({
+      c1: { hidePageNumbers: false, excludeFromTOC: true },
+      c2: { hideChapterHeading: true },
+    });
+    // The panel's document is the host's state: a change is a copy.
+    expect(overrides).toEqual(before);
+  });
+
   test('moving matter pages', () => {
     expect(moveMatterItem(['a', 'b', 'c'], 0, 2)).toEqual(['b', 'c', 'a']);
     expect(moveMatterItem(['a', 'b', 'c'], 2, 0)).toEqual(['c', 'a', 'b']);

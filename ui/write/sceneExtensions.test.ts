@@ -53,6 +53,11 @@ describe('scene HTML read back and written', () => {
       '<p>a<sup data-footnote-id="fn-1-abc">ignored</sup></p>',
       '<p>a<sup data-footnote-id="fn-1-abc" data-footnote-text="" class="footnote-marker"></sup></p>',
     ],
+    [
+      'a footnote with its text',
+      '<p>a<sup data-footnote-id="fn-1-abc" data-footnote-text="Said &quot;so&quot; &amp; more">1</sup>b</p>',
+      '<p>a<sup data-footnote-id="fn-1-abc" data-footnote-text="Said &quot;so&quot; &amp; more" class="footnote-marker"></sup>b</p>',
+    ],
     ['a plain sup is text', '<p>a<sup>2</sup></p>', '<p>a2</p>'],
     [
       'a list start',
