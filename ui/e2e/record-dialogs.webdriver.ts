@@ -70,6 +70,49 @@ describe.each([
   );
 
   test(
+    "Tab goes round the scene editor's own fields: past the last one the keys still stay in the dialog, and a Backspace deletes no card",
+    async () => {
+      const w = await openFocused(win, oneCpu);
+      const project = seedHarbour(win, `Shingle ${oneCpu}`, '<p>Noon came.</p>');
+      const [, noon] = project.sceneIds;
+      await w.show(`/projects/${project.id}`);
+      const card = await placed(w, `[data-testid="scene-card-${noon}"] .scene-card__header`);
+      w.xdo(...at(card.centre), 'click', '1');
+      await expect
+        .poll(
+          () =>
+            w.run<number>('return document.querySelectorAll(".scene-card.is-selected").length;'),
+          { timeout: 40_000 },
+        )
+        .toBe(1);
+      await clickXPath(w, `//button[@aria-label='Story Tree']`);
+      const row = `.vc-tree-scene[data-node-key="scene:${noon}"]`;
+      w.xdo(...at((await placed(w, `${row} .vc-tree-title`)).centre), 'sleep', '0.3');
+      const pencil = await placed(w, `${row} .vc-tree-pencil`);
+      w.xdo(...at(pencil.centre), 'click', '1');
+      const title = await placed(w, '#scene-title');
+      w.xdo(...at(title.centre), 'click', '1');
+      // More Tabs than the dialog has fields, then Shift+Tabs as many: both ways round.
+      const stops = await w.run<number>(
+        `return document.querySelectorAll('form[role="dialog"] :is(a[href], button, input, select, textarea, [contenteditable="true"])').length;`,
+      );
+      const tabs = Array.from({ length: stops + 3 }, () => 'Tab');
+      w.xdo('key', '--delay', '40', ...tabs, 'BackSpace');
+      w.xdo('key', '--delay', '40', ...tabs.map(() => 'shift+Tab'), 'BackSpace');
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      expect(
+        await w.run<boolean>('return !!document.activeElement?.closest(".vc-modal-backdrop");'),
+      ).toBe(true);
+      await clickXPath(w, `//form[@role='dialog']//button[normalize-space()='Cancel']`);
+      // Long enough for a delete taken by the board to have reached the store.
+      await new Promise((resolve) => setTimeout(resolve, 3000));
+      expect(storedSceneCount(win, project.id)).toBe('2');
+      await w.quit();
+    },
+    longer,
+  );
+
+  test(
     "the Split Scene dialog opened from the card's menu: a Backspace in it leaves the scene, which Cancel leaves whole",
     async () => {
       const w = await openFocused(win, oneCpu);
