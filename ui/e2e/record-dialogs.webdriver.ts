@@ -6,7 +6,7 @@
 // the program on one CPU.
 import { describe, expect, test } from 'vitest';
 import { sqlText } from './seed';
-import { setupWindow } from './windowHarness';
+import { setupWindow, type OpenWindow } from './windowHarness';
 import {
   clickXPath,
   openFocused,
@@ -20,6 +20,32 @@ const win = setupWindow();
 const value = (sql: string) => win.sql(sql).trim();
 const longer = 180_000;
 
+/**
+ * Selects the scene's card on the board, then clicks the pencil of its row in the
+ * story tree (shown while the pointer is over the row), with `then` typed at once.
+ */
+async function openSceneEditorOverCard(
+  w: OpenWindow,
+  projectId: string,
+  sceneId: string,
+  ...then: string[]
+): Promise<void> {
+  await w.show(`/projects/${projectId}`);
+  const card = await placed(w, `[data-testid="scene-card-${sceneId}"] .scene-card__header`);
+  w.xdo(...at(card.centre), 'click', '1');
+  await expect
+    .poll(
+      () => w.run<number>('return document.querySelectorAll(".scene-card.is-selected").length;'),
+      { timeout: 40_000 },
+    )
+    .toBe(1);
+  await clickXPath(w, `//button[@aria-label='Story Tree']`);
+  const row = `.vc-tree-scene[data-node-key="scene:${sceneId}"]`;
+  w.xdo(...at((await placed(w, `${row} .vc-tree-title`)).centre), 'sleep', '0.3');
+  const pencil = await placed(w, `${row} .vc-tree-pencil`);
+  w.xdo(...at(pencil.centre), 'click', '1', ...then);
+}
+
 describe.each([
   ['on the whole machine', false],
   ['on one CPU', true],
@@ -30,24 +56,8 @@ describe.each([
       const w = await openFocused(win, oneCpu);
       const project = seedHarbour(win, `Breakwater ${oneCpu}`, '<p>Noon came.</p>');
       const [, noon] = project.sceneIds;
-      await w.show(`/projects/${project.id}`);
-      const card = await placed(w, `[data-testid="scene-card-${noon}"] .scene-card__header`);
-      w.xdo(...at(card.centre), 'click', '1');
-      await expect
-        .poll(
-          () =>
-            w.run<number>('return document.querySelectorAll(".scene-card.is-selected").length;'),
-          { timeout: 40_000 },
-        )
-        .toBe(1);
-
-      // The pencil of the scene's row shows while the pointer is over the row;
-      // the Backspace comes at once, while the dialog reads the scene.
-      await clickXPath(w, `//button[@aria-label='Story Tree']`);
-      const row = `.vc-tree-scene[data-node-key="scene:${noon}"]`;
-      w.xdo(...at((await placed(w, `${row} .vc-tree-title`)).centre), 'sleep', '0.3');
-      const pencil = await placed(w, `${row} .vc-tree-pencil`);
-      w.xdo(...at(pencil.centre), 'click', '1', 'key', 'BackSpace');
+      // The Backspace comes at once, while the dialog reads the scene.
+      await openSceneEditorOverCard(w, project.id, noon, 'key', 'BackSpace');
 
       // In the title, then on the dialog's heading (no field has the keys then).
       const title = await placed(w, '#scene-title');
@@ -75,21 +85,7 @@ describe.each([
       const w = await openFocused(win, oneCpu);
       const project = seedHarbour(win, `Shingle ${oneCpu}`, '<p>Noon came.</p>');
       const [, noon] = project.sceneIds;
-      await w.show(`/projects/${project.id}`);
-      const card = await placed(w, `[data-testid="scene-card-${noon}"] .scene-card__header`);
-      w.xdo(...at(card.centre), 'click', '1');
-      await expect
-        .poll(
-          () =>
-            w.run<number>('return document.querySelectorAll(".scene-card.is-selected").length;'),
-          { timeout: 40_000 },
-        )
-        .toBe(1);
-      await clickXPath(w, `//button[@aria-label='Story Tree']`);
-      const row = `.vc-tree-scene[data-node-key="scene:${noon}"]`;
-      w.xdo(...at((await placed(w, `${row} .vc-tree-title`)).centre), 'sleep', '0.3');
-      const pencil = await placed(w, `${row} .vc-tree-pencil`);
-      w.xdo(...at(pencil.centre), 'click', '1');
+      await openSceneEditorOverCard(w, project.id, noon);
       const title = await placed(w, '#scene-title');
       w.xdo(...at(title.centre), 'click', '1');
       // More Tabs than the dialog has fields, then Shift+Tabs as many: both ways round.
