@@ -2,7 +2,7 @@
 // character as the author sees it, in capitals. One UTF-16 unit of a name that
 // begins with an emoji or a letter beyond the basic plane is half a character,
 // which draws as a replacement box.
-import { graphemeSegmenter } from '../shell/graphemes';
+import { graphemes } from '../shell/graphemes';
 
 /** The first whole character of the text (an emoji with its joiners, a letter with its accents); "" when empty. */
 export function firstCharacter(text: string): string {
@@ -14,12 +14,8 @@ export function firstCharacter(text: string): string {
     (text.length === 1 || (second < 0x80 && text.slice(0, 2) !== '\r\n'))
   )
     return text[0];
-  const segments = graphemeSegmenter();
-  if (segments) {
-    for (const { segment } of segments.segment(text)) return segment;
-    return '';
-  }
-  return Array.from(text)[0] ?? '';
+  for (const { segment } of graphemes(text)) return segment;
+  return '';
 }
 
 /** The name's first character in capitals; "" for an empty name. */

@@ -2,7 +2,7 @@
 // breaks. Text of a script written without spaces (Chinese, Japanese, Thai) is one
 // word a paragraph long to a cut at spaces; a Latin word only needs it when it
 // cannot fit a page at all.
-import { graphemeSegmenter } from '../shell/graphemes';
+import { graphemes } from '../shell/graphemes';
 import type { Measurer } from './measurer';
 import { lastFitting, wordEnds, type WordEnd } from './wordSearch';
 
@@ -30,18 +30,9 @@ export function wordLetters(word: WordEnd): Letter[] {
   const { node, end } = word;
   const start = wordStart(word);
   const text = node.data.slice(start, end);
-  const segmenter = graphemeSegmenter();
   const letters: Letter[] = [];
-  if (segmenter) {
-    for (const { index, segment } of segmenter.segment(text)) {
-      letters.push({ node, start: start + index, end: start + index + segment.length });
-    }
-  } else {
-    let at = start;
-    for (const point of text) {
-      letters.push({ node, start: at, end: at + point.length });
-      at += point.length;
-    }
+  for (const { index, segment } of graphemes(text)) {
+    letters.push({ node, start: start + index, end: start + index + segment.length });
   }
   return letters;
 }

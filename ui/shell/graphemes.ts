@@ -4,7 +4,7 @@
 // would pay as its code loads. Null where the engine has none.
 let made: Intl.Segmenter | null | undefined;
 
-export function graphemeSegmenter(): Intl.Segmenter | null {
+function graphemeSegmenter(): Intl.Segmenter | null {
   made ??=
     typeof Intl !== 'undefined' && 'Segmenter' in Intl
       ? new Intl.Segmenter(undefined, { granularity: 'grapheme' })
@@ -12,9 +12,21 @@ export function graphemeSegmenter(): Intl.Segmenter | null {
   return made;
 }
 
-/** How many characters the author sees in `text` (code points where the engine can't tell). */
+/** The characters the author sees in `text`, each with its place (code points where the engine can't tell). */
+export function* graphemes(text: string): Generator<{ index: number; segment: string }> {
+  const segmenter = graphemeSegmenter();
+  if (segmenter) {
+    yield* segmenter.segment(text);
+    return;
+  }
+  let index = 0;
+  for (const segment of text) {
+    yield { index, segment };
+    index += segment.length;
+  }
+}
+
+/** How many characters the author sees in `text`. */
 export function graphemeCount(text: string): number {
-  const graphemes = graphemeSegmenter();
-  if (!graphemes) return Array.from(text).length;
-  return Array.from(graphemes.segment(text)).length;
+  return Array.from(graphemes(text)).length;
 }

@@ -3,23 +3,17 @@
 // half an emoji draws as a replacement box, half a flag as a boxed letter, and a
 // letter cut from its accent or a family cut from its joined members is another
 // character.
-import { graphemeSegmenter } from './graphemes';
+import { graphemes } from './graphemes';
 
 /** The text's first `length` units, less the character the cut would divide. */
 export function textStart(text: string, length: number): string {
   if (text.length <= length) return text;
-  const graphemes = graphemeSegmenter();
-  if (graphemes) {
-    // Whether a boundary stands at a place depends on the characters just after
-    // it, so a little more than the cut is read, never the whole text.
-    let end = 0;
-    for (const { index, segment } of graphemes.segment(text.slice(0, length + 2))) {
-      if (index + segment.length > length) break;
-      end = index + segment.length;
-    }
-    return text.slice(0, end);
+  // Whether a boundary stands at a place depends on the characters just after it,
+  // so a little more than the cut is read, never the whole text.
+  let end = 0;
+  for (const { index, segment } of graphemes(text.slice(0, length + 2))) {
+    if (index + segment.length > length) break;
+    end = index + segment.length;
   }
-  const cut = text.slice(0, length);
-  const last = cut.charCodeAt(cut.length - 1);
-  return last >= 0xd800 && last <= 0xdbff ? cut.slice(0, -1) : cut;
+  return text.slice(0, end);
 }
