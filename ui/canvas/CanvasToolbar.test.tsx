@@ -44,8 +44,10 @@ function setup(overrides: Partial<CanvasToolbarProps> = {}) {
     onDisplaySettingsChange: vi.fn(),
     ...overrides,
   };
-  render(<CanvasToolbar {...props} />);
-  return props;
+  const { rerender } = render(<CanvasToolbar {...props} />);
+  const request = (requestPanel: CanvasToolbarProps['requestPanel']) =>
+    rerender(<CanvasToolbar {...props} requestPanel={requestPanel} />);
+  return { ...props, request };
 }
 
 describe('CanvasToolbar', () => {
@@ -92,5 +94,20 @@ describe('CanvasToolbar', () => {
     setup({ requestPanel: 'templates', onRequestPanelHandled });
     expect(screen.getByText('TEMPLATES')).toBeTruthy();
     expect(onRequestPanelHandled).toHaveBeenCalled();
+  });
+
+  it('keeps the open panel when another is requested while the author types in it, and opens the requested one otherwise', () => {
+    const { request } = setup();
+    fireEvent.click(screen.getByRole('button', { name: 'Create' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Scene' }));
+    const name = screen.getByPlaceholderText('Name...');
+    name.focus();
+    request('tree');
+    expect(screen.getByText('New scene')).toBeTruthy();
+    expect(document.activeElement).toBe(name);
+    request(null);
+    name.blur();
+    request('tree');
+    expect(screen.getByText('STORY TREE')).toBeTruthy();
   });
 });
