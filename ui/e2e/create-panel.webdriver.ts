@@ -1,11 +1,13 @@
-// The toolbar's Create panel names one scene after another: Enter makes the
-// scene and empties the field for the next name. The keys of that next name
-// stay in the field, also while the page is still making the first scene; none
-// reaches the board behind, where a Backspace deletes the card selected. Runs
-// on the whole machine and with the program on one CPU.
+// New scenes named in the side panels with the real keyboard, while the card of
+// another scene is selected on the board, where a Backspace deletes it. The
+// Create panel names one scene after another: Enter makes the scene and
+// empties the field for the next name, whose keys stay in the field, also
+// while the page is still making the first scene. The story tree's field
+// closes with its Enter, and the keys typed right after it stay in the tree.
+// Runs on the whole machine and with the program on one CPU.
 import { describe, expect, test } from 'vitest';
 import { sqlText } from './seed';
-import { setupWindow } from './windowHarness';
+import { setupWindow, type OpenWindow } from './windowHarness';
 import { clickXPath, openFocused, placed, seedHarbour, pointerTo as at } from './windowPage';
 
 const win = setupWindow();
@@ -19,15 +21,51 @@ const sceneTitles = (projectId: string) =>
     .trim()
     .split('\n');
 
+interface Case {
+  name: string;
+  /** Opens the panel's field for a new scene of the chapter Harbour. */
+  open: (w: OpenWindow, chapterId: string) => Promise<void>;
+  /** Typed after "Tide" and its Enter. */
+  then: { type?: string; keys: string[] };
+  stored: string[];
+}
+
+const cases: Case[] = [
+  {
+    name: 'the Create panel, two names in a row',
+    open: async (w) => {
+      await clickXPath(w, `//button[@aria-label='Create']`);
+      await clickXPath(
+        w,
+        `//button[contains(@class,'vc-create-entry')][normalize-space()='Scene']`,
+      );
+    },
+    // The second name with a slip mended by a Backspace.
+    then: { type: 'Reed bedx', keys: ['BackSpace', 'Return'] },
+    stored: ['Dawn', 'Noon', 'Reed bed', 'Tide'],
+  },
+  {
+    name: "the story tree's field, a Backspace after its Enter",
+    open: async (w, chapterId) => {
+      await clickXPath(w, `//button[@aria-label='Story Tree']`);
+      const row = `[data-node-key="chapter:${chapterId}"]`;
+      w.xdo(...at((await placed(w, `${row} .vc-tree-title`)).centre), 'sleep', '0.3');
+      await clickXPath(w, `//*[@data-node-key='chapter:${chapterId}']//button[@title='Add scene']`);
+    },
+    then: { keys: ['BackSpace', 'BackSpace'] },
+    stored: ['Dawn', 'Noon', 'Tide'],
+  },
+];
+
 describe.each([
   ['on the whole machine', false],
   ['on one CPU', true],
 ])('%s', (_, oneCpu) => {
-  test(
-    'two scenes named in a row in the Create panel, with the card of another selected: both are made, and the selected one stays',
-    async () => {
+  test.each(cases)(
+    '$name: the scenes named are made, and the selected card stays',
+    async (c) => {
       const w = await openFocused(win, oneCpu);
-      const project = seedHarbour(win, `Estuary ${oneCpu}`, '<p>Noon came.</p>');
+      const project = seedHarbour(win, `Estuary ${c.name} ${oneCpu}`, '<p>Noon came.</p>');
       const [, noon] = project.sceneIds;
       await w.show(`/projects/${project.id}`);
       const card = await placed(w, `[data-testid="scene-card-${noon}"] .scene-card__header`);
@@ -39,23 +77,20 @@ describe.each([
           { timeout: 40_000 },
         )
         .toBe(1);
-      await clickXPath(w, `//button[@aria-label='Create']`);
-      await clickXPath(
-        w,
-        `//button[contains(@class,'vc-create-entry')][normalize-space()='Scene']`,
-      );
-      await placed(w, '.vc-create-panel input');
-      // The second name comes at once, with a slip mended by a Backspace.
+      await c.open(w, project.books[0].chapters[0].id);
+      await expect
+        .poll(() => w.run<boolean>('return document.activeElement?.tagName === "INPUT";'), {
+          timeout: 40_000,
+        })
+        .toBe(true);
       w.xdo('type', '--delay', '30', 'Tide');
       w.xdo('key', 'Return');
-      w.xdo('type', '--delay', '30', 'Reed bedx');
-      w.xdo('key', '--delay', '30', 'BackSpace', 'Return');
-      await expect
-        .poll(() => sceneTitles(project.id), { timeout: 40_000 })
-        .toEqual(['Dawn', 'Noon', 'Reed bed', 'Tide']);
+      if (c.then.type) w.xdo('type', '--delay', '30', c.then.type);
+      w.xdo('key', '--delay', '30', ...c.then.keys);
+      await expect.poll(() => sceneTitles(project.id), { timeout: 40_000 }).toEqual(c.stored);
       // Long enough for a delete taken by the board to have reached the store.
       await new Promise((resolve) => setTimeout(resolve, 3000));
-      expect(sceneTitles(project.id)).toEqual(['Dawn', 'Noon', 'Reed bed', 'Tide']);
+      expect(sceneTitles(project.id)).toEqual(c.stored);
       await w.quit();
     },
     longer,
