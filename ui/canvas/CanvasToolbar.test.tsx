@@ -110,4 +110,18 @@ describe('CanvasToolbar', () => {
     request('tree');
     expect(screen.getByText('STORY TREE')).toBeTruthy();
   });
+
+  it("the Create panel's Add gives the keyboard back to the emptied name field", () => {
+    const props = setup();
+    fireEvent.click(screen.getByRole('button', { name: 'Create' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Scene' }));
+    const name = screen.getByPlaceholderText('Name...') as HTMLInputElement;
+    fireEvent.change(name, { target: { value: 'Tide' } });
+    const add = screen.getByRole('button', { name: 'Add' });
+    add.focus();
+    fireEvent.click(add);
+    expect(props.onCreateEntity).toHaveBeenCalledWith('scenes', 'Tide', 'c1');
+    expect(name.value).toBe('');
+    expect(document.activeElement).toBe(name);
+  });
 });

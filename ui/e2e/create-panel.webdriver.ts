@@ -1,8 +1,8 @@
 // New scenes named in the side panels with the real keyboard, while the card of
 // another scene is selected on the board, where a Backspace deletes it. The
-// Create panel names one scene after another: Enter makes the scene and
-// empties the field for the next name, whose keys stay in the field, also
-// while the page is still making the first scene. The story tree's field
+// Create panel names one scene after another: Enter (or its Add button) makes
+// the scene and empties the field for the next name, whose keys stay in the
+// field, also while the page is still making the first scene. The story tree's field
 // closes with its Enter, and the keys typed right after it stay in the tree.
 // Runs on the whole machine and with the program on one CPU.
 import { describe, expect, test } from 'vitest';
@@ -25,22 +25,33 @@ interface Case {
   name: string;
   /** Opens the panel's field for a new scene of the chapter Harbour. */
   open: (w: OpenWindow, chapterId: string) => Promise<void>;
-  /** Typed after "Tide" and its Enter. */
+  /** Ends the name "Tide": its Enter, or a click. */
+  add?: (w: OpenWindow) => Promise<void>;
+  /** Typed after it. */
   then: { type?: string; keys: string[] };
   stored: string[];
+}
+
+async function openCreatePanel(w: OpenWindow) {
+  await clickXPath(w, `//button[@aria-label='Create']`);
+  await clickXPath(w, `//button[contains(@class,'vc-create-entry')][normalize-space()='Scene']`);
 }
 
 const cases: Case[] = [
   {
     name: 'the Create panel, two names in a row',
-    open: async (w) => {
-      await clickXPath(w, `//button[@aria-label='Create']`);
-      await clickXPath(
-        w,
-        `//button[contains(@class,'vc-create-entry')][normalize-space()='Scene']`,
-      );
-    },
+    open: openCreatePanel,
     // The second name with a slip mended by a Backspace.
+    then: { type: 'Reed bedx', keys: ['BackSpace', 'Return'] },
+    stored: ['Dawn', 'Noon', 'Reed bed', 'Tide'],
+  },
+  {
+    name: 'the Create panel, the first name added with its button',
+    open: openCreatePanel,
+    add: async (w) => {
+      const add = await placed(w, '.vc-create-add');
+      w.xdo(...at(add.centre), 'click', '1');
+    },
     then: { type: 'Reed bedx', keys: ['BackSpace', 'Return'] },
     stored: ['Dawn', 'Noon', 'Reed bed', 'Tide'],
   },
@@ -84,7 +95,8 @@ describe.each([
         })
         .toBe(true);
       w.xdo('type', '--delay', '30', 'Tide');
-      w.xdo('key', 'Return');
+      if (c.add) await c.add(w);
+      else w.xdo('key', 'Return');
       if (c.then.type) w.xdo('type', '--delay', '30', c.then.type);
       w.xdo('key', '--delay', '30', ...c.then.keys);
       await expect.poll(() => sceneTitles(project.id), { timeout: 40_000 }).toEqual(c.stored);
