@@ -44,8 +44,10 @@ function setup(overrides: Partial<CanvasToolbarProps> = {}) {
     onDisplaySettingsChange: vi.fn(),
     ...overrides,
   };
-  render(<CanvasToolbar {...props} />);
-  return props;
+  const { rerender } = render(<CanvasToolbar {...props} />);
+  const request = (requestPanel: CanvasToolbarProps['requestPanel']) =>
+    rerender(<CanvasToolbar {...props} requestPanel={requestPanel} />);
+  return { ...props, request };
 }
 
 describe('CanvasToolbar', () => {
@@ -92,5 +94,34 @@ describe('CanvasToolbar', () => {
     setup({ requestPanel: 'templates', onRequestPanelHandled });
     expect(screen.getByText('TEMPLATES')).toBeTruthy();
     expect(onRequestPanelHandled).toHaveBeenCalled();
+  });
+
+  it('keeps the open panel when another is requested while the author types in it, and opens the requested one otherwise', () => {
+    const { request } = setup();
+    fireEvent.click(screen.getByRole('button', { name: 'Create' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Scene' }));
+    const name = screen.getByPlaceholderText('Name...');
+    name.focus();
+    request('tree');
+    expect(screen.getByText('New scene')).toBeTruthy();
+    expect(document.activeElement).toBe(name);
+    request(null);
+    name.blur();
+    request('tree');
+    expect(screen.getByText('STORY TREE')).toBeTruthy();
+  });
+
+  it("the Create panel's Add gives the keyboard back to the emptied name field", () => {
+    const props = setup();
+    fireEvent.click(screen.getByRole('button', { name: 'Create' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Scene' }));
+    const name = screen.getByPlaceholderText('Name...') as HTMLInputElement;
+    fireEvent.change(name, { target: { value: 'Tide' } });
+    const add = screen.getByRole('button', { name: 'Add' });
+    add.focus();
+    fireEvent.click(add);
+    expect(props.onCreateEntity).toHaveBeenCalledWith('scenes', 'Tide', 'c1');
+    expect(name.value).toBe('');
+    expect(document.activeElement).toBe(name);
   });
 });

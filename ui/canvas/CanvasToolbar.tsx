@@ -13,6 +13,7 @@ import { TemplatesPanel } from '../templates/TemplatesPanel';
 import type { StoryTemplate } from '../templates/storyTemplates';
 import { CreatePanel } from './CreatePanel';
 import { SearchPanel } from './SearchPanel';
+import { isTextTarget } from './undoStack';
 import {
   CLOSED,
   CREATE_DRAG_TYPE,
@@ -187,7 +188,12 @@ export function CanvasToolbar(props: CanvasToolbarProps) {
 
   useEffect(() => {
     if (!requestPanel) return;
-    if (state.panel !== requestPanel) dispatch({ type: 'panel', id: requestPanel });
+    // A panel whose field has the keyboard stays: the author is typing in it (the
+    // Create panel's next name), and with the field gone the keys would reach the
+    // board, where a Backspace deletes the selected card.
+    const active = document.activeElement;
+    const typing = !!active && !!panelBox.current?.contains(active) && isTextTarget(active);
+    if (state.panel !== requestPanel && !typing) dispatch({ type: 'panel', id: requestPanel });
     onRequestPanelHandled?.();
     // Only a new request opens the panel again.
     // eslint-disable-next-line react-hooks/exhaustive-deps

@@ -60,6 +60,9 @@ function InlineCreate({
     if (!trimmed) return;
     onAdd(trimmed);
     setName('');
+    // Also after a click on "Add" (disabled now, so the keyboard would fall to
+    // the board): the next name is typed into the field.
+    input.current?.focus();
   };
   return (
     <>

@@ -38,6 +38,13 @@ function setup(overrides: Partial<StoryTreeProps> = {}) {
   return { props, view };
 }
 
+// Where the field had the keyboard, the tree keeps it once the field is gone;
+// the board takes no key from inside an element marked "nokey".
+function keysStayInTheTree() {
+  expect(document.activeElement).toBe(screen.getByTestId('story-tree'));
+  expect(document.activeElement?.closest('.nokey')).not.toBeNull();
+}
+
 const row = (key: string) => document.querySelector(`[data-node-key="${key}"]`) as HTMLElement;
 
 function fakeTransfer() {
@@ -118,6 +125,7 @@ describe('story tree', () => {
     const parent = rowKey ? rowKey.slice(rowKey.indexOf(':') + 1) : undefined;
     expect(props.onCreateEntity).toHaveBeenCalledWith(kind, 'Fresh', parent);
     expect(screen.queryByPlaceholderText(placeholder)).toBeNull();
+    keysStayInTheTree();
   });
 
   it('the Add button creates with the typed title as Enter does', () => {
@@ -138,6 +146,7 @@ describe('story tree', () => {
     expect(screen.queryByPlaceholderText('New book...')).toBeNull();
     fireEvent.keyDown(screen.getByPlaceholderText('New scene...'), { key: 'Escape' });
     expect(screen.queryByPlaceholderText('New scene...')).toBeNull();
+    keysStayInTheTree();
   });
 
   it('opens the editors and the write workspace', () => {

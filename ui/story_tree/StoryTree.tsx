@@ -1,6 +1,12 @@
 // The "Story Tree" panel: the project's books, chapters and scenes as a tree.
 // It keeps view state only; every change goes to the host through a callback.
-import { useMemo, useState, type DragEvent, type MouseEvent as ReactMouseEvent } from 'react';
+import {
+  useMemo,
+  useRef,
+  useState,
+  type DragEvent,
+  type MouseEvent as ReactMouseEvent,
+} from 'react';
 import { AppImage } from '../shell/AppImage';
 import { InlineCreateInput } from './InlineCreateInput';
 import { TreeGroup } from './TreeGroup';
@@ -93,9 +99,19 @@ export function StoryTree(props: StoryTreeProps) {
   const toggleInput = (which: CreateInputKey) =>
     setOpenCreateInput((open) => toggleCreateInput(open, which));
 
+  // The field naming a new record goes with its Enter or Escape; the tree keeps
+  // the keyboard, so the keys typed right after (the page may be behind) never
+  // reach the board, where a Backspace deletes the selected card.
+  const root = useRef<HTMLDivElement>(null);
+  const closeCreateInput = () => {
+    const tree = root.current;
+    if (tree?.contains(document.activeElement)) tree.focus({ preventScroll: true });
+    setOpenCreateInput(null);
+  };
+
   const create = (kind: CreateKind, parentId?: string) => (title: string) => {
     props.onCreateEntity(kind, title, parentId);
-    setOpenCreateInput(null);
+    closeCreateInput();
   };
 
   const rowHandlers = (type: TreeNodeType, id: string) => {
@@ -214,7 +230,7 @@ export function StoryTree(props: StoryTreeProps) {
         onAddChild={() => toggleInput(inputKey)}
         creating={openCreateInput === inputKey}
         onCreate={create('scenes', chapter.id)}
-        onCancelCreate={() => setOpenCreateInput(null)}
+        onCancelCreate={closeCreateInput}
         searchEmpty={searchEmpty}
       >
         {scenes.map((scene) => [
@@ -259,7 +275,7 @@ export function StoryTree(props: StoryTreeProps) {
         onAddChild={() => toggleInput(inputKey)}
         creating={openCreateInput === inputKey}
         onCreate={create('chapters', book.id)}
-        onCancelCreate={() => setOpenCreateInput(null)}
+        onCancelCreate={closeCreateInput}
         searchEmpty={searchEmpty}
       >
         {chapters.map((chapter) => renderChapter(book, chapter))}
@@ -268,7 +284,8 @@ export function StoryTree(props: StoryTreeProps) {
   };
 
   return (
-    <div className="vc-story-tree" data-testid="story-tree">
+    // "nokey": the board takes no key pressed in the tree.
+    <div ref={root} className="vc-story-tree nokey" data-testid="story-tree" tabIndex={-1}>
       <div className="vc-tree-header">
         <span className="vc-tree-heading">Story</span>
         <button
@@ -285,7 +302,7 @@ export function StoryTree(props: StoryTreeProps) {
         <InlineCreateInput
           placeholder="New book..."
           onSubmit={create('books')}
-          onCancel={() => setOpenCreateInput(null)}
+          onCancel={closeCreateInput}
         />
       )}
       {shownBooks.length === 0 && searchEmpty && openCreateInput !== 'book' && (
