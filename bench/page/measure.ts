@@ -125,6 +125,78 @@ export async function profiled<T>(
   return result;
 }
 
+// What kind of process a command line belongs to: the browser's own processes tell
+// theirs with --type; any other is named by its program.
+function processKind(cmdline: string): string {
+  if (cmdline.includes('--utility-sub-type=network')) return 'network';
+  const type = /--type=([a-z-]+)/.exec(cmdline)?.[1];
+  if (type) return type.replace(/-process$/, '');
+  return cmdline.split('\0')[0].split('/').pop() || '?';
+}
+
+/** Each thread's processor time so far (ms), by "pid/tid", with the kind of thread it is. */
+export type CpuReading = Map<string, { thread: string; ms: number }>;
+
+/**
+ * The processor time that each thread of this process and all it started (the
+ * browser's processes, the program) has used so far, read from /proc. Two
+ * readings apart (cpuBetween) tell what an opening cost on every thread, not only
+ * on the page's: on a machine of few processors the browser's network and request
+ * handling take their share from the page. Empty without /proc.
+ */
+export async function cpuReading(): Promise<CpuReading> {
+  const { readdirSync, readFileSync } = await import('node:fs');
+  const reading: CpuReading = new Map();
+  // /proc/<pid>/stat: the fields after the name, which may hold spaces, in brackets.
+  const statFields = (text: string) => text.slice(text.lastIndexOf(')') + 2).split(' ');
+  const children = new Map<number, number[]>();
+  let pids: string[];
+  try {
+    pids = readdirSync('/proc').filter((name) => /^\d+$/.test(name));
+  } catch {
+    return reading;
+  }
+  for (const pid of pids) {
+    try {
+      const parent = Number(statFields(readFileSync(`/proc/${pid}/stat`, 'utf8'))[1]);
+      children.set(parent, [...(children.get(parent) ?? []), Number(pid)]);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const ours = [process.pid];
+  for (let i = 0; i < ours.length; i++) ours.push(...(children.get(ours[i]) ?? []));
+  for (const pid of ours) {
+    try {
+      const kind = processKind(readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
+      for (const tid of readdirSync(`/proc/${pid}/task`)) {
+        const text = readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
+        const name = text.slice(text.indexOf('(') + 1, text.lastIndexOf(')')).replace(/\d+$/, '');
+        const fields = statFields(text);
+        // User and system time, in the kernel's ticks of 10 ms.
+        const ms = (Number(fields[11]) + Number(fields[12])) * 10;
+        reading.set(`${pid}/${tid}`, { thread: `${kind}/${name}`, ms });
+      }
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return reading;
+}
+
+/**
+ * What each kind of thread ("renderer/CrRendererMain", "network/Chrome_ChildIOT")
+ * used between two readings, in ms; a thread gone by the second reading is left out.
+ */
+export function cpuBetween(before: CpuReading, after: CpuReading): Map<string, number> {
+  const used = new Map<string, number>();
+  for (const [id, { thread, ms }] of after) {
+    const delta = ms - (before.get(id)?.ms ?? 0);
+    if (delta > 0) used.set(thread, (used.get(thread) ?? 0) + delta);
+  }
+  return used;
+}
+
 const PAGE_TYPES: Record<string, string> = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript',

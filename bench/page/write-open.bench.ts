@@ -8,6 +8,8 @@ import { afterAll, beforeAll, test } from 'vitest';
 import { setupApp } from '../../ui/e2e/harness';
 import { seedProject } from '../../ui/e2e/seed';
 import {
+  cpuBetween,
+  cpuReading,
   interleaved,
   median,
   pageFromBuild,
@@ -21,6 +23,10 @@ const ROUNDS = Number(process.env.WRITE_OPEN_BENCH_ROUNDS ?? 12);
 // Another page build (e.g. the one before a change), opened in the same rounds right
 // after this one, so the two are set against each other under the same load.
 const OTHER_PAGE = process.env.WRITE_OPEN_BENCH_OTHER_PAGE;
+// Set, each opening's processor time is told too, thread by thread, in every process
+// of the run: from the navigation until the driver sees the text (a poll after it
+// shows). The readings are taken outside that span.
+const CPU = Boolean(process.env.WRITE_OPEN_BENCH_CPU);
 const GOAL = 6;
 const LAST_WORDS = 'and the lamp went out';
 
@@ -65,6 +71,25 @@ afterAll(async () => {
   await new Promise((resolve) => floorServer?.close(resolve));
 });
 
+// Each side's openings' processor time by kind of thread, when CPU is set.
+const cpuUsed = new Map<string, Map<string, number>[]>();
+
+/** One line per side: the median total, and the median of each kind of thread using 10 ms or more. */
+function printCpu(): void {
+  for (const [side, opens] of cpuUsed) {
+    const kinds = new Set(opens.flatMap((used) => [...used.keys()]));
+    const medians = [...kinds]
+      .map((kind) => [kind, median(opens.map((used) => used.get(kind) ?? 0))] as const)
+      .filter(([, ms]) => ms >= 10)
+      .sort((a, b) => b[1] - a[1]);
+    const total = median(opens.map((used) => [...used.values()].reduce((a, b) => a + b, 0)));
+    console.log(
+      `write-open, ${side}: processor time per opening, median ${total} ms: ` +
+        medians.map(([kind, ms]) => `${kind} ${ms}`).join(', '),
+    );
+  }
+}
+
 declare global {
   interface Window {
     __shownAt?: number;
@@ -100,12 +125,18 @@ async function timeToText(
     [selector, LAST_WORDS] as const,
   );
   const open = async () => {
+    const before = CPU ? await cpuReading() : null;
     await page.goto(url, { waitUntil: 'commit' });
     const shown = await page.waitForFunction(() => window.__shownAt ?? false, undefined, {
       polling: 50,
       timeout: 60_000,
     });
-    return (await shown.jsonValue()) as number;
+    const ms = (await shown.jsonValue()) as number;
+    if (before && !record) {
+      const side = !ours ? 'floor' : pageDir ? 'other page' : 'this page';
+      cpuUsed.set(side, [...(cpuUsed.get(side) ?? []), cpuBetween(before, await cpuReading())]);
+    }
+    return ms;
   };
   const ms = record ? await traced(page, record, () => profiled(page, record, open)) : await open();
   await page.context().close();
@@ -130,6 +161,7 @@ test('opening Write on a 5,000-word scene from a cold start', async () => {
     () => timeToText(floorUrl, 'main', false),
   );
   printRatio(ratio);
+  if (CPU) printCpu();
   if (OTHER_PAGE) {
     printRatio(ratioOf('write-open, other page', GOAL, otherMs, ratio.floorMs));
     const perRound = ratio.oursMs.map((ms, i) => ms / otherMs[i]);
