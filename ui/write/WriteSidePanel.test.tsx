@@ -325,6 +325,22 @@ describe('properties', () => {
     expect(screen.getByText('Created Dec 1, 2026')).toBeTruthy();
     expect(screen.getByText('Edited 5m ago')).toBeTruthy();
   });
+
+  it.each([
+    ['garbage', 'garbage'],
+    ['2026-13-45', ''],
+  ])('shows no dates for stored stamps %j and %j', (created_at, updated_at) => {
+    setup({ sceneDetails: details({}, { created_at, updated_at }) });
+    openSection('Properties');
+    expect(document.querySelector('.wsp-dates')).toBeNull();
+    expect(document.body.textContent).not.toMatch(/Invalid Date|Created|Edited/);
+  });
+
+  it('shows the edit age when only the creation date is unreadable', () => {
+    setup({ sceneDetails: details({}, { created_at: '2026-02-30 10:00:00' }) });
+    openSection('Properties');
+    expect(document.querySelector('.wsp-dates')?.textContent).toBe('Edited 5m ago');
+  });
 });
 
 describe('summary', () => {
