@@ -222,6 +222,12 @@ describe('chapter strip', () => {
     expect(screen.getByText('0 words this session')).toBeTruthy();
   });
 
+  it('shows no position for a scene missing from its chapter list', () => {
+    const chapterScenes = [{ id: 's1', status: 'final', word_count: 400 }];
+    setup({ sceneDetails: details({ chapterScenes }) });
+    expect(document.querySelector('.wsp-strip-line')?.textContent).toBe('Arrival · 400w');
+  });
+
   it.each([
     [null, 100, false, null],
     [0, 100, false, null],

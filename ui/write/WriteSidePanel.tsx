@@ -396,8 +396,9 @@ export function WriteSidePanel({
     return (
       <div className="wsp-strip">
         <div className="wsp-strip-line">
-          {chapter?.title ?? ''} · {total.toLocaleString()}w · Scene {position} of{' '}
-          {chapterScenes.length}
+          {chapter?.title ?? ''} · {total.toLocaleString()}w
+          {/* A scene missing from its chapter's list has no place in it to show. */}
+          {position > 0 && ` · Scene ${position} of ${chapterScenes.length}`}
         </div>
         {chapterScenes.length > 1 && (
           <CompletedBar completed={completed} total={chapterScenes.length} />
