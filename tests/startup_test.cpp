@@ -2,6 +2,7 @@
 // stop messages, and the loopback mode's start line, run as a child process.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 
 #include <fstream>
 
@@ -90,6 +91,39 @@ TEST(Startup, StopsWithItsMessages) {
     EXPECT_NE(child.err.find(c.message), std::string::npos) << c.name << ": " << child.err;
     EXPECT_EQ(child.out, "") << c.name;
   }
+  fs::remove_all(base);
+}
+
+// A database the schema cannot be brought up to date on ends the start with the
+// reason; the program never runs on a half-migrated file, and the file is kept.
+TEST(Startup, ADatabaseTheSchemaCannotUpdateStopsTheStartAndIsKept) {
+  fs::path base = make_temp_dir();
+  fs::path data = base / "com.vesprel.corvane";
+  fs::create_directories(data);
+  fs::path db = data / "vesprel.db";
+  sqlite3* planted = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &planted), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(planted, "CREATE TABLE scenes (id TEXT PRIMARY KEY, chapter_id TEXT, title TEXT)", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(planted);
+  auto bytes = [&] {
+    std::ifstream in(db, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string before = bytes();
+  auto env = base_env();
+  env.push_back("XDG_DATA_HOME=" + base.string());
+  Child child = spawn_child({VESPREL_PROGRAM, "--http", "0"}, env);
+  int status = wait_child(child, 20000);
+  EXPECT_EQ(status, 1) << child.err;
+  EXPECT_NE(child.err.find("Failed to initialize database: error returned from database: (code: 1) no such column: "
+                           "word_count"),
+            std::string::npos)
+      << child.err;
+  EXPECT_EQ(child.err.find("Listening on"), std::string::npos) << child.err;
+  EXPECT_EQ(child.out, "");
+  EXPECT_TRUE(bytes() == before);
   fs::remove_all(base);
 }
 
