@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "http_client.h"
 #include "test_app.h"
@@ -146,6 +148,43 @@ TEST(Startup, ServeModePrintsItsTokenAddress) {
 uint16_t served_port(const Child& c, const std::string& line_start) {
   size_t at = c.err.find(line_start);
   return at == std::string::npos ? 0 : static_cast<uint16_t>(std::stoi(c.err.substr(at + line_start.size())));
+}
+
+std::vector<std::string> hidden_temporaries(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().find(".part-") != std::string::npos) found.push_back(e.path().filename());
+  return found;
+}
+
+// An export the stop cuts off (its write still running when the grace ends)
+// leaves nothing in the author's folder: neither the file nor a hidden temporary.
+TEST(Startup, AnExportCutOffByTheStopLeavesNoTemporaryBehind) {
+  fs::path base = make_temp_dir();
+  fs::path exports = base / "exports";
+  fs::create_directories(exports);
+  Child c = spawn_child({VESPREL_PROGRAM, "--serve", "0", "--export-dir", exports.string()},
+                        {"PATH=/usr/bin:/bin", "XDG_DATA_HOME=" + base.string(), "VESPREL_SERVE_TOKEN=tok",
+                         "LD_PRELOAD=" VESPREL_FSYNC_HELD, "ASAN_OPTIONS=verify_asan_link_order=0"});
+  ASSERT_TRUE(read_until(c, "?token=tok\n", 20000)) << c.err;
+  uint16_t port = served_port(c, "Serving on http://127.0.0.1:");
+  const std::vector<std::string> token = {"X-Vesprel-Token: tok"};
+  HttpReply chosen = http(port, "POST", "/shell/save_dialog", R"({"defaultPath":"Book.epub"})", token);
+  ASSERT_EQ(chosen.status, 200) << chosen.body;
+  const fs::path book = exports / "Book.epub";
+  ASSERT_EQ(chosen.body, "\"" + book.string() + "\"");
+  auto write = std::async(std::launch::async, [&] {
+    return http(port, "POST", "/shell/write_file?path=" + book.string(), std::string(1 << 16, 'b'), token);
+  });
+  for (int i = 0; i < 2000 && hidden_temporaries(exports).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(hidden_temporaries(exports).size(), 1u) << "the write never began";
+  ::kill(c.pid, SIGTERM);
+  EXPECT_EQ(wait_child(c, 30000), 0) << c.err;
+  EXPECT_NE(write.get().status, 200);
+  EXPECT_EQ(hidden_temporaries(exports), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(book));
+  fs::remove_all(base);
 }
 
 TEST(Startup, RemovesWhatAKilledRestoreLeftBehind) {

@@ -263,6 +263,8 @@ int run_http(Shell& shell, const Options& opt) {
   // Requests in progress (a last autosave) finish before the process ends.
   http_stop(server, 5000);
   serving.join();
+  // A write the grace did not see to its end leaves no temporary behind.
+  remove_unfinished_writes(shell);
   std::cout.flush();
   std::_Exit(0);
 }
@@ -336,6 +338,7 @@ int run(int argc, char** argv) {
   int status = run_window(
       shell, [&shell] { setup_database_hook(shell); }, opt.automation, raise_fd, error);
   if (!error.empty()) stop("error while running Vesprel Corvane: " + error + kServeHint, kStopStatus);
+  remove_unfinished_writes(shell);
   std::cout.flush();
   std::_Exit(status);
 #else
