@@ -263,6 +263,31 @@ TEST(Startup, ALinkOrFolderInPlaceOfTheLockStillKeepsASecondStartOut) {
   }
 }
 
+// A folder put where the window's socket belongs: a second start says so and
+// ends, and the folder stays where the author put it.
+TEST(Startup, ASecondStartSaysWhenAFolderStandsUnderTheSocketsName) {
+  fs::path base = make_temp_dir();
+  fs::path data = base / "com.vesprel.corvane", sock = data / "vesprel.sock";
+  fs::create_directories(sock);
+  std::ofstream(sock / "mine.txt") << "the author's";
+  auto env = base_env();
+  env.push_back("XDG_DATA_HOME=" + base.string());
+  Child first = spawn_child({VESPREL_PROGRAM, "--http", "0"}, env);
+  ASSERT_TRUE(read_until(first, "Listening on http://127.0.0.1:", 20000)) << first.err;
+  Child second = spawn_child({VESPREL_PROGRAM}, env);
+  EXPECT_EQ(wait_child(second, 20000), 1) << second.err;
+  EXPECT_NE(second.err.find("Vesprel Corvane is already running on " + data.string() + ", but " + sock.string() +
+                            " is not a socket"),
+            std::string::npos)
+      << second.err;
+  EXPECT_EQ(second.err.find("without a window"), std::string::npos) << second.err;
+  EXPECT_TRUE(fs::is_directory(sock));
+  EXPECT_TRUE(fs::exists(sock / "mine.txt"));
+  ::kill(first.pid, SIGTERM);
+  EXPECT_EQ(wait_child(first, 20000), 0);
+  fs::remove_all(base);
+}
+
 TEST(Startup, WithoutADisplayPointsToTheBrowserMode) {
   fs::path base = make_temp_dir();
   Child c = spawn_child({VESPREL_PROGRAM}, {"PATH=/usr/bin:/bin", "HOME=" + base.string(),

@@ -292,6 +292,11 @@ int claim_data_folder_or_end(const Options& opt) {
     stop(in_use + ": stop it first, or give this start a data folder of its own (XDG_DATA_HOME)", 1);
   Knock knock = knock_on_running_window(folder, env("DESKTOP_STARTUP_ID"));
   if (knock == Knock::kNoWindow) stop(in_use + " without a window (--http or --serve): stop it first", 1);
+  if (knock == Knock::kNotASocket)
+    stop(in_use + ", but " + (folder / kRaiseSocketName).string() +
+             " is not a socket, so its window cannot be asked to come to the front: stop the running copy, move "
+             "that away and start again",
+         1);
   if (knock != Knock::kShown) {
     // A window on its way out still stores what its page held: this start opens
     // its own window once that one has ended. One that said nothing may have
