@@ -202,12 +202,19 @@ void hand_stop_signal_to_main_thread(int signal) {
   errno = saved;
 }
 
-void take_stop_signals_on_main_thread() {
-  struct sigaction forward {};
-  forward.sa_handler = hand_stop_signal_to_main_thread;
-  sigemptyset(&forward.sa_mask);
-  forward.sa_flags = SA_RESTART;
-  for (int s : kStopSignals) sigaction(s, &forward, nullptr);
+// A stop signal that came before the mode took the stop signals: by default it
+// would end the start on the spot (status 143) instead of as a close does (0). A
+// signal handler reaches nothing but a flag like this.
+volatile sig_atomic_t stopped_early = 0;
+
+void note_stop(int) { stopped_early = 1; }
+
+void handle_stop_signals(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int s : kStopSignals) sigaction(s, &action, nullptr);
 }
 
 void pass_over(int) {}
@@ -304,6 +311,8 @@ int claim_data_folder_or_end(const Options& opt) {
     auto give_up =
         std::chrono::steady_clock::now() + (knock == Knock::kClosing ? kClosingWait : std::chrono::milliseconds(300));
     do {
+      // A stop while it waits ends this start at once: it has opened nothing.
+      if (stopped_early) std::_Exit(0);
       claim = claim_data_folder(folder, true);
       if (!claim.lock_error.empty()) break;
       if (!claim.held_elsewhere) return claim.raise_fd;
@@ -318,6 +327,10 @@ int claim_data_folder_or_end(const Options& opt) {
 }  // namespace
 
 int run(int argc, char** argv) {
+  // From here until the mode takes them (the loopback mode's sigwait, the window's
+  // loop): the claim, the context and the display take a moment that a desktop's
+  // logout may fall in.
+  handle_stop_signals(note_stop);
   Options opt = parse_options(argc, argv);
   pass_over_stray_signals(opt.mode == Options::kWindow);
   [[maybe_unused]] int raise_fd = claim_data_folder_or_end(opt);
@@ -325,7 +338,9 @@ int run(int argc, char** argv) {
     // Every thread started from here on inherits the mask, so only sigwait sees them.
     sigset_t signals = stop_signals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    take_stop_signals_on_main_thread();
+    handle_stop_signals(hand_stop_signal_to_main_thread);
+    // Nothing is open yet: a stop that came before ends the start as sigwait would.
+    if (stopped_early) std::_Exit(0);
   }
 
   AppContext context;
@@ -341,7 +356,7 @@ int run(int argc, char** argv) {
   Shell shell{app, context, {}, opt.automation ? http_stand_in_host(opt.export_dir) : ShellHost{}};
   std::string error;
   int status = run_window(
-      shell, [&shell] { setup_database_hook(shell); }, opt.automation, raise_fd, error);
+      shell, [&shell] { setup_database_hook(shell); }, opt.automation, raise_fd, stopped_early, error);
   if (!error.empty()) stop("error while running Vesprel Corvane: " + error + kServeHint, kStopStatus);
   remove_unfinished_writes(shell);
   std::cout.flush();
