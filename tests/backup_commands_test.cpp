@@ -10,6 +10,7 @@
 #include <atomic>
 #include <fstream>
 #include <future>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -275,6 +276,40 @@ TEST_F(BackupCommands, BadFilesLeaveBothFilesByteIdentical) {
   EXPECT_TRUE(read_bytes(db()) == db_before);
   EXPECT_TRUE(read_bytes(bak()) == bak_before);
   EXPECT_EQ(title(), "Edited");
+}
+
+// A sound file the schema cannot be brought up to date on (a table of another
+// shape) is refused before it replaces anything.
+TEST_F(BackupCommands, AFileTheSchemaCannotUpdateIsRefusedAndTheDatabaseKept) {
+  set_title("Current");
+  fs::path other = t.dir / "other.db";
+  sqlite3* file = nullptr;
+  sqlite3_open(other.c_str(), &file);
+  sqlite3_exec(file,
+               "CREATE TABLE projects (id TEXT PRIMARY KEY, title TEXT NOT NULL, created_at TEXT, updated_at TEXT); "
+               "INSERT INTO projects VALUES ('p1', 'Planted', 't', 't'); "
+               "CREATE TABLE scenes (id TEXT PRIMARY KEY, chapter_id TEXT, title TEXT);",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(file);
+  seed_encrypted("other-shape", read_bytes(other));
+  fs::remove(other);
+  std::set<fs::path> files_before;
+  for (const auto& e : fs::directory_iterator(t.dir)) files_before.insert(e.path());
+  const std::string before = read_bytes(db());
+
+  Reply r = restore("other-shape");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.text,
+            "Failed to write restored database: error returned from database: (code: 1) no such column: "
+            "word_count (while running: CREATE INDEX IF NOT EXISTS idx_scenes_chapter_word_count ON scenes "
+            "(chapter_id, word_count))");
+  EXPECT_TRUE(read_bytes(db()) == before);
+  EXPECT_EQ(title(), "Current");
+  // No temporary is left; the copy of the previous file is taken before the check.
+  std::set<fs::path> files_after;
+  for (const auto& e : fs::directory_iterator(t.dir))
+    if (e.path() != bak()) files_after.insert(e.path());
+  EXPECT_EQ(files_after, files_before);
 }
 
 TEST_F(BackupCommands, EveryReplyIsJudgedWithItsText) {

@@ -151,6 +151,48 @@ TEST(Schema, SecondStartChangesNothing) {
   EXPECT_EQ(query_scalar<std::string>(c, "SELECT title FROM projects"), "Kept");
 }
 
+std::string file_bytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Only a column that exists already may be passed over. A file of another shape
+// fails with SQLite's text and the migration it stopped, and keeps every byte: the
+// tables and columns added before the failing step are undone with it.
+TEST(Schema, MigrationThatCannotRunFailsAndLeavesTheFileAsItWas) {
+  struct Case {
+    const char* name;
+    const char* planted;
+    std::string error;
+  } cases[] = {
+      {"sessions kept in a view", "CREATE VIEW writing_sessions AS SELECT 1 AS id",
+       "error returned from database: (code: 1) Cannot add a column to a view (while running: ALTER TABLE "
+       "writing_sessions ADD COLUMN save_count INTEGER NOT NULL DEFAULT 0)"},
+      {"scenes without a word count",
+       "CREATE TABLE scenes (id TEXT PRIMARY KEY, chapter_id TEXT, title TEXT); "
+       "INSERT INTO scenes VALUES ('s', 'c', 'Kept')",
+       "error returned from database: (code: 1) no such column: word_count (while running: CREATE INDEX IF NOT "
+       "EXISTS idx_scenes_chapter_word_count ON scenes (chapter_id, word_count))"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    auto path = dir.path / "vesprel.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.planted, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    const std::string before = file_bytes(path);
+    try {
+      init_database(path);
+      ADD_FAILURE() << c.name << ": started on a half-migrated file";
+    } catch (const CommandFailure& f) {
+      EXPECT_EQ(f.text, c.error) << c.name;
+    }
+    EXPECT_TRUE(file_bytes(path) == before) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(path.string() + "-journal")) << c.name;
+  }
+}
+
 // The project list's word-count sum reads the scenes through an index that holds
 // both columns it needs, never the scene rows with their text.
 TEST(Schema, ProjectListSumsWordCountsFromTheIndex) {

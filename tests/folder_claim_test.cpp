@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <future>
 
 #include "http_client.h"
@@ -63,6 +64,35 @@ TEST(FolderClaim, AKnockHearsWhetherTheWindowIsClosing) {
   }
   ::close(window.raise_fd);
   fs::remove_all(base);
+}
+
+// What stands under the socket's name decides what a knock finds: a folder or a
+// file there is said as such (and kept), a socket no one listens on any longer
+// (the window that made it was killed) means no window runs.
+TEST(FolderClaim, AKnockTellsAFolderOrFileUnderTheSocketsNameFromAStaleSocket) {
+  const char* kinds[] = {"folder", "file", "stale socket", "nothing"};
+  for (std::string_view kind : kinds) {
+    fs::path dir = make_temp_dir();
+    fs::path sock = dir / kRaiseSocketName;
+    if (kind == "folder") fs::create_directory(sock);
+    if (kind == "file") std::ofstream(sock) << "not a socket";
+    FolderClaim window = claim_data_folder(dir, true);
+    ASSERT_FALSE(window.held_elsewhere) << kind;
+    if (kind == "folder" || kind == "file") {
+      EXPECT_LT(window.raise_fd, 0) << kind << ": listened where something else stands";
+    } else {
+      ASSERT_GE(window.raise_fd, 0) << kind;
+      if (kind == "nothing") fs::remove(sock);
+      ::close(window.raise_fd);  // a stale socket: the file stays, no one listens
+    }
+    EXPECT_EQ(knock_on_running_window(dir, ""),
+              kind == "folder" || kind == "file" ? Knock::kNotASocket : Knock::kNoWindow)
+        << kind;
+    EXPECT_EQ(fs::exists(sock), kind != "nothing") << kind;
+    if (kind == "folder") EXPECT_TRUE(fs::is_directory(sock));
+    if (kind == "file") EXPECT_TRUE(fs::is_regular_file(sock));
+    fs::remove_all(dir);
+  }
 }
 
 struct LockCase {

@@ -493,6 +493,18 @@ TEST_F(ShellHttp, ANameAtTheFileSystemsLimitIsWritten) {
     EXPECT_EQ(e.path().filename().string().find(".part-"), std::string::npos) << e.path();
 }
 
+// Once the way out has removed the unfinished writes' temporaries, a write that
+// arrives late makes none it could leave behind.
+TEST_F(ShellHttp, AWriteAfterTheWayOutIsRefusedAndMakesNothing) {
+  fs::path file = exports / "Late.epub";
+  ASSERT_EQ(post("/shell/save_dialog", R"({"defaultPath":"Late.epub"})").status, 200);
+  remove_unfinished_writes(shell);
+  HttpReply wrote = post("/shell/write_file?path=" + encode(file.string()), "book");
+  EXPECT_EQ(wrote.status, 400);
+  EXPECT_EQ(wrote.body, "\"failed to write file " + file.string() + ": the program is closing\"");
+  EXPECT_TRUE(fs::is_empty(exports));
+}
+
 TEST_F(ShellHttp, RefusedServices) {
   for (std::string name : {"remove", "read_file", "execute", "sql_execute", ""}) {
     HttpReply r = post("/shell/" + name, "{}");

@@ -102,5 +102,22 @@ TEST(Signals, StraySignalsAndAGoneReaderLeaveItServing) {
   fs::remove_all(base);
 }
 
+// A stop that lands while the start claims the data folder, before the mode takes
+// the stop signals, ends the start at once as a stop ends it later: status 0.
+TEST(Signals, AStopDuringTheStartEndsItWithStatusZero) {
+  for (int stop : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    const std::string name = strsignal(stop);
+    fs::path base = make_temp_dir();
+    Child c = spawn_child({VESPREL_PROGRAM, "--http", "0"},
+                          {"PATH=/usr/bin:/bin", "XDG_DATA_HOME=" + base.string(), "VESPREL_HTTP_SECRET=" + kSecret,
+                           "LD_PRELOAD=" VESPREL_STOP_AT_START, "VESPREL_STOP_IN=flock",
+                           "VESPREL_STOP_SIGNAL=" + std::to_string(stop), "ASAN_OPTIONS=verify_asan_link_order=0"});
+    EXPECT_EQ(wait_child(c, 20000), 0) << name << ": " << c.err;
+    EXPECT_EQ(c.err.find(kListening), std::string::npos) << name << ": " << c.err;
+    EXPECT_EQ(c.out, "") << name;
+    fs::remove_all(base);
+  }
+}
+
 }  // namespace
 }  // namespace vc::testing

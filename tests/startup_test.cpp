@@ -2,8 +2,11 @@
 // stop messages, and the loopback mode's start line, run as a child process.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "http_client.h"
 #include "test_app.h"
@@ -93,6 +96,39 @@ TEST(Startup, StopsWithItsMessages) {
   fs::remove_all(base);
 }
 
+// A database the schema cannot be brought up to date on ends the start with the
+// reason; the program never runs on a half-migrated file, and the file is kept.
+TEST(Startup, ADatabaseTheSchemaCannotUpdateStopsTheStartAndIsKept) {
+  fs::path base = make_temp_dir();
+  fs::path data = base / "com.vesprel.corvane";
+  fs::create_directories(data);
+  fs::path db = data / "vesprel.db";
+  sqlite3* planted = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &planted), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(planted, "CREATE TABLE scenes (id TEXT PRIMARY KEY, chapter_id TEXT, title TEXT)", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(planted);
+  auto bytes = [&] {
+    std::ifstream in(db, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string before = bytes();
+  auto env = base_env();
+  env.push_back("XDG_DATA_HOME=" + base.string());
+  Child child = spawn_child({VESPREL_PROGRAM, "--http", "0"}, env);
+  int status = wait_child(child, 20000);
+  EXPECT_EQ(status, 1) << child.err;
+  EXPECT_NE(child.err.find("Failed to initialize database: error returned from database: (code: 1) no such column: "
+                           "word_count"),
+            std::string::npos)
+      << child.err;
+  EXPECT_EQ(child.err.find("Listening on"), std::string::npos) << child.err;
+  EXPECT_EQ(child.out, "");
+  EXPECT_TRUE(bytes() == before);
+  fs::remove_all(base);
+}
+
 TEST(Startup, ServeModePrintsItsTokenAddress) {
   fs::path base = make_temp_dir();
   Child c = spawn_child({VESPREL_PROGRAM, "--serve", "0"},
@@ -112,6 +148,43 @@ TEST(Startup, ServeModePrintsItsTokenAddress) {
 uint16_t served_port(const Child& c, const std::string& line_start) {
   size_t at = c.err.find(line_start);
   return at == std::string::npos ? 0 : static_cast<uint16_t>(std::stoi(c.err.substr(at + line_start.size())));
+}
+
+std::vector<std::string> hidden_temporaries(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().find(".part-") != std::string::npos) found.push_back(e.path().filename());
+  return found;
+}
+
+// An export the stop cuts off (its write still running when the grace ends)
+// leaves nothing in the author's folder: neither the file nor a hidden temporary.
+TEST(Startup, AnExportCutOffByTheStopLeavesNoTemporaryBehind) {
+  fs::path base = make_temp_dir();
+  fs::path exports = base / "exports";
+  fs::create_directories(exports);
+  Child c = spawn_child({VESPREL_PROGRAM, "--serve", "0", "--export-dir", exports.string()},
+                        {"PATH=/usr/bin:/bin", "XDG_DATA_HOME=" + base.string(), "VESPREL_SERVE_TOKEN=tok",
+                         "LD_PRELOAD=" VESPREL_FSYNC_HELD, "ASAN_OPTIONS=verify_asan_link_order=0"});
+  ASSERT_TRUE(read_until(c, "?token=tok\n", 20000)) << c.err;
+  uint16_t port = served_port(c, "Serving on http://127.0.0.1:");
+  const std::vector<std::string> token = {"X-Vesprel-Token: tok"};
+  HttpReply chosen = http(port, "POST", "/shell/save_dialog", R"({"defaultPath":"Book.epub"})", token);
+  ASSERT_EQ(chosen.status, 200) << chosen.body;
+  const fs::path book = exports / "Book.epub";
+  ASSERT_EQ(chosen.body, "\"" + book.string() + "\"");
+  auto write = std::async(std::launch::async, [&] {
+    return http(port, "POST", "/shell/write_file?path=" + book.string(), std::string(1 << 16, 'b'), token);
+  });
+  for (int i = 0; i < 2000 && hidden_temporaries(exports).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_EQ(hidden_temporaries(exports).size(), 1u) << "the write never began";
+  ::kill(c.pid, SIGTERM);
+  EXPECT_EQ(wait_child(c, 30000), 0) << c.err;
+  EXPECT_NE(write.get().status, 200);
+  EXPECT_EQ(hidden_temporaries(exports), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(book));
+  fs::remove_all(base);
 }
 
 TEST(Startup, RemovesWhatAKilledRestoreLeftBehind) {
@@ -188,6 +261,31 @@ TEST(Startup, ALinkOrFolderInPlaceOfTheLockStillKeepsASecondStartOut) {
     }
     fs::remove_all(base);
   }
+}
+
+// A folder put where the window's socket belongs: a second start says so and
+// ends, and the folder stays where the author put it.
+TEST(Startup, ASecondStartSaysWhenAFolderStandsUnderTheSocketsName) {
+  fs::path base = make_temp_dir();
+  fs::path data = base / "com.vesprel.corvane", sock = data / "vesprel.sock";
+  fs::create_directories(sock);
+  std::ofstream(sock / "mine.txt") << "the author's";
+  auto env = base_env();
+  env.push_back("XDG_DATA_HOME=" + base.string());
+  Child first = spawn_child({VESPREL_PROGRAM, "--http", "0"}, env);
+  ASSERT_TRUE(read_until(first, "Listening on http://127.0.0.1:", 20000)) << first.err;
+  Child second = spawn_child({VESPREL_PROGRAM}, env);
+  EXPECT_EQ(wait_child(second, 20000), 1) << second.err;
+  EXPECT_NE(second.err.find("Vesprel Corvane is already running on " + data.string() + ", but " + sock.string() +
+                            " is not a socket"),
+            std::string::npos)
+      << second.err;
+  EXPECT_EQ(second.err.find("without a window"), std::string::npos) << second.err;
+  EXPECT_TRUE(fs::is_directory(sock));
+  EXPECT_TRUE(fs::exists(sock / "mine.txt"));
+  ::kill(first.pid, SIGTERM);
+  EXPECT_EQ(wait_child(first, 20000), 0);
+  fs::remove_all(base);
 }
 
 TEST(Startup, WithoutADisplayPointsToTheBrowserMode) {

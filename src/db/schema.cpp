@@ -40,21 +40,28 @@ const char* const kMigrations[] = {
     // columns it reads, so the sum never reads a scene's text.
     "CREATE INDEX IF NOT EXISTS idx_scenes_chapter_word_count ON scenes (chapter_id, word_count)",
 };
+
+// SQLite's own words for a column added before (the failure's text ends with
+// them): the one failure a migration may meet on every start after the first.
+bool column_exists_already(const CommandFailure& f) {
+  return f.text.find(") duplicate column name: ") != std::string::npos;
+}
 }  // namespace
 
 void apply_schema(Pool& pool) {
-  {
-    Connection c = acquire(pool);
+  Connection c = acquire(pool);
+  // One transaction: a file that cannot be brought up to date (read-only, damaged,
+  // a table of another shape) is left exactly as it was, not half-migrated.
+  with_transaction(c, [&] {
     exec_script(c, kSchemaScript);
-  }
-  for (const char* migration : kMigrations) {
-    try {
-      Connection c = acquire(pool);
-      exec_script(c, migration);
-    } catch (const CommandFailure&) {
-      // The column exists already (every start after the first): nothing to do.
+    for (const char* migration : kMigrations) {
+      try {
+        exec_script(c, migration);
+      } catch (const CommandFailure& f) {
+        if (!column_exists_already(f)) fail(f.text + " (while running: " + migration + ")");
+      }
     }
-  }
+  });
 }
 
 std::unique_ptr<Pool> init_database(const std::filesystem::path& path) {

@@ -9,8 +9,9 @@ namespace vc {
 
 extern const char* const kSchemaScript;
 
-// Runs the script (first failure ends it and is thrown), then the five column
-// migrations, whose failures (the column exists already) are ignored.
+// Runs the script, then the migrations, in one transaction. A migration adding a
+// column that exists already is passed over; any other failure undoes it all and
+// is thrown.
 void apply_schema(Pool& pool);
 
 // Opens the pool on the file (created when missing) and brings its schema up to date.

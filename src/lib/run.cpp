@@ -202,12 +202,19 @@ void hand_stop_signal_to_main_thread(int signal) {
   errno = saved;
 }
 
-void take_stop_signals_on_main_thread() {
-  struct sigaction forward {};
-  forward.sa_handler = hand_stop_signal_to_main_thread;
-  sigemptyset(&forward.sa_mask);
-  forward.sa_flags = SA_RESTART;
-  for (int s : kStopSignals) sigaction(s, &forward, nullptr);
+// A stop signal that came before the mode took the stop signals: by default it
+// would end the start on the spot (status 143) instead of as a close does (0). A
+// signal handler reaches nothing but a flag like this.
+volatile sig_atomic_t stopped_early = 0;
+
+void note_stop(int) { stopped_early = 1; }
+
+void handle_stop_signals(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int s : kStopSignals) sigaction(s, &action, nullptr);
 }
 
 void pass_over(int) {}
@@ -263,6 +270,8 @@ int run_http(Shell& shell, const Options& opt) {
   // Requests in progress (a last autosave) finish before the process ends.
   http_stop(server, 5000);
   serving.join();
+  // A write the grace did not see to its end leaves no temporary behind.
+  remove_unfinished_writes(shell);
   std::cout.flush();
   std::_Exit(0);
 }
@@ -290,6 +299,11 @@ int claim_data_folder_or_end(const Options& opt) {
     stop(in_use + ": stop it first, or give this start a data folder of its own (XDG_DATA_HOME)", 1);
   Knock knock = knock_on_running_window(folder, env("DESKTOP_STARTUP_ID"));
   if (knock == Knock::kNoWindow) stop(in_use + " without a window (--http or --serve): stop it first", 1);
+  if (knock == Knock::kNotASocket)
+    stop(in_use + ", but " + (folder / kRaiseSocketName).string() +
+             " is not a socket, so its window cannot be asked to come to the front: stop the running copy, move "
+             "that away and start again",
+         1);
   if (knock != Knock::kShown) {
     // A window on its way out still stores what its page held: this start opens
     // its own window once that one has ended. One that said nothing may have
@@ -297,6 +311,8 @@ int claim_data_folder_or_end(const Options& opt) {
     auto give_up =
         std::chrono::steady_clock::now() + (knock == Knock::kClosing ? kClosingWait : std::chrono::milliseconds(300));
     do {
+      // A stop while it waits ends this start at once: it has opened nothing.
+      if (stopped_early) std::_Exit(0);
       claim = claim_data_folder(folder, true);
       if (!claim.lock_error.empty()) break;
       if (!claim.held_elsewhere) return claim.raise_fd;
@@ -311,6 +327,10 @@ int claim_data_folder_or_end(const Options& opt) {
 }  // namespace
 
 int run(int argc, char** argv) {
+  // From here until the mode takes them (the loopback mode's sigwait, the window's
+  // loop): the claim, the context and the display take a moment that a desktop's
+  // logout may fall in.
+  handle_stop_signals(note_stop);
   Options opt = parse_options(argc, argv);
   pass_over_stray_signals(opt.mode == Options::kWindow);
   [[maybe_unused]] int raise_fd = claim_data_folder_or_end(opt);
@@ -318,7 +338,9 @@ int run(int argc, char** argv) {
     // Every thread started from here on inherits the mask, so only sigwait sees them.
     sigset_t signals = stop_signals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    take_stop_signals_on_main_thread();
+    handle_stop_signals(hand_stop_signal_to_main_thread);
+    // Nothing is open yet: a stop that came before ends the start as sigwait would.
+    if (stopped_early) std::_Exit(0);
   }
 
   AppContext context;
@@ -334,8 +356,9 @@ int run(int argc, char** argv) {
   Shell shell{app, context, {}, opt.automation ? http_stand_in_host(opt.export_dir) : ShellHost{}};
   std::string error;
   int status = run_window(
-      shell, [&shell] { setup_database_hook(shell); }, opt.automation, raise_fd, error);
+      shell, [&shell] { setup_database_hook(shell); }, opt.automation, raise_fd, stopped_early, error);
   if (!error.empty()) stop("error while running Vesprel Corvane: " + error + kServeHint, kStopStatus);
+  remove_unfinished_writes(shell);
   std::cout.flush();
   std::_Exit(status);
 #else

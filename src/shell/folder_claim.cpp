@@ -89,7 +89,10 @@ int listen_beside(const fs::path& dir) {
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return -1;
   // The lock is ours, so a socket file there is one a program that ended left.
-  ::unlink(addr.sun_path);
+  // Anything else under the name is not the program's to remove: the bind fails,
+  // and a later start says what stands there.
+  struct stat st;
+  if (::lstat(addr.sun_path, &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(addr.sun_path);
   // Only this user may knock.
   mode_t old = ::umask(077);
   bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
@@ -157,6 +160,10 @@ Knock knock_on_running_window(const fs::path& dir, const std::string& startup_id
       return Knock::kNoAnswer;
     }
     ::close(fd);
+    // No window can listen where a folder or file took the socket's name; waiting
+    // would not change that, and it is not the program's to remove.
+    struct stat st;
+    if (::lstat(addr.sun_path, &st) == 0 && !S_ISSOCK(st.st_mode)) return Knock::kNotASocket;
     if (std::chrono::steady_clock::now() > give_up) return Knock::kNoWindow;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

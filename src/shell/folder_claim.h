@@ -31,10 +31,11 @@ FolderClaim claim_data_folder(const std::filesystem::path& dir, bool listen);
 
 // What a knock on the running window found.
 enum class Knock {
-  kNoWindow,  // nothing listens: the folder is held by a program without a window
-  kShown,     // the window came to the front
-  kClosing,   // the window is on its way out, still storing what the page held
-  kNoAnswer,  // something took the knock and said nothing (it may have just ended)
+  kNoWindow,    // nothing listens: the folder is held by a program without a window
+  kShown,       // the window came to the front
+  kClosing,     // the window is on its way out, still storing what the page held
+  kNoAnswer,    // something took the knock and said nothing (it may have just ended)
+  kNotASocket,  // something else (a folder, a file) stands under the socket's name
 };
 
 // Asks the window running on `dir` to come to the front, handing it the

@@ -65,7 +65,7 @@ std::string temporary_stem(std::string name) {
 
 // Writes the whole file or leaves what was there untouched: the bytes go to a
 // temporary file beside it, reach the disk, and only then replace the target.
-std::string write_whole_file(const fs::path& target, const std::string& bytes) {
+std::string write_whole_file(UnfinishedWrites& writes, const fs::path& target, const std::string& bytes) {
   struct stat st;
   // A folder is never replaced; said before anything is made beside it (its
   // parent may lie outside the scope, as for the application-data folder itself).
@@ -74,8 +74,23 @@ std::string write_whole_file(const fs::path& target, const std::string& bytes) {
   std::random_device rd;
   fs::path temp =
       target.parent_path() / ("." + temporary_stem(target.filename().string()) + ".part-" + std::to_string(rd()));
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return "failed to write file " + target.string() + ": " + system_error_text(errno);
+  int fd = -1;
+  {
+    // Made and listed in one step, so the way out never misses one.
+    std::lock_guard lock(writes.mutex);
+    if (writes.ending) return "failed to write file " + target.string() + ": the program is closing";
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return "failed to write file " + target.string() + ": " + system_error_text(errno);
+    writes.temporaries.insert(temp);
+  }
+  struct Unlist {
+    UnfinishedWrites& writes;
+    const fs::path& temp;
+    ~Unlist() {
+      std::lock_guard lock(writes.mutex);
+      writes.temporaries.erase(temp);
+    }
+  } unlist{writes, temp};
   struct stat old_file;
   // A replaced file keeps its permissions; a link's target lends it none.
   if (::lstat(target.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode)) ::fchmod(fd, old_file.st_mode & 07777);
@@ -158,7 +173,7 @@ void run_service(Shell& shell, std::string_view service, const Request& req, Res
     if (path.empty()) return respond(error_response(invalid_args("path", service, "missing required key path")));
     PathCheck c = check_file_path(shell.scope, path);
     if (!c.ok) return respond(error_response(c.error));
-    std::string failure = write_whole_file(c.resolved, req.body);
+    std::string failure = write_whole_file(shell.writes, c.resolved, req.body);
     if (!failure.empty()) return respond(error_response(failure));
     respond(json_response("null"));
   } else if (service == "save_dialog") {
@@ -280,6 +295,14 @@ FileBody::~FileBody() {
 }
 
 Response error_response(std::string_view text) { return {400, "application/json", json_text(text), {}}; }
+
+void remove_unfinished_writes(Shell& shell) {
+  std::lock_guard lock(shell.writes.mutex);
+  shell.writes.ending = true;
+  // The target of each is still as it was: its write never reached the rename.
+  for (const fs::path& temp : shell.writes.temporaries) ::unlink(temp.c_str());
+  shell.writes.temporaries.clear();
+}
 
 void init_shell_scope(Shell& shell) {
   shell.scope.data_dir = shell.app.data_dir;

@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,11 +86,21 @@ struct ShellHost {
   std::function<void(const std::string& url)> open_url;
 };
 
+// The temporary files of the writes in progress. A process that ends before one
+// is finished (its stop's grace ran out) would leave a hidden ".NAME.part-NNN" in
+// the author's folder; the way out removes them, and no write starts after it.
+struct UnfinishedWrites {
+  std::mutex mutex;
+  std::set<std::filesystem::path> temporaries;
+  bool ending = false;
+};
+
 struct Shell {
   App& app;
   const AppContext& context;
   FileScope scope;
   ShellHost host;
+  UnfinishedWrites writes{};
 };
 
 // The largest request body accepted (an exported book with its images fits).
@@ -104,6 +116,10 @@ void init_shell_scope(Shell& shell);
 // Answers one request. `respond` is called exactly once, possibly on another
 // thread (commands answer from the worker threads).
 void handle_request(Shell& shell, Request request, Respond respond);
+
+// Removes the temporary files of the writes still in progress and refuses any
+// later one. For the way out, just before the process ends.
+void remove_unfinished_writes(Shell& shell);
 
 // The 400 answer whose body is `text` as a JSON string.
 Response error_response(std::string_view text);

@@ -552,7 +552,8 @@ gboolean on_loop_ready(gpointer data) {
 
 }  // namespace
 
-int run_window(Shell& shell, const std::function<void()>& setup, bool automation, int raise_fd, std::string& error) {
+int run_window(Shell& shell, const std::function<void()>& setup, bool automation, int raise_fd,
+               const volatile sig_atomic_t& stopped_before, std::string& error) {
   if (!gtk_init_check(nullptr, nullptr)) {
     error = "cannot open the display";
     return 1;
@@ -571,6 +572,9 @@ int run_window(Shell& shell, const std::function<void()>& setup, bool automation
     if (!w->gone) open_in_browser(w, url);
   };
   take_stop_signals(w);
+  // Read once the loop's handlers are in place, so no stop falls between the two.
+  // One that came earlier ends the start before any page could hold a word.
+  if (stopped_before) return 0;
   if (raise_fd >= 0) g_unix_fd_add(raise_fd, G_IO_IN, on_knock, w);
   g_idle_add(on_loop_ready, w);
   gtk_main();

@@ -12,6 +12,8 @@
 // then waits up to 5 s for commands still running, so the last autosave lands
 // before the process ends.
 #pragma once
+#include <signal.h>
+
 #include <functional>
 
 #include "shell/shell.h"
@@ -27,8 +29,10 @@ inline constexpr const char* kCloseHookName = "__vesprelBeforeClose";
 // Later starts on the same data folder knock on `raise_fd` (-1: none), and the
 // window comes to the front; once it is closing it tells them so, and they wait
 // for it to end. SIGTERM, SIGINT, SIGHUP and SIGQUIT close the window as its
-// close button does, so a session's end keeps what the page still holds.
+// close button does, so a session's end keeps what the page still holds; one
+// that came before (`stopped_before` set by then) ends the start with status 0.
 // Returns the exit status; `error` receives the reason when GTK cannot start.
-int run_window(Shell& shell, const std::function<void()>& setup, bool automation, int raise_fd, std::string& error);
+int run_window(Shell& shell, const std::function<void()>& setup, bool automation, int raise_fd,
+               const volatile sig_atomic_t& stopped_before, std::string& error);
 
 }  // namespace vc

@@ -21,7 +21,7 @@ describe('SplitSceneDialog', () => {
     render(<SplitSceneDialog scene={harbour} onSplit={onSplit} onClose={vi.fn()} />);
     expect(Array.from(document.querySelectorAll('.vc-split-piece'), (p) => p.textContent)).toEqual([
       'The boat came in.',
-      'Nobody waved .',
+      'Nobody waved.',
       'Rain & fog.',
     ]);
     fireEvent.click(screen.getAllByRole('button', { name: 'Split here' })[line]);

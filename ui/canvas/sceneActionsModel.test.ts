@@ -12,6 +12,23 @@ describe('piecePreview', () => {
     expect(piecePreview(`${'x'.repeat(149)}😀 more`)).toBe(`${'x'.repeat(149)}...`);
     expect(piecePreview(`${'x'.repeat(148)}😀 more`)).toBe(`${'x'.repeat(148)}😀...`);
   });
+
+  // Inline tags join the text on either side; blocks and line breaks keep words apart.
+  it.each([
+    ['<p>Nobody <em>waved</em>.</p>', 'Nobody waved.'],
+    [
+      '<p><strong>Un</strong><EM>broken</EM>, <a href="#x">said</a> <span>she</span>!</p>',
+      'Unbroken, said she!',
+    ],
+    ['<p>H<sub>2</sub>O and E=mc<sup>2</sup></p>', 'H2O and E=mc2'],
+    ['<blockquote><p>one</p><p>two</p></blockquote>', 'one two'],
+    ['<ul><li>one</li><li>two</li></ul>', 'one two'],
+    ['<p>line<br>break<br/>again</p>', 'line break again'],
+    ['<table><tr><td>a</td><td>b</td></tr></table>', 'a b'],
+    ['<h2>Title</h2>text<!-- note -->after', 'Title textafter'],
+  ])('%j shows %j', (piece, shown) => {
+    expect(piecePreview(piece)).toBe(shown);
+  });
 });
 
 describe('perspectiveSuggestion', () => {

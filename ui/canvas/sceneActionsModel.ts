@@ -2,6 +2,7 @@
 // the suggestion to add a perspective when a link joins scenes of two books.
 import type { CanvasData, SceneWithTitles } from '../shell/records';
 import { textStart } from '../shell/textStart';
+import { BLOCK_TAGS } from './sceneParagraphs';
 
 const ENTITIES: Record<string, string> = {
   '&amp;': '&',
@@ -12,10 +13,15 @@ const ENTITIES: Record<string, string> = {
   '&nbsp;': ' ',
 };
 
+// Tags that part the words on either side; any other tag (or comment) sits
+// inside a word or beside its punctuation ("<em>waved</em>.") and is read as nothing.
+const PARTING_TAGS = new Set([...BLOCK_TAGS, 'br', 'caption', 'dd', 'dt', 'td', 'th', 'tr']);
+const TAG = /<\/?([A-Za-z][A-Za-z0-9-]*)?[^>]*>/g;
+
 /** A piece of a scene's text as the split dialog shows it: its words, without markup. */
 export function piecePreview(piece: string): string {
   const text = piece
-    .replace(/<[^>]*>/g, ' ')
+    .replace(TAG, (_, name?: string) => (name && PARTING_TAGS.has(name.toLowerCase()) ? ' ' : ''))
     .replace(/&(amp|lt|gt|quot|#39|nbsp);/g, (m) => ENTITIES[m])
     .replace(/\s+/g, ' ')
     .trim();

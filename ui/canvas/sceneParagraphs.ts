@@ -5,7 +5,7 @@
 // here names the same boundary on both sides.
 
 const BLANK_LINE = '\n\n';
-const BLOCK_TAGS = new Set([
+export const BLOCK_TAGS: ReadonlySet<string> = new Set([
   'address',
   'article',
   'aside',

@@ -5,6 +5,7 @@ import { fetchExportData, getBookRevision, listBookRevisions } from '../shell/co
 import { useDialogKeys } from '../shell/dialogKeys';
 import { saveWaiting } from '../shell/waitingSaves';
 import type { Book, BookRevisionSummary, ExportData } from '../shell/records';
+import { readStoredDate } from '../shell/storedDate';
 import {
   EXPORT_FORMATS,
   EXPORT_STYLES,
@@ -41,11 +42,8 @@ async function runExporter(
 }
 
 function revisionLabel(revision: BookRevisionSummary): string {
-  if (!revision.created_at) return revision.name;
-  const date = new Date(revision.created_at);
-  return Number.isNaN(date.getTime())
-    ? revision.name
-    : `${revision.name} — ${date.toLocaleDateString()}`;
+  const date = readStoredDate(revision.created_at);
+  return date ? `${revision.name} — ${date.toLocaleDateString()}` : revision.name;
 }
 
 export function ExportBookDialog(props: ExportBookDialogProps) {

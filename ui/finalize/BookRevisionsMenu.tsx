@@ -2,6 +2,7 @@
 // name, restore one, delete one.
 import { useEffect, useRef, useState } from 'react';
 import type { BookRevisionSummary } from '../shell/records';
+import { readStoredDate } from '../shell/storedDate';
 
 export interface BookRevisionsMenuProps {
   revisions: BookRevisionSummary[];
@@ -24,8 +25,8 @@ const timeFormat = new Intl.DateTimeFormat('en-US', {
 
 export function revisionTime(revision: BookRevisionSummary & { createdAt?: string }): string {
   const text = revision.created_at || revision.createdAt || '';
-  const date = new Date(text);
-  return Number.isNaN(date.getTime()) ? text : timeFormat.format(date);
+  const date = readStoredDate(text);
+  return date ? timeFormat.format(date) : '';
 }
 
 export function BookRevisionsMenu({

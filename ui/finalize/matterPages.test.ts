@@ -138,6 +138,18 @@ describe('the page order of a book', () => {
       authorName: 'J. R. R. Tolkien',
     });
   });
+
+  // The exports print no author for a blank name; the preview must not show a blank line.
+  test.each([
+    ['', ''],
+    ['   ', ''],
+    ['\t \n', ''],
+    [' Mara Lind ', ' Mara Lind '],
+  ])('the title page of author name %j shows %j', async (authorName, shown) => {
+    const layout = { ...defaultLayout(), authorName, frontMatterOrder: ['title-page'] };
+    const { pages } = await run(book([{ title: 'One', scenes: ['<p>x</p>'] }]), layout);
+    expect(pages[0]).toMatchObject({ type: 'title-page', authorName: shown });
+  });
 });
 
 test.each([

@@ -3,6 +3,7 @@
 // once the chapters' first pages are known.
 import type { ExportChapter } from '../shell/records';
 import { generatedCopyrightText, isBlankMatterText, type LayoutSettings } from '../export/layout';
+import { authorOf } from '../export/matter';
 import {
   addPage,
   newPage,
@@ -84,10 +85,7 @@ function addFrontPage(book: BookPages, layout: LayoutSettings, bookTitle: string
     if (layout.showHalfTitle) placeRight(book, matterPage(book, 'half-title', { bookTitle }), true);
   } else if (id === 'title-page') {
     if (layout.showTitlePage)
-      placeRight(
-        book,
-        matterPage(book, 'title-page', { bookTitle, authorName: layout.authorName || '' }),
-      );
+      placeRight(book, matterPage(book, 'title-page', { bookTitle, authorName: authorOf(layout) }));
   } else if (id === 'copyright') {
     if (layout.showCopyrightPage) {
       const own = !isBlankMatterText(layout.copyrightText);

@@ -25,7 +25,7 @@ describe('backup page texts', () => {
   it('writes dates, sizes and the heading', () => {
     const local = new Date(2025, 2, 5, 14, 7).toISOString();
     expect(backupDate(local)).toBe('Mar 5, 2025, 02:07 PM');
-    expect(backupDate('not a date')).toBe('Invalid Date');
+    expect(backupDate('not a date')).toBe('');
     expect([backupSize({ size_mb: 2.0 }), backupSize({ size_mb: 1.25 })]).toEqual([
       '2 MB',
       '1.25 MB',

@@ -1,5 +1,6 @@
 // Texts and rules of the settings page's backup cards.
 import type { BackupEntry } from '../shell/records';
+import { readStoredDate } from '../shell/storedDate';
 
 export const MIN_PASSWORD = 6;
 
@@ -15,9 +16,11 @@ export function failureText(error: unknown, fallback: string): string {
   return fallback;
 }
 
-/** "Mar 5, 2025, 02:07 PM" in the local zone; an unreadable date as the parser's own text. */
+/** "Mar 5, 2025, 02:07 PM" in the local zone; nothing for an unreadable date. */
 export function backupDate(createdAt: string): string {
-  return new Date(createdAt).toLocaleString('en-US', {
+  const at = readStoredDate(createdAt);
+  if (!at) return '';
+  return at.toLocaleString('en-US', {
     month: 'short',
     day: 'numeric',
     year: 'numeric',

@@ -18,7 +18,7 @@ export function MonthlyGoalCard({ monthly, onChange }: MonthlyGoalCardProps) {
     () => deleteMonthlyGoal(month),
     onChange,
   );
-  const name = monthName(month);
+  const name = monthName(month) || 'Monthly';
 
   if (editor.open) {
     return (

@@ -241,11 +241,15 @@ export function activeDaysText(n: number): string {
   return `${n} active writing day${n === 1 ? '' : 's'} in the last year`;
 }
 
-/** "2025-03" -> "March 2025" (taken at the 15th, clear of any zone edge). */
+/** "2025-03" -> "March 2025" (taken at the 15th, clear of any zone edge); nothing for an unreadable month. */
 export function monthName(month: string): string {
   const found = /^(\d{4})-(\d{2})/.exec(month);
-  const date = found ? new Date(Number(found[1]), Number(found[2]) - 1, 15) : new Date(NaN);
-  return date.toLocaleDateString('en-US', { month: 'long', year: 'numeric' });
+  const index = found ? Number(found[2]) - 1 : -1;
+  if (!found || index < 0 || index > 11) return '';
+  return new Date(Number(found[1]), index, 15).toLocaleDateString('en-US', {
+    month: 'long',
+    year: 'numeric',
+  });
 }
 
 /** "Mar 5, 2025" */

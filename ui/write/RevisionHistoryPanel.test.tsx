@@ -79,6 +79,17 @@ describe('RevisionHistoryPanel', () => {
     ]);
   });
 
+  it('shows no age for a revision whose stored time is unreadable', async () => {
+    c.listRevisions.mockResolvedValue([
+      entry('r1', { word_count: 12, created_at: 'garbage' }),
+      entry('r2', { word_count: 12, created_at: '2026-13-45' }),
+    ]);
+    setup();
+    await screen.findAllByText('12 words');
+    const meta = [...document.querySelectorAll('.rhp-meta')].map((m) => m.textContent);
+    expect(meta).toEqual(['12 words', '12 words']);
+  });
+
   it('shows only the snapshot control and the empty text for no revisions', async () => {
     c.listRevisions.mockResolvedValue([]);
     setup();

@@ -203,7 +203,12 @@ export function RevisionHistoryPanel({
                   <span className="rhp-meta">
                     {reading
                       ? 'Loading...'
-                      : `${formatRevisionAge(entry.created_at)} · ${entry.word_count.toLocaleString()} words`}
+                      : [
+                          formatRevisionAge(entry.created_at),
+                          `${entry.word_count.toLocaleString()} words`,
+                        ]
+                          .filter(Boolean)
+                          .join(' · ')}
                   </span>
                 </button>
               </li>

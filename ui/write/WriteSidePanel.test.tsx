@@ -222,6 +222,12 @@ describe('chapter strip', () => {
     expect(screen.getByText('0 words this session')).toBeTruthy();
   });
 
+  it('shows no position for a scene missing from its chapter list', () => {
+    const chapterScenes = [{ id: 's1', status: 'final', word_count: 400 }];
+    setup({ sceneDetails: details({ chapterScenes }) });
+    expect(document.querySelector('.wsp-strip-line')?.textContent).toBe('Arrival · 400w');
+  });
+
   it.each([
     [null, 100, false, null],
     [0, 100, false, null],
@@ -324,6 +330,22 @@ describe('properties', () => {
     openSection('Properties');
     expect(screen.getByText('Created Dec 1, 2026')).toBeTruthy();
     expect(screen.getByText('Edited 5m ago')).toBeTruthy();
+  });
+
+  it.each([
+    ['garbage', 'garbage'],
+    ['2026-13-45', ''],
+  ])('shows no dates for stored stamps %j and %j', (created_at, updated_at) => {
+    setup({ sceneDetails: details({}, { created_at, updated_at }) });
+    openSection('Properties');
+    expect(document.querySelector('.wsp-dates')).toBeNull();
+    expect(document.body.textContent).not.toMatch(/Invalid Date|Created|Edited/);
+  });
+
+  it('shows the edit age when only the creation date is unreadable', () => {
+    setup({ sceneDetails: details({}, { created_at: '2026-02-30 10:00:00' }) });
+    openSection('Properties');
+    expect(document.querySelector('.wsp-dates')?.textContent).toBe('Edited 5m ago');
   });
 });
 

@@ -382,6 +382,9 @@ export function WriteSidePanel({
   const placesOf = (list: Place[]): CastEntry[] =>
     list.map((p) => ({ id: p.id, name: p.name, image: p.image_url, detail: p.atmosphere }));
 
+  const created = formatShortDate(scene?.created_at);
+  const edited = formatEditedAge(scene?.updated_at);
+
   const chapterStrip = () => {
     if (!sceneDetails || !scene || sceneDetails.chapterScenes.length === 0) return null;
     const chapterScenes = sceneDetails.chapterScenes;
@@ -393,8 +396,9 @@ export function WriteSidePanel({
     return (
       <div className="wsp-strip">
         <div className="wsp-strip-line">
-          {chapter?.title ?? ''} · {total.toLocaleString()}w · Scene {position} of{' '}
-          {chapterScenes.length}
+          {chapter?.title ?? ''} · {total.toLocaleString()}w
+          {/* A scene missing from its chapter's list has no place in it to show. */}
+          {position > 0 && ` · Scene ${position} of ${chapterScenes.length}`}
         </div>
         {chapterScenes.length > 1 && (
           <CompletedBar completed={completed} total={chapterScenes.length} />
@@ -488,10 +492,10 @@ export function WriteSidePanel({
               onChange={(e) => typeField('time_of_day', e.target.value)}
             />
           </label>
-          {(scene.created_at || scene.updated_at) && (
+          {(created || edited) && (
             <p className="wsp-dates">
-              {scene.created_at && <span>Created {formatShortDate(scene.created_at)}</span>}
-              {scene.updated_at && <span>Edited {formatEditedAge(scene.updated_at)}</span>}
+              {created && <span>Created {created}</span>}
+              {edited && <span>Edited {edited}</span>}
             </p>
           )}
         </SidePanelSection>

@@ -2,6 +2,7 @@
 // its dot colour, the words gained or lost against the next older entry, and
 // its age.
 import type { SceneRevisionSummary } from '../shell/records';
+import { readStoredDate } from '../shell/storedDate';
 
 export const REVISION_TYPE_LABELS: Record<string, string> = {
   auto: 'Auto-save',
@@ -51,8 +52,10 @@ export function formatWordChange(change: number): string {
 
 const MINUTE = 60_000;
 
+/** "5m ago" down to a date; nothing for an unreadable stamp. */
 export function formatRevisionAge(time: string, now: number = Date.now()): string {
-  const at = new Date(time);
+  const at = readStoredDate(time);
+  if (!at) return '';
   const m = Math.floor((now - at.getTime()) / MINUTE);
   if (!(m >= 1)) return 'Just now';
   if (m < 60) return `${m}m ago`;

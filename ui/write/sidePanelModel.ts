@@ -3,6 +3,7 @@
 // editor's HTML, and the digest sent with automatic revisions.
 import type { Book, Chapter, SceneWithTitles } from '../shell/records';
 import { shortUnits } from '../shell/shortCount';
+import { readStoredDate } from '../shell/storedDate';
 import { withoutPageBreakLabels } from './sceneHtml';
 
 export const SCENE_STATUS_OPTIONS = [
@@ -97,9 +98,11 @@ export function sceneDropdownGroups<S extends DropdownScene>(data: {
 
 const MINUTE = 60_000;
 
-/** Created and long-ago dates: "Dec 15, 2026". */
-export function formatShortDate(time: string | Date): string {
-  return new Date(time).toLocaleDateString('en-US', {
+/** Created and long-ago dates: "Dec 15, 2026"; nothing for an unreadable one. */
+export function formatShortDate(time: string | Date | null | undefined): string {
+  const at = time instanceof Date ? time : readStoredDate(time);
+  if (!at || Number.isNaN(at.getTime())) return '';
+  return at.toLocaleDateString('en-US', {
     month: 'short',
     day: 'numeric',
     year: 'numeric',
@@ -107,8 +110,8 @@ export function formatShortDate(time: string | Date): string {
 }
 
 export function formatEditedAge(time: string | null | undefined, now: number = Date.now()): string {
-  if (!time) return '';
-  const at = new Date(time);
+  const at = readStoredDate(time);
+  if (!at) return '';
   const m = Math.floor((now - at.getTime()) / MINUTE);
   if (Number.isNaN(m)) return '';
   if (m < 1) return 'just now';
