@@ -236,7 +236,7 @@ describe('WriteWorkspace', () => {
     });
     const { update } = renderWith();
     expect(await openedTitle()).toBe('First');
-    fireEvent.click(screen.getByRole('button', { name: /revisions/i }));
+    fireEvent.click(await screen.findByRole('button', { name: /revisions/i }));
     fireEvent.click(await screen.findByRole('button', { name: /^Old/ }));
     await vi.waitFor(() =>
       expect(invoke.mock.calls.some(([command]) => command === 'restore_revision')).toBe(true),
