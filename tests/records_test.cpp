@@ -384,6 +384,37 @@ TEST(AddSessionWords, FirstSaveInsertsLaterSavesAddUp) {
   EXPECT_EQ(days[1][0], date);
 }
 
+// The computer's zone can change while the program runs (a journey, a new
+// setting). Each save goes to the day of the zone in force when it is made; the
+// change is made here as a system does it, without the program being told.
+TEST(AddSessionWords, DayFollowsAZoneChangedDuringTheRun) {
+  struct Change {
+    const char* from;
+    const char* to;
+    int to_hours;
+  };
+  const Change changes[] = {
+      {"<+14>-14", "<-12>+12", -12},
+      {"<-12>+12", "<+14>-14", 14},
+  };
+  for (const auto& change : changes) {
+    TestApp t;
+    ZoneGuard zone(change.from);
+    Connection c = acquire(*t.app.pool);
+    add_session_words(c, 3, 0);
+    setenv("TZ", change.to, 1);
+    std::string before = utc_date_shifted(change.to_hours);
+    add_session_words(c, 5, 1);
+    std::string today = local_date();
+    std::string after = utc_date_shifted(change.to_hours);
+    EXPECT_TRUE(today == before || today == after) << change.to << " " << today;
+    auto rows = t.rows("SELECT date, words_added, words_removed FROM writing_sessions WHERE words_added = 5");
+    ASSERT_EQ(rows.size(), 1u) << change.to;
+    EXPECT_EQ(rows[0][0], today) << change.from << " -> " << change.to;
+    EXPECT_EQ(t.rows("SELECT COUNT(*) FROM writing_sessions"), nlohmann::json::parse("[[2]]")) << change.to;
+  }
+}
+
 TEST(AddSessionWords, FailingEntryLeavesTheDayUnchanged) {
   TestApp t;
   Connection c = acquire(*t.app.pool);
