@@ -148,6 +148,26 @@ TEST(CountWords, Cases) {
   for (const auto& [html, words] : cases) EXPECT_EQ(count_words(html), words) << html;
 }
 
+// The texts whose counts the page shows beside the stored one (under the editor,
+// in the side panel): the two must give the same figure for them.
+TEST(CountWords, TextsThePageCountsToo) {
+  const std::pair<std::string, int64_t> cases[] = {
+      {"<p></p>", 0},
+      {"<p>  \t </p>", 0},
+      {"<p>... !? \u2014</p>", 3},
+      {"<p>well-known don't rock\u2019n\u2019roll</p>", 3},
+      {"<p>in 2024, 3.14 of 1,000</p>", 5},
+      {"<p>word\u2014word</p>", 1},
+      {"<p>Tom &amp; Jerry</p>", 3},
+      {"<p>a\u3000b\u00a0c\u2003d</p>", 4},
+      {"<p>a\u0085b</p>", 2},
+      {"<p>a\ufeffb a\u200bb</p>", 2},
+      {R"(<p>word<sup data-footnote-id="fn-1" data-footnote-text="five words of a note" class="footnote-marker"></sup> next</p>)",
+       2},
+  };
+  for (const auto& [html, words] : cases) EXPECT_EQ(count_words(html), words) << html;
+}
+
 // A page break's label is the editor's own display: whatever the block holds is
 // no word of the author's, while the words around it still count.
 TEST(CountWords, PageBreakLabelsAreNoWords) {
