@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <limits>
 #include <regex>
+#include <thread>
 
 #include "commands/writing_stats.h"
 #include "db/query.h"
@@ -433,6 +435,39 @@ TEST(AddSessionWords, DayFollowsAZoneChangedDuringTheRun) {
     EXPECT_EQ(rows[0][0], today) << change.from << " -> " << change.to;
     EXPECT_EQ(t.rows("SELECT COUNT(*) FROM writing_sessions"), nlohmann::json::parse("[[2]]")) << change.to;
   }
+}
+
+// Saves either side of local midnight in one run: the first stays on the old day,
+// the second starts the new one, and the statistics read the new day and month.
+// Needs a clock set just before midnight (faketime, tests/CMakeLists.txt).
+TEST(AddSessionWords, SavesEitherSideOfMidnight) {
+  std::time_t start = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&start, &tm);
+  if (tm.tm_hour != 23 || tm.tm_min != 59 || tm.tm_sec < 57) GTEST_SKIP() << "the clock is not just before midnight";
+  TestApp t;
+  const std::string before = local_date();
+  ASSERT_TRUE(t.call("record_writing_session", std::string(R"({"wordsAdded": 10, "wordsRemoved": 0})")).ok);
+  while (local_date() == before && std::time(nullptr) - start < 10)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const std::string after = local_date();
+  ASSERT_NE(after, before);
+  ASSERT_TRUE(t.call("record_writing_session", std::string(R"({"wordsAdded": 0, "wordsRemoved": 4})")).ok);
+  EXPECT_EQ(t.rows("SELECT date, words_added, words_removed, save_count FROM writing_sessions ORDER BY date"),
+            nlohmann::json::array({{before, 10, 0, 1}, {after, 0, 4, 1}}));
+
+  Reply stats = t.call("get_writing_stats");
+  ASSERT_TRUE(stats.ok) << stats.text;
+  auto answer = nlohmann::json::parse(stats.text);
+  EXPECT_EQ(answer["server_date"], after);
+  EXPECT_EQ(answer["goals"]["daily"],
+            nlohmann::json::parse(R"({"word_count": null, "today_added": 0, "today_removed": 4})"));
+  const bool new_month = after.substr(0, 7) != before.substr(0, 7);
+  EXPECT_EQ(answer["goals"]["monthly"]["month"], after.substr(0, 7));
+  EXPECT_EQ(answer["goals"]["monthly"]["month_added"], new_month ? 0 : 10);
+  EXPECT_EQ(answer["goals"]["monthly"]["month_removed"], 4);
+  // Two days in a row, one of them with only removals: both active.
+  EXPECT_EQ(answer["streaks"], nlohmann::json::parse(R"({"current": 2, "longest": 2})"));
 }
 
 TEST(AddSessionWords, FailingEntryLeavesTheDayUnchanged) {
