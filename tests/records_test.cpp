@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <limits>
 #include <regex>
+#include <thread>
 
 #include "commands/writing_stats.h"
 #include "db/query.h"
@@ -144,6 +146,26 @@ TEST(CountWords, Cases) {
       {"\u00a0", 0},
       {"\u2029", 0},
       {"<p>x</p>\u00a0\u3000\u2029", 1},
+  };
+  for (const auto& [html, words] : cases) EXPECT_EQ(count_words(html), words) << html;
+}
+
+// The texts whose counts the page shows beside the stored one (under the editor,
+// in the side panel): the two must give the same figure for them.
+TEST(CountWords, TextsThePageCountsToo) {
+  const std::pair<std::string, int64_t> cases[] = {
+      {"<p></p>", 0},
+      {"<p>  \t </p>", 0},
+      {"<p>... !? \u2014</p>", 3},
+      {"<p>well-known don't rock\u2019n\u2019roll</p>", 3},
+      {"<p>in 2024, 3.14 of 1,000</p>", 5},
+      {"<p>word\u2014word</p>", 1},
+      {"<p>Tom &amp; Jerry</p>", 3},
+      {"<p>a\u3000b\u00a0c\u2003d</p>", 4},
+      {"<p>a\u0085b</p>", 2},
+      {"<p>a\ufeffb a\u200bb</p>", 2},
+      {R"(<p>word<sup data-footnote-id="fn-1" data-footnote-text="five words of a note" class="footnote-marker"></sup> next</p>)",
+       2},
   };
   for (const auto& [html, words] : cases) EXPECT_EQ(count_words(html), words) << html;
 }
@@ -382,6 +404,70 @@ TEST(AddSessionWords, FirstSaveInsertsLaterSavesAddUp) {
   EXPECT_EQ(days[0][1], 7);
   EXPECT_EQ(days[0][3], 1);
   EXPECT_EQ(days[1][0], date);
+}
+
+// The computer's zone can change while the program runs (a journey, a new
+// setting). Each save goes to the day of the zone in force when it is made; the
+// change is made here as a system does it, without the program being told.
+TEST(AddSessionWords, DayFollowsAZoneChangedDuringTheRun) {
+  struct Change {
+    const char* from;
+    const char* to;
+    int to_hours;
+  };
+  const Change changes[] = {
+      {"<+14>-14", "<-12>+12", -12},
+      {"<-12>+12", "<+14>-14", 14},
+  };
+  for (const auto& change : changes) {
+    TestApp t;
+    ZoneGuard zone(change.from);
+    Connection c = acquire(*t.app.pool);
+    add_session_words(c, 3, 0);
+    setenv("TZ", change.to, 1);
+    std::string before = utc_date_shifted(change.to_hours);
+    add_session_words(c, 5, 1);
+    std::string today = local_date();
+    std::string after = utc_date_shifted(change.to_hours);
+    EXPECT_TRUE(today == before || today == after) << change.to << " " << today;
+    auto rows = t.rows("SELECT date, words_added, words_removed FROM writing_sessions WHERE words_added = 5");
+    ASSERT_EQ(rows.size(), 1u) << change.to;
+    EXPECT_EQ(rows[0][0], today) << change.from << " -> " << change.to;
+    EXPECT_EQ(t.rows("SELECT COUNT(*) FROM writing_sessions"), nlohmann::json::parse("[[2]]")) << change.to;
+  }
+}
+
+// Saves either side of local midnight in one run: the first stays on the old day,
+// the second starts the new one, and the statistics read the new day and month.
+// Needs a clock set just before midnight (faketime, tests/CMakeLists.txt).
+TEST(AddSessionWords, SavesEitherSideOfMidnight) {
+  std::time_t start = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&start, &tm);
+  if (tm.tm_hour != 23 || tm.tm_min != 59 || tm.tm_sec < 57) GTEST_SKIP() << "the clock is not just before midnight";
+  TestApp t;
+  const std::string before = local_date();
+  ASSERT_TRUE(t.call("record_writing_session", std::string(R"({"wordsAdded": 10, "wordsRemoved": 0})")).ok);
+  while (local_date() == before && std::time(nullptr) - start < 10)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const std::string after = local_date();
+  ASSERT_NE(after, before);
+  ASSERT_TRUE(t.call("record_writing_session", std::string(R"({"wordsAdded": 0, "wordsRemoved": 4})")).ok);
+  EXPECT_EQ(t.rows("SELECT date, words_added, words_removed, save_count FROM writing_sessions ORDER BY date"),
+            nlohmann::json::array({{before, 10, 0, 1}, {after, 0, 4, 1}}));
+
+  Reply stats = t.call("get_writing_stats");
+  ASSERT_TRUE(stats.ok) << stats.text;
+  auto answer = nlohmann::json::parse(stats.text);
+  EXPECT_EQ(answer["server_date"], after);
+  EXPECT_EQ(answer["goals"]["daily"],
+            nlohmann::json::parse(R"({"word_count": null, "today_added": 0, "today_removed": 4})"));
+  const bool new_month = after.substr(0, 7) != before.substr(0, 7);
+  EXPECT_EQ(answer["goals"]["monthly"]["month"], after.substr(0, 7));
+  EXPECT_EQ(answer["goals"]["monthly"]["month_added"], new_month ? 0 : 10);
+  EXPECT_EQ(answer["goals"]["monthly"]["month_removed"], 4);
+  // Two days in a row, one of them with only removals: both active.
+  EXPECT_EQ(answer["streaks"], nlohmann::json::parse(R"({"current": 2, "longest": 2})"));
 }
 
 TEST(AddSessionWords, FailingEntryLeavesTheDayUnchanged) {

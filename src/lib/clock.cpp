@@ -55,6 +55,10 @@ namespace {
 std::string local_now(const char* format) {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
+  // localtime_r reads the zone only at its first call; a zone changed since (a
+  // journey, a new setting) would keep the saves on the old zone's day until the
+  // next start. tzset takes up a changed zone first.
+  tzset();
   localtime_r(&t, &tm);
   char buf[32];
   return std::string(buf, std::strftime(buf, sizeof buf, format, &tm));

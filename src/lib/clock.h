@@ -10,7 +10,7 @@ std::string new_record_id();
 // Now in UTC as RFC 3339: seconds, a 3/6/9-digit fraction only when not zero, "+00:00".
 std::string now_timestamp();
 
-// Today's local date "%Y-%m-%d" and month "%Y-%m", in the process's time zone (TZ).
+// Today's local date "%Y-%m-%d" and month "%Y-%m", in the time zone in force at the call.
 std::string local_date();
 std::string local_month();
 

@@ -156,6 +156,16 @@ describe('goals and counts', () => {
     ]);
   });
 
+  // Past 2^53 a typed number is no longer held exactly: the goal stored and shown
+  // would be another number than the one typed, so none is taken.
+  it('takes no goal that the page cannot hold exactly', () => {
+    expect(
+      ['9007199254740991', '9007199254740992', '99999999999999999', '1e300', '1e400'].map(
+        parseGoal,
+      ),
+    ).toEqual([9007199254740991, null, null, null, null]);
+  });
+
   // A number field holds exponent forms as the number they write; the goal is that number.
   it('reads a goal written with an exponent as the number the field shows', () => {
     expect(['1e3', '2.5e4', '5E2', '1e-3'].map(parseGoal)).toEqual([1000, 25000, 500, null]);

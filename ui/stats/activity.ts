@@ -224,8 +224,9 @@ export function goalProgress(added: number, removed: number, goal: number): Goal
 /** A typed goal as a whole number above 0, or null when it is none. */
 export function parseGoal(text: string): number | null {
   // Read as the number field reads it, so "1e3" is a thousand; a fraction is cut.
+  // Beyond 2^53 the number read is not the one typed, and would be stored and shown.
   const value = text.trim() === '' ? Number.NaN : Math.trunc(Number(text));
-  return Number.isFinite(value) && value > 0 ? value : null;
+  return Number.isSafeInteger(value) && value > 0 ? value : null;
 }
 
 /** 12345 -> "12.3K", 1000 -> "1.0K", 999 -> "999"; below 1,000 (and negatives) in full. */

@@ -2,11 +2,7 @@
 // the scene list, the chapter strip and the panel's heading show a scene's title
 // and word count as saved, not as they were when Write was opened. A fresh read
 // of the records (Write shown again) holds them itself, so they go with it.
-import { withoutPageBreakLabels } from './sceneHtml';
-
-// Only Unicode White_Space parts the program's words: U+0085 does, U+FEFF does not
-// (the reverse of a regular expression's \s).
-const WHITE_SPACE = /[\t-\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]+/;
+import { countTextWords, withoutPageBreakLabels } from './sceneHtml';
 
 /**
  * The count the program stores for a text: what a page break holds (the editor's
@@ -16,7 +12,7 @@ function storedWordCount(html: string): number {
   const text = withoutPageBreakLabels(html)
     .replace(/<[^>]*(?:>|$)/g, ' ')
     .replace(/>/g, '');
-  return text.split(WHITE_SPACE).filter((piece) => piece.length > 0).length;
+  return countTextWords(text);
 }
 
 export interface SavedScene {

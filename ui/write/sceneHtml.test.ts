@@ -1,6 +1,8 @@
 import { describe, expect, it } from 'vitest';
+import { countHtmlWords as sidePanelWords } from './sidePanelModel';
 import {
   countHtmlWords,
+  countTextWords,
   newFootnoteId,
   nextOpeningCount,
   readBorderRadius,
@@ -24,6 +26,33 @@ describe('scene text figures', () => {
     [`<p>one</p>${PAGE_BREAK}${PAGE_BREAK}<p>two three</p>`, 3],
   ])('counts the words of %j as %i', (html, words) => {
     expect(countHtmlWords(html)).toBe(words);
+  });
+
+  // The same text counted on the page (under the editor, before the editor
+  // exists, in the side panel) and by the program for the stored count. The
+  // editor counts its own text, with one blank for a footnote marker.
+  it.each([
+    ['<p></p>', '', 0],
+    ['<p>  \t </p>', '  \t ', 0],
+    ['<p>... !? —</p>', '... !? —', 3],
+    ["<p>well-known don't rock’n’roll</p>", "well-known don't rock’n’roll", 3],
+    ['<p>in 2024, 3.14 of 1,000</p>', 'in 2024, 3.14 of 1,000', 5],
+    ['<p>word—word</p>', 'word—word', 1],
+    ['<p>Tom &amp; Jerry</p>', 'Tom & Jerry', 3],
+    ['<p>a\u3000b\u00a0c\u2003d</p>', 'a\u3000b\u00a0c\u2003d', 4],
+    ['<p>a\u0085b</p>', 'a\u0085b', 2],
+    ['<p>a\ufeffb a\u200bb</p>', 'a\ufeffb a\u200bb', 2],
+    [
+      '<p>word<sup data-footnote-id="fn-1" data-footnote-text="five words of a note" class="footnote-marker"></sup> next</p>',
+      'word  next',
+      2,
+    ],
+  ])('counts %j as the stored count does', (html, text, words) => {
+    expect([countTextWords(text), countHtmlWords(html), sidePanelWords(html)]).toEqual([
+      words,
+      words,
+      words,
+    ]);
   });
 
   it.each([

@@ -25,9 +25,17 @@ export function newFootnoteId(nowMs: number, random: number): string {
   return `fn-${nowMs}-${random.toString(36).slice(2, 9)}`;
 }
 
+/**
+ * The characters that part words where the program counts them (Unicode
+ * White_Space): U+0085 does, U+FEFF does not, the reverse of a regular
+ * expression's \s. With \s the count under the editor and the one stored for the
+ * same text would differ.
+ */
+const WHITE_SPACE_RUN = /[\t-\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]+/;
+
 /** Words of a plain text: the non-empty pieces between runs of white space. */
 export function countTextWords(text: string): number {
-  return text.split(/\s+/).filter((piece) => piece.length > 0).length;
+  return text.split(WHITE_SPACE_RUN).filter((piece) => piece.length > 0).length;
 }
 
 /**

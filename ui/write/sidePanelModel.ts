@@ -4,7 +4,7 @@
 import type { Book, Chapter, SceneWithTitles } from '../shell/records';
 import { shortUnits } from '../shell/shortCount';
 import { readStoredDate } from '../shell/storedDate';
-import { withoutPageBreakLabels } from './sceneHtml';
+import { countTextWords, withoutPageBreakLabels } from './sceneHtml';
 
 export const SCENE_STATUS_OPTIONS = [
   { value: 'draft', label: 'Draft' },
@@ -131,10 +131,10 @@ export function stripHtmlTags(html: string): string {
     .trim();
 }
 
+// Tags go as in stripHtmlTags; the words part where the stored count parts them.
 export function countHtmlWords(html: string | null | undefined): number {
   if (!html) return 0;
-  const text = stripHtmlTags(withoutPageBreakLabels(html));
-  return text === '' ? 0 : text.split(/\s+/).filter(Boolean).length;
+  return countTextWords(withoutPageBreakLabels(html).replace(/<[^>]+>/g, ' '));
 }
 
 /** "+12", "-3" or "0". */
