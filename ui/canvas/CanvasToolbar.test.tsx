@@ -124,4 +124,20 @@ describe('CanvasToolbar', () => {
     expect(name.value).toBe('');
     expect(document.activeElement).toBe(name);
   });
+
+  it("a name field's Escape drops the field and keeps its panel: the Create panel goes back to its first step, the tree stays", () => {
+    setup();
+    fireEvent.click(screen.getByRole('button', { name: 'Create' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Scene' }));
+    fireEvent.keyDown(screen.getByPlaceholderText('Name...'), { key: 'Escape' });
+    expect(screen.queryByPlaceholderText('Name...')).toBeNull();
+    expect(screen.getByRole('button', { name: 'Book' })).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Story Tree' }));
+    fireEvent.click(screen.getByRole('button', { name: /add book/i }));
+    fireEvent.keyDown(screen.getByPlaceholderText('New book...'), { key: 'Escape' });
+    expect(screen.queryByPlaceholderText('New book...')).toBeNull();
+    expect(screen.getByText('STORY TREE')).toBeTruthy();
+    fireEvent.keyDown(document, { key: 'Escape' });
+    expect(screen.queryByText('STORY TREE')).toBeNull();
+  });
 });

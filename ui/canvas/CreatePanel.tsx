@@ -76,7 +76,11 @@ function InlineCreate({
           onChange={(e) => setName(e.target.value)}
           onKeyDown={(e) => {
             if (e.key === 'Enter') add();
-            else if (e.key === 'Escape') onCancel();
+            else if (e.key === 'Escape') {
+              // The field's own Escape goes back one step; the panel stays open.
+              e.stopPropagation();
+              onCancel();
+            }
           }}
         />
         <button type="button" className="vc-create-add" disabled={!name.trim()} onClick={add}>

@@ -19,6 +19,8 @@ export function InlineCreateInput({ placeholder, onSubmit, onCancel }: InlineCre
       submit();
     } else if (e.key === 'Escape') {
       e.preventDefault();
+      // Only the field goes; the panel holding the tree stays open.
+      e.stopPropagation();
       onCancel();
     }
   };
