@@ -249,6 +249,8 @@ export function CharacterModal({
           placeholder="Character name"
           value={name}
           onChange={setName}
+          // A new character is named first: the keys typed right after "+" go here.
+          autoFocus={!characterId}
         />
         <LabelledField
           id="character-role"

@@ -134,6 +134,8 @@ export function PlaceModal({ projectId, placeId, onClose, onSaved }: PlaceModalP
         placeholder="Place name"
         value={name}
         onChange={setName}
+        // A new place is named first: the keys typed right after "+" go here.
+        autoFocus={!placeId}
       />
       <LabelledField
         id="place-description"

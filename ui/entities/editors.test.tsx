@@ -219,6 +219,7 @@ describe('saving what the dialog shows', () => {
 
     c.createPlace.mockResolvedValue({ place: { id: 'pl2' } as never });
     render(<PlaceModal projectId="p" placeId={null} onClose={() => {}} onSaved={() => {}} />);
+    expect(document.activeElement).toBe(screen.getByLabelText('Name *'));
     type('Name *', '  Harbour ');
     await save();
     expect(c.createPlace).toHaveBeenCalledWith('p', {
@@ -390,6 +391,7 @@ describe('character editor', () => {
       />,
     );
     expect(screen.getByText('New Character')).toBeTruthy();
+    expect(document.activeElement).toBe(screen.getByLabelText('Name *'));
     type('Name *', ' Ann ');
     fireEvent.click(button('pick image'));
     await act(async () => void fireEvent.click(button('Create Character')));
