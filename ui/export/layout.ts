@@ -248,6 +248,10 @@ export function readStyleValues(layout: LayoutSettings): LayoutSettings {
   const read: Record<string, unknown> = { ...layout };
   for (const [key, fallback] of Object.entries(DEFAULT_LAYOUT)) {
     if (typeof fallback === 'number') read[key] = readNumber(read[key]) ?? fallback;
+    // Font names and matter texts are handled as text, the page orders walked as
+    // lists: anything else there (a number, an object) would stop the previews.
+    else if (typeof fallback === 'string' && typeof read[key] !== 'string') read[key] = fallback;
+    else if (Array.isArray(fallback) && !Array.isArray(read[key])) read[key] = [...fallback];
   }
   if (!TEXT_ALIGNMENTS.has(read.textAlign)) read.textAlign = DEFAULT_LAYOUT.textAlign;
   if (!ORNAMENT_ALIGNMENTS.has(read.chapterHeaderOrnamentAlign)) {
