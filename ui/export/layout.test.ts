@@ -136,6 +136,8 @@ test.each([
   ['frontMatterOrder', 'toc'],
   ['backMatterOrder', { afterword: 1 }],
   ['backMatterOrder', null],
+  ['sectionSeparatorImageUrl', 5],
+  ['chapterHeaderOrnamentImageUrl', { a: 1 }],
 ])('a stored %s of %j reads as the default', (key, value) => {
   const layout = completeLayout({ [key]: value, fontSize: 12 });
   expect(layout[key]).toEqual(DEFAULT_LAYOUT[key as keyof typeof DEFAULT_LAYOUT]);
@@ -147,6 +149,7 @@ test.each([
 
 test('stored texts and lists of the right kind are kept as they are', () => {
   const stored = {
+    sectionSeparatorImageUrl: '/asset/sep.png',
     fontFamily: 'Lora',
     dedicationText: '',
     frontMatterOrder: [],
