@@ -12,6 +12,7 @@ import {
 } from './layout';
 import { applyCustomTheme, type CustomTheme } from '../finalize/presets';
 import { getFontCSS } from './fonts';
+import { separatorGraphicHtml } from '../finalize/previewHtml';
 import { ebookScreenCss } from '../finalize/ebookScreens';
 import { buildEpubCss } from './exportEpub';
 
@@ -145,6 +146,7 @@ test.each([
   // The previews name the fonts and walk the orders.
   expect(() => getFontCSS(layout.fontFamily)).not.toThrow();
   expect(() => [...layout.frontMatterOrder, ...layout.backMatterOrder]).not.toThrow();
+  expect(() => separatorGraphicHtml({ ...layout, sectionSeparator: 'custom-image' })).not.toThrow();
 });
 
 test('stored texts and lists of the right kind are kept as they are', () => {
