@@ -7,8 +7,12 @@
 namespace vc {
 
 // The project select head, shared by the list and by every read-back of a project.
+// A target that is not a whole number (text or a fraction from a hand edit) reads
+// as none: the home shows progress from it, and it must not keep every project
+// from being listed.
 extern const char* const kProjectSelect =
-    "SELECT p.id, p.title, p.genres, p.premise, p.status, p.created_at, p.updated_at, p.target_word_count, "
+    "SELECT p.id, p.title, p.genres, p.premise, p.status, p.created_at, p.updated_at, "
+    "CASE WHEN typeof(p.target_word_count) = 'integer' THEN p.target_word_count END AS target_word_count, "
     "COALESCE((SELECT SUM(s.word_count) FROM scenes s JOIN chapters c ON s.chapter_id = c.id "
     "JOIN books b ON c.book_id = b.id WHERE b.project_id = p.id), 0) AS total_words FROM projects p";
 

@@ -1,6 +1,6 @@
 // Exporting a book from the project's top bar: each format lands in the folder
 // that the save dialog answers, with the file's own leading bytes and contents.
-import { readFileSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import JSZip from 'jszip';
 import { expect, test } from 'vitest';
@@ -128,4 +128,22 @@ test('an export that fails says so and keeps the dialog open', async () => {
   expect(await dialog.getByRole('button', { name: 'Export', exact: true }).isEnabled()).toBe(true);
   await dialog.getByRole('button', { name: 'Cancel' }).click();
   expect(await page.getByRole('dialog').count()).toBe(0);
+});
+
+test('a book with a very long title is exported under a name cut to fit', async () => {
+  const title = 'The Long Road '.repeat(700);
+  const project = seedProject(app.program, 'Long Titles', [
+    { title, chapters: [{ title: 'One', scenes: [{ title: 'A', content: '<p>Far away.</p>' }] }] },
+  ]);
+  const page = await app.open(`/projects/${project.id}`);
+  await page.getByRole('heading', { name: 'Long Titles' }).waitFor();
+  await page.getByRole('button', { name: 'Export book' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Export Book' });
+  await dialog.getByRole('button', { name: /^TXT/ }).click();
+  await dialog.getByRole('button', { name: 'Export', exact: true }).click();
+  await dialog.getByText('Exported as TXT successfully!').waitFor({ timeout: 30_000 });
+  const name = `${'The_Long_Road_'.repeat(14)}The.txt`;
+  expect(readdirSync(app.program.saveDir)).toContain(name);
+  const txt = readFileSync(path.join(app.program.saveDir, name), 'utf8');
+  expect(txt).toContain('Far away.');
 });

@@ -75,6 +75,20 @@ describe('buildEpubSections', () => {
     expect(html).toContain('width:48px');
   });
 
+  test('picture addresses stored as no text (a hand edit) draw no picture', () => {
+    const sections = buildEpubSections(
+      sampleBook(),
+      completeLayout({
+        chapterHeaderOrnament: 'custom-image',
+        chapterHeaderOrnamentImageUrl: { url: '/asset/o.png' },
+        sectionSeparator: 'custom-image',
+        sectionSeparatorImageUrl: 5,
+      }),
+      noImages,
+    );
+    expect(sections.map((s) => s.html).join('')).not.toContain('<img');
+  });
+
   test('drop cap marks the first paragraph of the chapter', () => {
     const html = buildEpubSections(sampleBook(), completeLayout({ showDropCap: true }), noImages)[4]
       .html;

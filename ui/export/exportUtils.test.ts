@@ -40,6 +40,13 @@ test.each([
   ['keep_this-one', 'keep_this-one'],
 ])('sanitizeFileName(%j)', (title, name) => expect(sanitizeFileName(title)).toBe(name));
 
+test('a long title gives a name the file system takes, extension included', () => {
+  expect(sanitizeFileName('a'.repeat(10_000))).toBe('a'.repeat(200));
+  // No separator is left hanging where the cut falls.
+  expect(sanitizeFileName(`${'b'.repeat(199)} tail`)).toBe('b'.repeat(199));
+  expect(sanitizeFileName(`${'é'.repeat(300)}Ends`)).toBe('Ends');
+});
+
 test('escapeHtml and matter markup', () => {
   expect(escapeHtml('a & <b> "c"')).toBe('a &amp; &lt;b&gt; &quot;c&quot;');
   expect(matterHtmlOrEscaped('  <p>Kept <em>as</em> is</p> ')).toBe('<p>Kept <em>as</em> is</p>');

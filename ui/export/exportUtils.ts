@@ -67,14 +67,21 @@ export function bareTextParagraphs(text: string): string[] {
  * A title reduced to a safe file name: ASCII letters, digits, "_", "-", runs of
  * space as "_". A title with none of them (Greek, Japanese, only signs) gives
  * "Untitled": an empty name left the export a hidden ".txt" beside nothing.
+ * A long title is cut: file systems refuse a name beyond 255 bytes, and the
+ * export of a book with a long title failed.
  */
 export function sanitizeFileName(title: string): string {
   const name = title
     .replace(/[^A-Za-z0-9_\- ]/g, '')
     .trim()
-    .replace(/\s+/g, '_');
+    .replace(/\s+/g, '_')
+    .slice(0, MAX_FILE_STEM)
+    .replace(/_+$/, '');
   return name === '' ? 'Untitled' : name;
 }
+
+// Room left for the extension within the 255 bytes of one name (the stem is ASCII).
+const MAX_FILE_STEM = 200;
 
 export function escapeHtml(text: string): string {
   return text

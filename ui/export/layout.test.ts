@@ -11,6 +11,8 @@ import {
   migrateLayout,
 } from './layout';
 import { applyCustomTheme, type CustomTheme } from '../finalize/presets';
+import { getFontCSS } from './fonts';
+import { separatorGraphicHtml } from '../finalize/previewHtml';
 import { ebookScreenCss } from '../finalize/ebookScreens';
 import { buildEpubCss } from './exportEpub';
 
@@ -122,6 +124,40 @@ test('stored numbers and alignments reach the styles only as numbers and known v
   }
   expect(buildEpubCss(layout)).toContain('margin: 0.75in 0.625in 0.75in 1.25in;');
   expect(ebookScreenCss(layout)).toContain('border: 1px solid #2D2A26;');
+});
+
+// What an older document or a hand edit may hold where the page writes text or a list.
+test.each([
+  ['fontFamily', 12],
+  ['chapterHeaderFontFamily', { name: 'Garamond' }],
+  ['pageNumberFontFamily', null],
+  ['sectionSeparator', 7],
+  ['dedicationText', ['<p>For A.</p>']],
+  ['frontMatterOrder', 5],
+  ['frontMatterOrder', 'toc'],
+  ['backMatterOrder', { afterword: 1 }],
+  ['backMatterOrder', null],
+  ['sectionSeparatorImageUrl', 5],
+  ['chapterHeaderOrnamentImageUrl', { a: 1 }],
+])('a stored %s of %j reads as the default', (key, value) => {
+  const layout = completeLayout({ [key]: value, fontSize: 12 });
+  expect(layout[key]).toEqual(DEFAULT_LAYOUT[key as keyof typeof DEFAULT_LAYOUT]);
+  expect(layout.fontSize).toBe(12);
+  // The previews name the fonts and walk the orders.
+  expect(() => getFontCSS(layout.fontFamily)).not.toThrow();
+  expect(() => [...layout.frontMatterOrder, ...layout.backMatterOrder]).not.toThrow();
+  expect(() => separatorGraphicHtml({ ...layout, sectionSeparator: 'custom-image' })).not.toThrow();
+});
+
+test('stored texts and lists of the right kind are kept as they are', () => {
+  const stored = {
+    sectionSeparatorImageUrl: '/asset/sep.png',
+    fontFamily: 'Lora',
+    dedicationText: '',
+    frontMatterOrder: [],
+    backMatterOrder: ['glossary'],
+  };
+  expect(completeLayout(stored)).toMatchObject(stored);
 });
 
 test('a saved theme or a preset carries no style text into the layout', () => {

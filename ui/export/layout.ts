@@ -248,6 +248,12 @@ export function readStyleValues(layout: LayoutSettings): LayoutSettings {
   const read: Record<string, unknown> = { ...layout };
   for (const [key, fallback] of Object.entries(DEFAULT_LAYOUT)) {
     if (typeof fallback === 'number') read[key] = readNumber(read[key]) ?? fallback;
+    // Font names, matter texts and picture addresses are handled as text, the page
+    // orders walked as lists: anything else there (a number, an object) would stop
+    // the previews and the exports.
+    else if (typeof fallback === 'string' && typeof read[key] !== 'string') read[key] = fallback;
+    else if (fallback === null && typeof read[key] !== 'string') read[key] = null;
+    else if (Array.isArray(fallback) && !Array.isArray(read[key])) read[key] = [...fallback];
   }
   if (!TEXT_ALIGNMENTS.has(read.textAlign)) read.textAlign = DEFAULT_LAYOUT.textAlign;
   if (!ORNAMENT_ALIGNMENTS.has(read.chapterHeaderOrnamentAlign)) {

@@ -189,6 +189,31 @@ describe('FinalizeWorkspace', () => {
     expect(calls('save_book_layout_settings')).toHaveLength(0);
   });
 
+  test('a stored document with a number for the font and the page orders opens every tab', async () => {
+    answer({
+      get_book_layout_settings: () => ({
+        layoutSettings: {
+          fontFamily: 12,
+          frontMatterOrder: 5,
+          backMatterOrder: { a: 1 },
+          fontSize: 13,
+        },
+        coverImageUrl: null,
+      }),
+      get_export_data: () => content,
+      list_book_revisions: () => [],
+    });
+    renderWorkspace([book('b1', 'One')]);
+    await waitFor(() => expect(sizeField().value).toBe('13'));
+    for (const tab of ['Content', 'Design', 'More', 'Page']) {
+      fireEvent.click(screen.getByRole('tab', { name: tab }));
+      expect(screen.getByRole('tab', { name: tab }).getAttribute('aria-selected')).toBe('true');
+    }
+    fireEvent.click(screen.getByRole('tab', { name: 'Content' }));
+    expect(screen.getAllByText('Page Order (drag to reorder)')).toHaveLength(2);
+    expect(calls('save_book_layout_settings')).toHaveLength(0);
+  });
+
   test('a failed content load shows its text and Retry loads again', async () => {
     let fail = true;
     answer({

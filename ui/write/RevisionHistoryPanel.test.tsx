@@ -90,6 +90,20 @@ describe('RevisionHistoryPanel', () => {
     expect(meta).toEqual(['12 words', '12 words']);
   });
 
+  it('shows a stored negative count as no words, and the change against the count shown', async () => {
+    c.listRevisions.mockResolvedValue([
+      entry('r1', { word_count: 5 }),
+      entry('r2', { word_count: -3 }),
+      entry('r3', { word_count: -8 }),
+    ]);
+    setup();
+    await screen.findAllByText('5m ago · 0 words');
+    const meta = [...document.querySelectorAll('.rhp-meta')].map((m) => m.textContent);
+    expect(meta).toEqual(['5m ago · 5 words', '5m ago · 0 words', '5m ago · 0 words']);
+    const changes = [...document.querySelectorAll('.rhp-line')].map((l) => l.textContent);
+    expect(changes).toEqual(['Auto-save+5', 'Auto-save', 'Auto-save']);
+  });
+
   it('shows only the snapshot control and the empty text for no revisions', async () => {
     c.listRevisions.mockResolvedValue([]);
     setup();

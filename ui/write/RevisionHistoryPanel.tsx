@@ -11,6 +11,7 @@ import {
   revisionColor,
   revisionTitle,
   revisionWordChanges,
+  revisionWords,
 } from './revisionModel';
 import './panels.css';
 
@@ -205,7 +206,7 @@ export function RevisionHistoryPanel({
                       ? 'Loading...'
                       : [
                           formatRevisionAge(entry.created_at),
-                          `${entry.word_count.toLocaleString()} words`,
+                          `${revisionWords(entry).toLocaleString()} words`,
                         ]
                           .filter(Boolean)
                           .join(' · ')}

@@ -228,6 +228,17 @@ describe('chapter strip', () => {
     expect(document.querySelector('.wsp-strip-line')?.textContent).toBe('Arrival · 400w');
   });
 
+  it('adds no words for a scene whose stored count is below 0', () => {
+    const chapterScenes = [
+      { id: 's1', status: 'final', word_count: -900 },
+      { id: 's2', status: 'draft', word_count: 400 },
+    ];
+    setup({ sceneDetails: details({ chapterScenes }) });
+    expect(document.querySelector('.wsp-strip-line')?.textContent).toBe(
+      'Arrival · 400w · Scene 2 of 2',
+    );
+  });
+
   it.each([
     [null, 100, false, null],
     [0, 100, false, null],

@@ -38,6 +38,7 @@ import { readSceneNotes, writeSceneNotes } from './sceneNotes';
 import { SceneSelector } from './SceneSelector';
 import { SidePanelSection } from './SidePanelSection';
 import {
+  chapterWords,
   countHtmlWords,
   formatEditedAge,
   formatSessionWords,
@@ -389,7 +390,7 @@ export function WriteSidePanel({
     if (!sceneDetails || !scene || sceneDetails.chapterScenes.length === 0) return null;
     const chapterScenes = sceneDetails.chapterScenes;
     const chapter = data.chapters.find((c) => c.id === scene.chapter_id);
-    const total = chapterScenes.reduce((sum, s) => sum + (s.word_count || 0), 0);
+    const total = chapterWords(chapterScenes);
     const position = chapterScenes.findIndex((s) => s.id === scene.id) + 1;
     const completed = chapterScenes.filter((s) => isSceneCompleted(s.status)).length;
     const goal = dailyGoal?.word_count;

@@ -34,13 +34,22 @@ export function revisionTitle(revision: Pick<SceneRevisionSummary, 'label' | 're
 }
 
 /**
+ * A revision's words as shown: a count below 0 (an older file, a hand edit) is
+ * none, and never reads as "-3 words".
+ */
+export function revisionWords(revision: Pick<SceneRevisionSummary, 'word_count'>): number {
+  return Math.max(0, revision.word_count);
+}
+
+/**
  * The word change of each entry of a newest-first list against the entry
- * below it; null for the oldest entry and where nothing changed.
+ * below it, between the counts shown; null for the oldest entry and where
+ * nothing changed.
  */
 export function revisionWordChanges(list: Pick<SceneRevisionSummary, 'word_count'>[]) {
   return list.map((entry, i) => {
     if (i + 1 >= list.length) return null;
-    const change = entry.word_count - list[i + 1].word_count;
+    const change = revisionWords(entry) - revisionWords(list[i + 1]);
     return change === 0 ? null : change;
   });
 }

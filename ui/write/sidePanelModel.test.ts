@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
   abbreviateWordCount,
+  chapterWords,
   completedShare,
   contentDigest,
   countHtmlWords,
@@ -139,5 +140,19 @@ describe('sceneDropdownGroups', () => {
     expect(first.chapters.map((c) => c.chapter.id)).toEqual(['c1', 'c2']);
     expect(first.chapters[0].scenes.map((s) => s.id)).toEqual(['s1', 's2']);
     expect(first.chapters[0]).toMatchObject({ totalWords: 1000, completed: 1 });
+  });
+
+  it('counts a stored negative or missing word count as none in the chapter total', () => {
+    const groups = sceneDropdownGroups({
+      books: [{ id: 'b1', title: 'First' }],
+      chapters: [{ id: 'c1', book_id: 'b1', title: 'One', sequence: 0 }],
+      scenes: [
+        { id: 's1', chapter_id: 'c1', title: 'A', status: 'draft', word_count: -40, sequence: 0 },
+        { id: 's2', chapter_id: 'c1', title: 'B', status: 'draft', word_count: 25, sequence: 1 },
+        { id: 's3', chapter_id: 'c1', title: 'C', status: 'draft', word_count: null!, sequence: 2 },
+      ],
+    });
+    expect(groups[0].chapters[0].totalWords).toBe(25);
+    expect(chapterWords([{ word_count: -40 }, { word_count: 0 }])).toBe(0);
   });
 });

@@ -44,6 +44,14 @@ export function abbreviateWordCount(count: number): string {
   return shortUnits(count, 'k', 'M') ?? String(count);
 }
 
+/**
+ * The words of a chapter's scenes; a stored count below 0 (an older file, a hand
+ * edit) adds none, so the total never reads "-40w".
+ */
+export function chapterWords(scenes: { word_count?: number | null }[]): number {
+  return scenes.reduce((sum, s) => sum + Math.max(0, s.word_count || 0), 0);
+}
+
 export function sceneCountLabel(count: number): string {
   return `${count} ${count === 1 ? 'scene' : 'scenes'}`;
 }
@@ -88,7 +96,7 @@ export function sceneDropdownGroups<S extends DropdownScene>(data: {
         return {
           chapter,
           scenes,
-          totalWords: scenes.reduce((sum, s) => sum + (s.word_count || 0), 0),
+          totalWords: chapterWords(scenes),
           completed: scenes.filter((s) => isSceneCompleted(s.status)).length,
         };
       })
