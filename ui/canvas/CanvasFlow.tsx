@@ -104,6 +104,8 @@ export interface CanvasFlowProps {
   onSelectionChanged?: (nodeIds: string[]) => void;
   onPaneClickCapture?: (point: { x: number; y: number }) => void;
   onUndoCapture?: () => void;
+  /** Whether the node's place is stored. */
+  isPlaced?: (nodeId: string) => boolean;
 }
 
 // The board draws only the cards in its view, but it draws every card it has not
@@ -148,6 +150,22 @@ function keepBoardState(
         }
       : withKnownBounds(n);
   });
+}
+
+// The board measuring a node it draws (each one it shows for the first time
+// after an open, say) moves nothing the author placed. The first layout of a
+// node that has no stored place yet is stored all the same.
+function onlyMeasuredPlaced(
+  changes: NodeChange<CanvasNode>[],
+  placed: ((nodeId: string) => boolean) | undefined,
+): boolean {
+  return (
+    !!placed &&
+    changes.every(
+      (c) =>
+        c.type === 'dimensions' && c.resizing === undefined && !c.setAttributes && placed(c.id),
+    )
+  );
 }
 
 /** Nodes the board has measured anew lose the bands they came with. */
@@ -341,7 +359,7 @@ export function CanvasFlow(props: CanvasFlowProps) {
         nodesRef.current = next;
         return next;
       });
-      scheduleSave();
+      if (!onlyMeasuredPlaced(changes, latest.current.isPlaced)) scheduleSave();
     },
     [onDeleteNodes, scheduleSave],
   );

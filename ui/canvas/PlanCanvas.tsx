@@ -3,7 +3,7 @@
 // beside the board. Every action changes the copy at once and sends the command
 // that stores it; a failed command shows a notice for 3 s and reloads the
 // records.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { ReactFlowProvider } from '@xyflow/react';
 import type { CanvasData } from '../shell/records';
 import { splitNodeId, type CanvasNode } from './canvasModel';
@@ -79,6 +79,12 @@ function PlanCanvasInner({
   useEffect(() => {
     outside.current = { onOpenInEditor };
   });
+
+  const stored = useMemo(
+    () => new Set(data.positions.map((p) => `${p.entity_type}:${p.entity_id}`)),
+    [data.positions],
+  );
+  const isPlaced = useCallback((nodeId: string) => stored.has(nodeId), [stored]);
 
   const layout = useLayoutSaving(records, slotsRef);
   const { livePositions, saveNodePositions, saveLinkConnections } = layout;
@@ -188,6 +194,7 @@ function PlanCanvasInner({
             onSelectionChanged={undo.handleSelectionChanged}
             onPaneClickCapture={undo.handlePaneClick}
             onUndoCapture={() => pushUndo('move')}
+            isPlaced={isPlaced}
           />
         </CanvasNodeActionsContext.Provider>
       </DisplayScaleContext.Provider>

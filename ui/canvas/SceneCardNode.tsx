@@ -78,19 +78,71 @@ function Popup({
   );
 }
 
+const cardSizes = new Map<Element, (width: number, height: number) => void>();
+let cardObserver: ResizeObserver | null = null;
+
+// One observer for every card: a board of hundreds would otherwise make one
+// apiece, each with a report of its own after every layout that sizes it.
+function watchCardSize(el: Element, report: (width: number, height: number) => void): () => void {
+  if (typeof ResizeObserver === 'undefined') return () => {};
+  cardObserver ??= new ResizeObserver((entries) => {
+    for (const entry of entries)
+      cardSizes.get(entry.target)?.(entry.contentRect.width, entry.contentRect.height);
+  });
+  cardSizes.set(el, report);
+  cardObserver.observe(el);
+  return () => {
+    cardSizes.delete(el);
+    cardObserver?.unobserve(el);
+  };
+}
+
 // A card being dragged draws the same on every frame: where it stands is the
 // board's business, so only what the card shows is compared.
 function sameCard(a: NodeProps<CanvasNode>, b: NodeProps<CanvasNode>): boolean {
   return a.id === b.id && a.data === b.data && a.selected === b.selected;
 }
 
-export const SceneCardNode = memo(function SceneCardNode({
+export const SceneCardNode = memo(function SceneCardNode(props: NodeProps<CanvasNode>) {
+  const { id, data, selected } = props;
+  const flow = useBoard();
+  // Drawn before the pointer event ends, so the press that may follow finds
+  // the platform's own link handles.
+  const [bandsLive, setBandsLive] = useState(NO_HOVER);
+  // A card that came with its bands known (its set size) need not draw them for
+  // the board to measure.
+  const [bandsAtRest] = useState(() => !flow.getNode(id)?.handles);
+  const pointerArrives = () => {
+    if (!bandsLive) flushSync(() => setBandsLive(true));
+  };
+  const drawn = useDrawTurn();
+  const bands = <CardBands nodeId={id} live={bandsLive} atRest={bandsAtRest} />;
+
+  // Its turn to draw in full is still to come: the card's frame and link bands.
+  // The frame holds none of the full card's state, so a board of many cards
+  // waiting for their turn sets up little for each.
+  if (!drawn)
+    return (
+      <div
+        className={`scene-card${selected ? ' is-selected' : ''}`}
+        data-testid={`scene-card-${(data as unknown as SceneData).entity.id}`}
+        onPointerEnter={pointerArrives}
+      >
+        {bands}
+      </div>
+    );
+  return <DrawnSceneCard {...props} bands={bands} pointerArrives={pointerArrives} />;
+}, sameCard);
+
+function DrawnSceneCard({
   id,
   data: raw,
   selected,
   width,
   height,
-}: NodeProps<CanvasNode>) {
+  bands,
+  pointerArrives,
+}: NodeProps<CanvasNode> & { bands: React.ReactNode; pointerArrives: () => void }) {
   const data = raw as unknown as SceneData;
   const scene = data.entity;
   const actions = useCanvasNodeActions();
@@ -116,15 +168,6 @@ export const SceneCardNode = memo(function SceneCardNode({
   // The quick-add buttons are mounted only while they can be seen: a board of
   // many cards draws four fewer elements per card.
   const [pointerIn, setPointerIn] = useState(false);
-  // Drawn before the pointer event ends, so the press that may follow finds
-  // the platform's own link handles.
-  const [bandsLive, setBandsLive] = useState(NO_HOVER);
-  // A card that came with its bands known (its set size) need not draw them for
-  // the board to measure.
-  const [bandsAtRest] = useState(() => !flow.getNode(id)?.handles);
-  const pointerArrives = () => {
-    if (!bandsLive) flushSync(() => setBandsLive(true));
-  };
   const fadeTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   useEffect(
     () => () => {
@@ -153,18 +196,14 @@ export const SceneCardNode = memo(function SceneCardNode({
   // canvas.css sizes the card's parts by this scale; at 1 it needs no style of its own.
   const scaled = S === 1 ? undefined : ({ '--card-scale': S } as React.CSSProperties);
   const closeMenu = useCallback(() => setMenu(null), []);
-  const drawn = useDrawTurn();
 
   useEffect(() => {
     const el = cardRef.current;
-    if (!el || typeof ResizeObserver === 'undefined') return;
-    const observer = new ResizeObserver(([entry]) => {
-      const { width, height } = entry.contentRect;
+    if (!el) return;
+    return watchCardSize(el, (width, height) => {
       if (width > 0 && height > 0)
         setSize((was) => (was.width === width && was.height === height ? was : { width, height }));
     });
-    observer.observe(el);
-    return () => observer.disconnect();
   }, []);
 
   const perspectiveIds = data.perspectives.map((p) => p.id);
@@ -204,19 +243,6 @@ export const SceneCardNode = memo(function SceneCardNode({
       });
   };
 
-  // Its turn to draw in full is still to come: the card's frame and link bands.
-  if (!drawn)
-    return (
-      <div
-        ref={cardRef}
-        className={`scene-card${selected ? ' is-selected' : ''}`}
-        data-testid={`scene-card-${scene.id}`}
-        onPointerEnter={pointerArrives}
-      >
-        <CardBands nodeId={id} live={bandsLive} atRest={bandsAtRest} />
-      </div>
-    );
-
   const summaryView = (
     <SummaryView
       value={scene.ai_summary}
@@ -251,7 +277,7 @@ export const SceneCardNode = memo(function SceneCardNode({
           onResizeStart={() => actions.onUndoCapture()}
         />
       )}
-      <CardBands nodeId={id} live={bandsLive} atRest={bandsAtRest} />
+      {bands}
 
       <div
         className="scene-card__header"
@@ -570,4 +596,4 @@ export const SceneCardNode = memo(function SceneCardNode({
       )}
     </div>
   );
-}, sameCard);
+}

@@ -122,13 +122,21 @@ export function buildSceneColors(data: CanvasData): Map<string, SceneColor> {
     BOOK_PALETTE[(bookIndex.get(bookId ?? '') ?? 0) % BOOK_PALETTE.length];
   const chaptersByBook = groupBy(data.chapters, (c) => c.book_id);
   for (const [k, group] of chaptersByBook) chaptersByBook.set(k, bySequence(group));
+  // Shaded once per chapter, not once for each of its scenes.
+  const shades = new Map<string, string>();
   const chapterColor = (bookId: string, chapterId: string) => {
-    const group = chaptersByBook.get(bookId) ?? [];
-    const i = Math.max(
-      0,
-      group.findIndex((c) => c.id === chapterId),
-    );
-    return shadeChapterColor(bookColor(bookId), i, group.length);
+    const key = `${bookId}|${chapterId}`;
+    let shade = shades.get(key);
+    if (shade === undefined) {
+      const group = chaptersByBook.get(bookId) ?? [];
+      const i = Math.max(
+        0,
+        group.findIndex((c) => c.id === chapterId),
+      );
+      shade = shadeChapterColor(bookColor(bookId), i, group.length);
+      shades.set(key, shade);
+    }
+    return shade;
   };
   const booksById = new Map(data.books.map((b) => [b.id, b]));
   const chaptersById = new Map(data.chapters.map((c) => [c.id, c]));

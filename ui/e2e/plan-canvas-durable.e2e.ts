@@ -80,6 +80,43 @@ const storedLinks = (projectId: string) =>
     `SELECT from_id || '>' || to_id FROM canvas_connections WHERE project_id = ${sqlText(projectId)};`,
   );
 
+test('opening the board stores no positions: nothing moved', async () => {
+  const project = seedHarbour();
+  const { id: character } = await app.program.ipc<{ id: string }>('create_character', {
+    projectId: project.id,
+    name: 'Mara',
+  });
+  const at = (entity_type: string, entity_id: string, x: number, y: number, height: number) => ({
+    entity_type,
+    entity_id,
+    x,
+    y,
+    width: entity_type === 'scene' ? 240 : 200,
+    height,
+    collapsed: false,
+  });
+  // Every record placed; the character's stored height is not the one its card
+  // is drawn at, so the board's measure of it differs from what it was given.
+  await app.program.ipc('save_canvas_positions', {
+    projectId: project.id,
+    positions: [
+      ...project.sceneIds.map((id, i) => at('scene', id, 300 + i * 270, 0, 280)),
+      at('character', character, 0, 0, 10),
+    ],
+  });
+  const page = await app.blank();
+  const saves: string[] = [];
+  page.on('request', (r) => {
+    if (r.url().includes('/ipc/save_canvas_positions')) saves.push(r.postData() ?? '');
+  });
+  await page.goto(app.url(`/projects/${project.id}`));
+  await page.locator('.react-flow__node-character').waitFor();
+  await card(page, project.sceneIds[3]).locator('.scene-card__summary').waitFor();
+  // Longer than the 2 s a move waits before it is stored.
+  await page.waitForTimeout(3500);
+  expect(saves).toEqual([]);
+});
+
 test('a move undone stays undone after a reload', async () => {
   const project = seedHarbour();
   const [harbour] = project.sceneIds;
