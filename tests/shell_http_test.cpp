@@ -6,11 +6,13 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -432,6 +434,28 @@ TEST_F(ShellHttp, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(missing_parent.status, 400);
   EXPECT_EQ(read_file(target), "old");
   // No temporary file is left behind.
+  size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(t.dir)) entries += e.path().filename().string()[0] == '.';
+  EXPECT_EQ(entries, 0u);
+}
+
+TEST_F(ShellHttp, WriteThatFailsPartWayKeepsTheOldFileAndLeavesNothingBeside) {
+  fs::path target = t.dir / "keep.txt";
+  std::ofstream(target) << "old";
+  // A file size limit stops the write part-way, as a full disk would. Nothing is
+  // checked (or printed) until the limit is lifted again.
+  struct rlimit before;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit small = before;
+  small.rlim_cur = 4096;
+  auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  HttpReply reply = post("/shell/write_file?path=" + encode(target.string()), std::string(64 * 1024, 'x'));
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, handler);
+  EXPECT_EQ(reply.status, 400);
+  EXPECT_NE(reply.body.find("failed to write file"), std::string::npos) << reply.body;
+  EXPECT_EQ(read_file(target), "old");
   size_t entries = 0;
   for (const auto& e : fs::directory_iterator(t.dir)) entries += e.path().filename().string()[0] == '.';
   EXPECT_EQ(entries, 0u);

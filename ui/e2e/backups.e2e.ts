@@ -43,7 +43,11 @@ test('a backup round trip: create, refuse a short or wrong password, restore, de
   expect(existsSync(`${app.program.dbPath}.bak`)).toBe(false);
 
   await restoreField.fill('correct horse');
+  // The page read the replaced file, whose commands the program now refuses: it
+  // starts afresh on the restored one, and its message outlives the reload.
+  const reloaded = page.waitForEvent('load');
   await restore.click();
+  await reloaded;
   await page.getByText('Database restored! Restart the app to see changes.').waitFor();
   expect(await restoreField.inputValue()).toBe('');
   expect(await row.count()).toBe(1);

@@ -311,3 +311,27 @@ test('words that failed to save come back when their scene is reopened', async (
   await expect.poll(() => badge(page), { timeout: 12000 }).toBe('Saved');
   expect(stored(harbour)).toBe('<p>Gulls. Unstored.</p>');
 });
+
+test('a title that failed to save comes back when its scene is reopened', async () => {
+  const project = seedStory();
+  const [harbour] = project.sceneIds;
+  const page = await app.open(`/projects/${project.id}?mode=write&scene=${harbour}`);
+  await expect.poll(() => titleField(page).inputValue()).toBe('Harbour');
+  app.program.sql(
+    "CREATE TRIGGER refuse_scene_update BEFORE UPDATE ON scenes BEGIN SELECT RAISE(ABORT, 'disk is full'); END;",
+  );
+  await titleField(page).fill('Harbour at dusk');
+  await page.getByRole('button', { name: 'Next scene' }).click();
+  await expect.poll(() => titleField(page).inputValue(), { timeout: 5000 }).toBe('Inn');
+  await page.getByRole('button', { name: 'Previous scene' }).click();
+  await expect.poll(() => titleField(page).inputValue(), { timeout: 5000 }).toBe('Harbour at dusk');
+
+  app.program.sql('DROP TRIGGER refuse_scene_update;');
+  await expect.poll(() => badge(page), { timeout: 12000 }).toBe('Saved');
+  // A later save sends the title shown, so the one typed must be the one shown.
+  await typeAtEnd(page, ' Later.');
+  await expect.poll(() => stored(harbour), { timeout: 8000 }).toBe('<p>Gulls. Later.</p>');
+  expect(app.program.sql(`SELECT title FROM scenes WHERE id = ${sqlText(harbour)};`).trim()).toBe(
+    'Harbour at dusk',
+  );
+});

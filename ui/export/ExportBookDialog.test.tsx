@@ -132,6 +132,30 @@ describe('revision style', () => {
     expect(exportTxt.mock.calls[0][1]).toMatchObject({ fontSize: 13, sectionSeparator: 'line' });
   });
 
+  test('an older snapshot chosen in the list is the one exported', async () => {
+    listBookRevisions.mockResolvedValue({
+      revisions: [
+        { id: 'r-new', name: 'Final', notes: null, created_at: '' },
+        { id: 'r-old', name: 'Draft', notes: null, created_at: '' },
+      ],
+    });
+    getBookRevision.mockResolvedValue({
+      id: 'r-old',
+      name: 'Draft',
+      layoutSettings: { fontSize: 9 },
+      coverImageUrl: null,
+      notes: null,
+      createdAt: '',
+    });
+    show();
+    fireEvent.click(card('From Revision'));
+    const select = await screen.findByRole('combobox', { name: 'Revision' });
+    fireEvent.change(select, { target: { value: 'r-old' } });
+    fireEvent.click(exportButton());
+    await screen.findByText('Exported as TXT successfully!');
+    expect(getBookRevision.mock.calls).toEqual([['p1', 'b1', 'r-old']]);
+  });
+
   test("a slow list for the book chosen before never replaces the current book's snapshots", async () => {
     let answerFirst: (value: Awaited<ReturnType<typeof listBookRevisions>>) => void = () => {};
     listBookRevisions.mockImplementation((_p, bookId) =>

@@ -39,12 +39,16 @@ describe('docxParagraphsFromHtml', () => {
     ['<blockquote><p>Q</p></blockquote><p>After</p>', ['Q', 'After']],
     // Text ahead of a block inside the same element (pasted or imported markup).
     ['<blockquote>Said she,<p>and left.</p></blockquote>', ['Said she,\nand left.']],
+    // ...and text after one.
+    ['<blockquote><p>Said she,</p>and left.</blockquote>', ['Said she,\nand left.']],
     ['<pre><code>code\n  block\n</code></pre>', ['code\n  block']],
     // A scene stored as plain text reads as the print preview shows it.
     [
       '  bare text first\n\n then a second\npart of it \n',
       ['bare text first', 'then a second part of it'],
     ],
+    // The print preview's own chapter heading: the document writes its own.
+    ['<div class="inline-chapter-header"><h1>Harbour</h1></div><p>Text</p>', ['Text']],
   ])('%j reads as %j', (html, expected) => {
     expect(docxParagraphsFromHtml(html, 'Lora', 22, 1.5, 'left').map(lines)).toEqual(expected);
   });

@@ -96,6 +96,21 @@ describe('buildEpubSections', () => {
     expect(html.match(/chapter-first-para/g)).toHaveLength(1);
   });
 
+  test.each([
+    ['a drop cap', { showDropCap: true }],
+    ['small capitals on the first line', { firstLineSmallCaps: true }],
+  ])('%s marks the first paragraph of the chapter only', (_, layout) => {
+    const html = buildEpubSections(sampleBook(), completeLayout(layout), noImages)[4].html;
+    expect(html.match(/<p class="chapter-first-para">/g)).toHaveLength(1);
+  });
+
+  test('the contents list escapes chapter titles', () => {
+    const sections = buildEpubSections(sampleBook(), completeLayout({}), noImages);
+    expect(sections.find((s) => s.title === 'Contents')!.html).toContain(
+      '<p>Harbour</p><p>Inland &lt;Road&gt;</p>',
+    );
+  });
+
   test('drop cap marks only the first scene with text, past a blank one', () => {
     const data = sampleBook();
     data.chapters[0].scenes = [
@@ -464,6 +479,25 @@ describe('buildEpub', () => {
       'OEBPS/images/image-1.png',
       'OEBPS/images/image-2.svg',
     ]);
+    vi.unstubAllGlobals();
+  });
+
+  test("a chapter's own image under the custom-image ornament travels in the e-book", async () => {
+    const fetched: string[] = [];
+    vi.stubGlobal('fetch', async (url: string) => {
+      fetched.push(url);
+      return new Response(new Uint8Array([0x89, 0x50, 0x4e, 0x47]), {
+        headers: { 'content-type': 'image/png' },
+      });
+    });
+    const data = sampleBook();
+    data.chapters[0].image_url = '/asset/harbour.png';
+    const layout = completeLayout({ chapterHeaderOrnament: 'custom-image' });
+    const zip = await JSZip.loadAsync(await buildEpub(data, layout));
+    expect(fetched).toEqual(['/asset/harbour.png']);
+    const chapter = await zip.file('OEBPS/section-0005.xhtml')!.async('string');
+    expect(chapter).toContain('<img src="images/image-1.png"');
+    expect(zip.file('OEBPS/images/image-1.png')).not.toBeNull();
     vi.unstubAllGlobals();
   });
 

@@ -190,6 +190,29 @@ test('a title page without author, a written copyright and an epigraph without a
   ]);
 });
 
+test('an epigraph is followed by its attribution', () => {
+  const layout = completeLayout({
+    showHalfTitle: false,
+    showTitlePage: false,
+    showCopyrightPage: false,
+    showEpigraphPage: true,
+    epigraphText: '<p>The sea <em>remembers</em>.</p>',
+    epigraphAttribution: 'Old saying',
+    showTableOfContents: false,
+  });
+  const data = sampleBook();
+  data.chapters = [];
+  expect(buildTxt(data, layout).split('\n')).toEqual([
+    'THE SALT ROAD',
+    '=============',
+    '',
+    'The sea remembers.',
+    '— Old saying',
+    '',
+    '',
+  ]);
+});
+
 test.each([
   ['accents written as combining marks', 'Cafe\u0301 Ame\u0301lie', 11],
   ['an emoji family and a flag', 'Home 👨‍👩‍👧 🇳🇴', 8],

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, test, vi } from 'vitest';
 import {
+  bareTextParagraphs,
   escapeHtml,
   htmlToPlainText,
   imageUrlToDataUrl,
@@ -52,6 +53,16 @@ test('escapeHtml and matter markup', () => {
   expect(matterHtmlOrEscaped('  <p>Kept <em>as</em> is</p> ')).toBe('<p>Kept <em>as</em> is</p>');
   expect(matterHtmlOrEscaped('Fish & <chips>')).toBe('Fish &amp; &lt;chips&gt;');
 });
+
+// A scene stored as plain text: a line holding only spaces still parts two paragraphs.
+test.each([
+  ['One.\n\nTwo.', ['One.', 'Two.']],
+  ['One.\n  \t\nTwo.', ['One.', 'Two.']],
+  ['  a\n   b  ', ['a b']],
+  ['\n \n\n', []],
+])('bare text %j reads as paragraphs %j', (text, paragraphs) =>
+  expect(bareTextParagraphs(text)).toEqual(paragraphs),
+);
 
 test('separator glyphs', () => {
   expect(

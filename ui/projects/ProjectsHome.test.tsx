@@ -1,5 +1,5 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { MemoryRouter } from 'react-router-dom';
+import { MemoryRouter, useLocation } from 'react-router-dom';
 import { afterEach, beforeEach, expect, it, vi } from 'vitest';
 import * as bridge from '../shell/bridge';
 import type { ProjectSummary } from '../shell/records';
@@ -64,4 +64,62 @@ it('an archive the program refuses moves the card back; a refused delete keeps t
   expect(invoke).toHaveBeenLastCalledWith('delete_project', { id: 'p2' });
   expect(screen.getByRole('article', { name: 'Salt' })).toBeTruthy();
   expect(screen.getByText('You have 2 active projects')).toBeTruthy();
+});
+
+function Where() {
+  return <output aria-label="where">{useLocation().pathname}</output>;
+}
+
+it('Open goes to that project; Restore brings it back active; a delete closes its dialog', async () => {
+  const archived = { ...project('p2', 'Salt'), status: 'archived' };
+  invoke.mockResolvedValueOnce([project('p1', 'Tide'), archived]);
+  render(
+    <MemoryRouter>
+      <ProjectsHome />
+      <Where />
+    </MemoryRouter>,
+  );
+  await screen.findByRole('article', { name: 'Tide' });
+  expect(screen.getByText('You have 1 active project')).toBeTruthy();
+  expect(screen.queryByRole('article', { name: 'Salt' })).toBeNull();
+
+  fireEvent.click(screen.getByRole('button', { name: '1 archived project' }));
+  invoke.mockResolvedValueOnce(null);
+  cardMenu('Salt', 'Restore');
+  await act(async () => {});
+  expect(invoke).toHaveBeenLastCalledWith('update_project', { id: 'p2', status: 'active' });
+  expect(within(screen.getByTestId('active-projects')).getAllByRole('article')).toHaveLength(2);
+
+  invoke.mockResolvedValueOnce(null);
+  cardMenu('Salt', 'Delete');
+  const dialog = screen.getByRole('alertdialog', { name: 'Delete Project' });
+  await act(
+    async () => void fireEvent.click(within(dialog).getByRole('button', { name: 'Delete' })),
+  );
+  expect(invoke).toHaveBeenLastCalledWith('delete_project', { id: 'p2' });
+  expect(screen.queryByRole('alertdialog')).toBeNull();
+  expect(screen.queryByRole('article', { name: 'Salt' })).toBeNull();
+
+  fireEvent.click(
+    within(screen.getByRole('article', { name: 'Tide' })).getByRole('button', { name: 'Open' }),
+  );
+  await screen.findByText('/projects/p1');
+});
+
+it('a created project is opened', async () => {
+  invoke.mockResolvedValueOnce([]).mockResolvedValueOnce(project('p9', 'New'));
+  render(
+    <MemoryRouter>
+      <ProjectsHome />
+      <Where />
+    </MemoryRouter>,
+  );
+  fireEvent.click(await screen.findByRole('button', { name: 'Create New Project' }));
+  const dialog = screen.getByRole('dialog', { name: 'Create New Project' });
+  fireEvent.change(within(dialog).getByLabelText('Book Title', { exact: false }), {
+    target: { value: 'New' },
+  });
+  fireEvent.click(within(dialog).getByRole('button', { name: 'Create Project' }));
+  await screen.findByText('/projects/p9');
+  expect(screen.queryByRole('dialog')).toBeNull();
 });

@@ -73,6 +73,34 @@ describe('SettingsPage', () => {
     expect(backupDate).not.toHaveBeenCalled();
   });
 
+  it("a row's Restore and Delete act on that row's backup", async () => {
+    invoke.mockResolvedValueOnce({ backups: [entry('a'), entry('b'), entry('c')], count: 3 });
+    renderPage();
+    await screen.findByRole('heading', { name: 'Available Backups (3)' });
+    fireEvent.change(restoreField(), { target: { value: 'secret' } });
+
+    invoke.mockRejectedValueOnce('Decryption failed — wrong password');
+    await act(async () => {
+      fireEvent.click(screen.getAllByRole('button', { name: 'Restore' })[1]);
+    });
+    expect(invoke).toHaveBeenLastCalledWith('restore_backup', {
+      backupId: 'b',
+      password: 'secret',
+    });
+
+    invoke.mockResolvedValueOnce(null);
+    await act(async () => {
+      fireEvent.click(screen.getAllByRole('button', { name: 'Delete' })[2]);
+    });
+    expect(invoke).toHaveBeenLastCalledWith('delete_backup', { backupId: 'c' });
+    invoke.mockResolvedValueOnce(null);
+    await act(async () => {
+      fireEvent.click(screen.getAllByRole('button', { name: 'Delete' })[1]);
+    });
+    expect(invoke).toHaveBeenLastCalledWith('delete_backup', { backupId: 'b' });
+    expect(screen.getByRole('heading', { name: 'Available Backups (1)' })).toBeTruthy();
+  });
+
   it('lists the backups, counts the rows shown and refuses short passwords locally', async () => {
     invoke.mockResolvedValueOnce({ backups: [entry('a'), entry('b')], count: 9 });
     renderPage();

@@ -84,6 +84,15 @@ describe('search filter', () => {
     expect(isShown(none, 'scene:a')).toBe(true);
   });
 
+  it.each([
+    ['harbour', 'book:b0'],
+    ['harbour', 'chapter:c1'],
+    ['storm', 'book:b0'],
+  ])('a match of %j opens %s over a collapse', (search, key) => {
+    const collapsed = { 'book:b0': false, 'chapter:c1': false, 'chapter:c2': false };
+    expect(isExpanded(filterStoryTree(groups, search), collapsed, key)).toBe(true);
+  });
+
   it('a book matching by its own title is not forced open', () => {
     const f = filterStoryTree(groups, 'first');
     expect(f.forcedOpen.size).toBe(0);

@@ -36,6 +36,24 @@ describe('TemplatesPanel', () => {
     expect((buttons[1] as HTMLButtonElement).disabled).toBe(false);
   });
 
+  it('two presses before the page draws again apply one template once', async () => {
+    let calls = 0;
+    render(
+      <TemplatesPanel
+        onApplyTemplate={async () => {
+          calls++;
+        }}
+      />,
+    );
+    const buttons = screen.getAllByRole('button');
+    // Both in one tick: the buttons are not disabled yet.
+    await act(async () => {
+      buttons[0].click();
+      buttons[1].click();
+    });
+    expect(calls).toBe(1);
+  });
+
   it('writes a count of one in the singular', () => {
     const t = storyTemplates[0];
     const chapter = t.book!.chapters[0];

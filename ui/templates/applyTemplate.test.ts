@@ -225,6 +225,26 @@ describe('applyTemplate', () => {
     expect(fake.calls.at(-1)!.command).toBe('fetchCanvasData');
   });
 
+  it("saves every scene at its own place, the later chapters' scenes too", async () => {
+    const fake = fakeClient();
+    const template = byId('three-act');
+    await applyTemplate(
+      'p',
+      template,
+      { positions: [], connections: [] },
+      { client: fake.api, sleep: noSleep },
+    );
+    const sceneIds = await Promise.all(
+      vi.mocked(fake.api.createScene).mock.results.map(async (r) => (await r.value).scene.id),
+    );
+    const saved = fake.of('saveCanvasPositions')[0].args[1] as PositionInput[];
+    const place = (id: string) => {
+      const p = saved.find((s) => s.entity_type === 'scene' && s.entity_id === id)!;
+      return { x: p.x, y: p.y, width: p.width, height: p.height };
+    };
+    expect(sceneIds.map(place)).toEqual(templateLayout(template, templateOrigin([])).scenes);
+  });
+
   it('gives a scene its summary and first character as point of view, and its cast', async () => {
     const fake = fakeClient();
     await applyTemplate(

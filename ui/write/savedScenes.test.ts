@@ -4,7 +4,8 @@ import { addSavedScene, listWithSaved, savedFor, withSaved } from './savedScenes
 describe('scenes as Write stored them', () => {
   const first = { scenes: [] };
   const scenes = [
-    { id: 'a', title: 'Alpha', word_count: 5 },
+    // Not the count of the text saved below, which the list must show instead.
+    { id: 'a', title: 'Alpha', word_count: 9 },
     { id: 'b', title: 'Beta', word_count: 2 },
   ];
 
