@@ -1,5 +1,5 @@
 // The scene text editor's extensions, in the order the editor is assembled.
-import { getStyleProperty, type AnyExtension } from '@tiptap/core';
+import { Extension, getStyleProperty, type AnyExtension } from '@tiptap/core';
 import Highlight from '@tiptap/extension-highlight';
 import TextAlign from '@tiptap/extension-text-align';
 import { CharacterCount, Placeholder } from '@tiptap/extensions';
@@ -37,6 +37,18 @@ export const SceneHighlight = Highlight.extend({
   },
 });
 
+// Past the text the browser's Tab takes the focus to the scene bar's buttons (or,
+// with Shift, to the toolbar's), where the Space of the words typed next presses
+// Next scene and the words go into that scene. Tab stays in the text; in a list
+// the item's own Tab keys, of the default priority, come first and nest it.
+export const TabStaysInText = Extension.create({
+  name: 'tabStaysInText',
+  priority: 50,
+  addKeyboardShortcuts() {
+    return { Tab: () => true, 'Shift-Tab': () => true };
+  },
+});
+
 export function sceneExtensions(): AnyExtension[] {
   return [
     StarterKit.configure({ heading: { levels: [1, 2, 3] } }),
@@ -49,5 +61,6 @@ export function sceneExtensions(): AnyExtension[] {
     Footnote,
     CalloutBox,
     PastedBlocks,
+    TabStaysInText,
   ];
 }
