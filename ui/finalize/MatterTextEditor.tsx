@@ -134,12 +134,15 @@ export function MatterTextEditor({
     if (!open || !editor || editor.isDestroyed) return;
     editor.commands.setContent(value || '', { emitUpdate: false });
     pending.current = value;
+    // The caret goes into the text at once: a moment later, the first keys typed
+    // after the click that opened the dialog had gone to the button behind it.
+    // An author already writing here keeps the caret where the keys put it.
+    if (!editor.isFocused) {
+      editor.commands.focus('end');
+      editor.view.focus();
+    }
     const timer = setTimeout(() => {
-      if (editor.isDestroyed) return;
-      setWords(countPlainWords(editor.getText()));
-      // On a busy machine this comes late: an author already writing here keeps
-      // the caret where the keys put it, or the next words land at the end.
-      if (!editor.isFocused) editor.commands.focus('end');
+      if (!editor.isDestroyed) setWords(countPlainWords(editor.getText()));
     }, 50);
     return () => clearTimeout(timer);
   }, [open, value, editor]);
