@@ -395,6 +395,9 @@ export function SceneEditorScreen({
             type="button"
             className={writing ? 'focus-switch focus-switch--on' : 'focus-switch'}
             title={writing ? 'Exit focus mode (⌘\\)' : 'Focus mode (⌘\\)'}
+            // The caret stays where it was: with the focus on the switch, the Space
+            // of the words typed next pressed it again and was lost to the text.
+            onMouseDown={(event) => event.preventDefault()}
             onClick={() => setMode(writing ? 'editing' : 'writing')}
           >
             {writing ? <CollapseIcon /> : <ExpandIcon />}
