@@ -1,7 +1,9 @@
 // Finalize's matter page editor opened with a real click, the words typed at
 // once: the editor took the caret only a moment after the dialog showed, and the
 // first keys had gone to the button behind it ("or Anna." for "For Anna."). Each
-// opening takes every key typed after the click. Real X input; WebDriver only
+// opening takes every key typed after the click. A Tab in its text took the
+// focus to the preview's switch behind the dialog, where the Space of the words
+// typed next pressed it; the words go on in the text. Real X input; WebDriver only
 // finds elements. On the whole machine and with the program on one CPU.
 import { describe, expect, test } from 'vitest';
 import { sqlText } from './seed';
@@ -10,6 +12,7 @@ import { setupWindow } from './windowHarness';
 import {
   clickXPath,
   ipcInPage,
+  openDedication,
   openFocused,
   placed,
   seedHarbour,
@@ -88,6 +91,46 @@ describe.each([
         win.sql(`SELECT layout_settings FROM book_layout_settings;`).slice(0, 300),
       );
       await expect.poll(stored, { timeout: 40_000 }).toBe('<p>For Anna.</p>');
+      await w.quit();
+    },
+    longer,
+  );
+
+  test(
+    'Tab in the matter text, then words at once: they go on in the text, and the preview behind stays as it was',
+    async () => {
+      const w = await openFocused(win, oneCpu);
+      const project = seedHarbour(win, `Tabbed ${oneCpu}`, '<p>Noon came.</p>');
+      await openDedication(w, project.id, project.books[0].id);
+      w.xdo('key', 'Escape');
+      await clickXPath(w, `//button[normalize-space()='eBook']`);
+      await clickXPath(w, `//button[normalize-space()='Write dedication']`);
+      await expect
+        .poll(
+          () =>
+            w.run<boolean>(
+              `return !!document.activeElement?.closest('.matter-editor .ProseMirror');`,
+            ),
+          { timeout: 40_000 },
+        )
+        .toBe(true);
+      w.xdo('type', '--delay', '30', 'For Anna');
+      w.xdo('key', 'Tab', 'type', '--delay', '30', ' and Ben.');
+      w.xdo('key', 'shift+Tab', 'type', '--delay', '30', ' Always.');
+      await expect
+        .poll(
+          () =>
+            w.run<string>(
+              `return document.querySelector('.matter-editor .ProseMirror').innerHTML;`,
+            ),
+          { timeout: 40_000 },
+        )
+        .toBe('<p>For Anna and Ben. Always.</p>');
+      expect(
+        await w.run<string | null>(
+          `return document.querySelector('.finalize-bar__switch [aria-pressed="true"]')?.textContent ?? null;`,
+        ),
+      ).toBe('eBook');
       await w.quit();
     },
     longer,

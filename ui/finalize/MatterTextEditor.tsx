@@ -4,6 +4,7 @@ import { EditorContent, useEditor, type Editor } from '@tiptap/react';
 import StarterKit from '@tiptap/starter-kit';
 import Placeholder from '@tiptap/extension-placeholder';
 import TextAlign from '@tiptap/extension-text-align';
+import { TabStaysInText } from '../write/tabStaysInText';
 import { countPlainWords, wordCountLabel } from './matterDialogs';
 
 export interface MatterTextEditorProps {
@@ -119,6 +120,7 @@ export function MatterTextEditor({
       StarterKit.configure({ heading: { levels: [1, 2, 3] } }),
       Placeholder.configure({ placeholder: placeholder || 'Start writing...' }),
       TextAlign.configure({ types: ['heading', 'paragraph'] }),
+      TabStaysInText,
     ],
     content: value || '',
     onUpdate: ({ editor: e }) => {

@@ -1,5 +1,5 @@
 // The scene text editor's extensions, in the order the editor is assembled.
-import { Extension, getStyleProperty, type AnyExtension } from '@tiptap/core';
+import { getStyleProperty, type AnyExtension } from '@tiptap/core';
 import Highlight from '@tiptap/extension-highlight';
 import TextAlign from '@tiptap/extension-text-align';
 import { CharacterCount, Placeholder } from '@tiptap/extensions';
@@ -7,6 +7,7 @@ import StarterKit from '@tiptap/starter-kit';
 import { isCssColour, readCssColour } from '../shell/cssColour';
 import { PastedBlocks } from './pastedBlocks';
 import { CalloutBox, Footnote, PageBreak } from './sceneNodes';
+import { TabStaysInText } from './tabStaysInText';
 import { Typography } from './typography';
 
 export const scenePlaceholder = 'Start writing your scene...';
@@ -34,18 +35,6 @@ export const SceneHighlight = Highlight.extend({
         },
       },
     };
-  },
-});
-
-// Past the text the browser's Tab takes the focus to the scene bar's buttons (or,
-// with Shift, to the toolbar's), where the Space of the words typed next presses
-// Next scene and the words go into that scene. Tab stays in the text; in a list
-// the item's own Tab keys, of the default priority, come first and nest it.
-export const TabStaysInText = Extension.create({
-  name: 'tabStaysInText',
-  priority: 50,
-  addKeyboardShortcuts() {
-    return { Tab: () => true, 'Shift-Tab': () => true };
   },
 });
 
