@@ -82,14 +82,6 @@ describe.each([
             )
             .trim() || '{}',
         ).dedicationText;
-      await new Promise((r) => setTimeout(r, 2000));
-      console.log(
-        'DBG',
-        await w.run(
-          `return document.querySelector('.matter-editor') ? 'OPEN' : 'closed ' + document.querySelector('button.matter-card')?.textContent`,
-        ),
-        win.sql(`SELECT layout_settings FROM book_layout_settings;`).slice(0, 300),
-      );
       await expect.poll(stored, { timeout: 40_000 }).toBe('<p>For Anna.</p>');
       await w.quit();
     },
