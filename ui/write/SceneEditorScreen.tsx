@@ -348,10 +348,11 @@ export function SceneEditorScreen({
   );
   // The title is the page's last field: the browser's Tab would take the focus
   // round to the top bar, where the Space of the words typed next presses its
-  // first button and leaves the project. The words go on into the text.
+  // first button and leaves the project, and Shift+Tab to the Next scene button,
+  // where it opens the next scene for the rest of the words. Either way the
+  // words go on into the text.
   const tabIntoText = (event: ReactKeyboardEvent<HTMLInputElement>) => {
-    if (event.key !== 'Tab' || event.shiftKey || event.ctrlKey || event.altKey || event.metaKey)
-      return;
+    if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return;
     if (!editor || editor.isDestroyed || gone) return;
     event.preventDefault();
     editor.commands.focus(caretPlaced.current ? null : 'end');
