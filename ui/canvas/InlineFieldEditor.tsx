@@ -2,6 +2,7 @@
 // shows) title, status, mood, time of day and point of view, or a chapter's or book's title.
 import { useState } from 'react';
 import { updateBook, updateChapter, updatePerspective, updateScene } from '../shell/commands';
+import { useDialogKeys } from '../shell/dialogKeys';
 import type { CanvasData } from '../shell/records';
 import './contextMenu.css';
 
@@ -77,6 +78,7 @@ function EditorForm({
   const [pov, setPov] = useState(source?.pov_character_id ?? '');
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  const keysStayHere = useDialogKeys();
 
   const heading = perspective
     ? 'Edit Perspective'
@@ -119,8 +121,9 @@ function EditorForm({
 
   return (
     // The board behind the dialog sees none of its keys (there Backspace would
-    // delete the selected card, and with it the scene being edited).
-    <div className="vc-modal-backdrop" onClick={onClose} onKeyDown={(e) => e.stopPropagation()}>
+    // delete the selected card, and with it the scene being edited), also after a
+    // click on the heading or a Tab past the last button.
+    <div className="vc-modal-backdrop" {...keysStayHere} onClick={onClose}>
       <div
         className="vc-modal"
         role="dialog"

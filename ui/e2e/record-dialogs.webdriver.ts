@@ -1,9 +1,9 @@
-// The dialogs open over the board (a record's editor, the split of a scene),
-// used with the real keyboard and mouse: their keys stay theirs. Behind them
-// the board takes a Backspace as the delete of the card selected, so a key
-// typed while a dialog loads, or after a click on its heading took the focus
-// out of a field, must not reach the board. Runs on the whole machine and with
-// the program on one CPU.
+// The dialogs open over the board (a record's editor, the card menu's quick
+// edit, the split of a scene), used with the real keyboard and mouse: their keys
+// stay theirs. Behind them the board takes a Backspace as the delete of the card
+// selected, so a key typed while a dialog loads, or after a click on its heading
+// took the focus out of a field, must not reach the board. Runs on the whole
+// machine and with the program on one CPU.
 import { describe, expect, test } from 'vitest';
 import { sqlText } from './seed';
 import { setupWindow, type OpenWindow } from './windowHarness';
@@ -100,6 +100,44 @@ describe.each([
         await w.run<boolean>('return !!document.activeElement?.closest(".vc-modal-backdrop");'),
       ).toBe(true);
       await clickXPath(w, `//form[@role='dialog']//button[normalize-space()='Cancel']`);
+      // Long enough for a delete taken by the board to have reached the store.
+      await new Promise((resolve) => setTimeout(resolve, 3000));
+      expect(storedSceneCount(win, project.id)).toBe('2');
+      await w.quit();
+    },
+    longer,
+  );
+
+  test(
+    "the card menu's Edit Scene dialog: a Backspace after a click on its heading, or after Tabs past its last field, deletes no card, and Save keeps the title typed",
+    async () => {
+      const w = await openFocused(win, oneCpu);
+      const project = seedHarbour(win, `Jetty ${oneCpu}`, '<p>Noon came.</p>');
+      const [, noon] = project.sceneIds;
+      await w.show(`/projects/${project.id}`);
+      const card = await placed(w, `[data-testid="scene-card-${noon}"] .scene-card__header`);
+      w.xdo(...at(card.centre), 'click', '1', 'sleep', '0.3', 'click', '3');
+      await clickXPath(w, `//*[normalize-space()='Edit Scene...']`);
+      const dialog = '[role="dialog"][aria-label="Edit Scene"]';
+      const heading = await placed(w, `${dialog} h2`);
+      const title = await placed(w, `${dialog} input[required]`);
+      w.xdo(...at(title.centre), 'click', '1', 'key', 'End', 'type', '--delay', '30', ' tide');
+      w.xdo(...at(heading.centre), 'click', '1', 'key', 'BackSpace', 'BackSpace');
+      const stops = await w.run<number>(
+        `return document.querySelectorAll('${dialog} :is(button, input, select)').length;`,
+      );
+      w.xdo(...at(title.centre), 'click', '1');
+      w.xdo('key', '--delay', '40', ...Array.from({ length: stops + 2 }, () => 'Tab'), 'BackSpace');
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      expect(
+        await w.run<boolean>('return !!document.activeElement?.closest(".vc-modal-backdrop");'),
+      ).toBe(true);
+      await clickXPath(w, `//*[@role='dialog']//button[normalize-space()='Save']`);
+      await expect
+        .poll(() => value(`SELECT title FROM scenes WHERE id = ${sqlText(noon)};`), {
+          timeout: 40_000,
+        })
+        .toBe('Noon tide');
       // Long enough for a delete taken by the board to have reached the store.
       await new Promise((resolve) => setTimeout(resolve, 3000));
       expect(storedSceneCount(win, project.id)).toBe('2');

@@ -4,6 +4,7 @@ import { EditorContent, useEditor, type Editor } from '@tiptap/react';
 import StarterKit from '@tiptap/starter-kit';
 import Placeholder from '@tiptap/extension-placeholder';
 import TextAlign from '@tiptap/extension-text-align';
+import { TabStaysInText } from '../write/tabStaysInText';
 import { countPlainWords, wordCountLabel } from './matterDialogs';
 
 export interface MatterTextEditorProps {
@@ -119,6 +120,7 @@ export function MatterTextEditor({
       StarterKit.configure({ heading: { levels: [1, 2, 3] } }),
       Placeholder.configure({ placeholder: placeholder || 'Start writing...' }),
       TextAlign.configure({ types: ['heading', 'paragraph'] }),
+      TabStaysInText,
     ],
     content: value || '',
     onUpdate: ({ editor: e }) => {
@@ -134,12 +136,15 @@ export function MatterTextEditor({
     if (!open || !editor || editor.isDestroyed) return;
     editor.commands.setContent(value || '', { emitUpdate: false });
     pending.current = value;
+    // The caret goes into the text at once: a moment later, the first keys typed
+    // after the click that opened the dialog had gone to the button behind it.
+    // An author already writing here keeps the caret where the keys put it.
+    if (!editor.isFocused) {
+      editor.commands.focus('end');
+      editor.view.focus();
+    }
     const timer = setTimeout(() => {
-      if (editor.isDestroyed) return;
-      setWords(countPlainWords(editor.getText()));
-      // On a busy machine this comes late: an author already writing here keeps
-      // the caret where the keys put it, or the next words land at the end.
-      if (!editor.isFocused) editor.commands.focus('end');
+      if (!editor.isDestroyed) setWords(countPlainWords(editor.getText()));
     }, 50);
     return () => clearTimeout(timer);
   }, [open, value, editor]);

@@ -1,6 +1,7 @@
 // The dialog that creates a project: title, logline, genres and target.
 import { useRef, useState, type FormEvent } from 'react';
 import { invoke } from '../shell/bridge';
+import { useDialogKeys } from '../shell/dialogKeys';
 import { GENRES, projectExtras, type ProjectSummary } from './projectView';
 import { LabelledField } from '../shell/LabelledField';
 
@@ -19,6 +20,9 @@ export function CreateProjectDialog({ onClose, onCreated }: CreateProjectDialogP
   // Set once the project exists, so a retry after a failed second step does
   // not create it again.
   const createdId = useRef<string | null>(null);
+  // Tab past the last button went to the page behind, where the Space or Enter
+  // typed next pressed its Settings button and the dialog went with what was typed.
+  const keysStayHere = useDialogKeys();
 
   const toggleGenre = (genre: string) =>
     setGenres((selected) =>
@@ -49,7 +53,7 @@ export function CreateProjectDialog({ onClose, onCreated }: CreateProjectDialogP
   };
 
   return (
-    <div className="vc-backdrop">
+    <div className="vc-backdrop" {...keysStayHere}>
       <div className="vc-dialog" role="dialog" aria-modal="true" aria-label="Create New Project">
         <header className="vc-dialog-header">
           <h2>Create New Project</h2>

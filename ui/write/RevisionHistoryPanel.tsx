@@ -28,6 +28,8 @@ export interface RevisionHistoryPanelProps {
    */
   onPickStart?: () => (revision: SceneRevision | null) => void;
   onCreateSnapshot: (label?: string) => void;
+  /** The snapshot form closed, saved or not: the keys typed next are the host's. */
+  onFormClosed?: () => void;
 }
 
 function BookmarkIcon() {
@@ -58,6 +60,7 @@ export function RevisionHistoryPanel({
   onPreview,
   onPickStart,
   onCreateSnapshot,
+  onFormClosed,
 }: RevisionHistoryPanelProps) {
   const [revisions, setRevisions] = useState<SceneRevisionSummary[]>([]);
   // Which load has answered, and how: the list is loading while the newest
@@ -116,11 +119,18 @@ export function RevisionHistoryPanel({
     take(revision);
   };
 
+  // The form's field goes with it, and the focus to nowhere: the words typed next
+  // were lost.
+  const closeForm = () => {
+    setFormOpen(false);
+    onFormClosed?.();
+  };
+
   const save = () => {
     const trimmed = label.trim();
     onCreateSnapshot(trimmed === '' ? undefined : trimmed);
     setLabel('');
-    setFormOpen(false);
+    closeForm();
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
@@ -129,7 +139,7 @@ export function RevisionHistoryPanel({
       save();
     } else if (event.key === 'Escape') {
       event.preventDefault();
-      setFormOpen(false);
+      closeForm();
     }
   };
 
@@ -152,7 +162,7 @@ export function RevisionHistoryPanel({
             <button type="button" className="rhp-save" onClick={save}>
               Save
             </button>
-            <button type="button" className="rhp-cancel" onClick={() => setFormOpen(false)}>
+            <button type="button" className="rhp-cancel" onClick={closeForm}>
               Cancel
             </button>
           </div>

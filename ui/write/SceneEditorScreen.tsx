@@ -348,10 +348,11 @@ export function SceneEditorScreen({
   );
   // The title is the page's last field: the browser's Tab would take the focus
   // round to the top bar, where the Space of the words typed next presses its
-  // first button and leaves the project. The words go on into the text.
+  // first button and leaves the project, and Shift+Tab to the Next scene button,
+  // where it opens the next scene for the rest of the words. Either way the
+  // words go on into the text.
   const tabIntoText = (event: ReactKeyboardEvent<HTMLInputElement>) => {
-    if (event.key !== 'Tab' || event.shiftKey || event.ctrlKey || event.altKey || event.metaKey)
-      return;
+    if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return;
     if (!editor || editor.isDestroyed || gone) return;
     event.preventDefault();
     editor.commands.focus(caretPlaced.current ? null : 'end');
@@ -395,6 +396,9 @@ export function SceneEditorScreen({
             type="button"
             className={writing ? 'focus-switch focus-switch--on' : 'focus-switch'}
             title={writing ? 'Exit focus mode (⌘\\)' : 'Focus mode (⌘\\)'}
+            // The caret stays where it was: with the focus on the switch, the Space
+            // of the words typed next pressed it again and was lost to the text.
+            onMouseDown={(event) => event.preventDefault()}
             onClick={() => setMode(writing ? 'editing' : 'writing')}
           >
             {writing ? <CollapseIcon /> : <ExpandIcon />}

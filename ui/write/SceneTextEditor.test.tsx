@@ -58,4 +58,28 @@ describe('SceneTextEditor', () => {
     expect(t.editor().state.doc).toBe(doc);
     expect(t.onUpdate).toHaveBeenCalledTimes(1);
   });
+
+  it('a text taken from the host cannot be undone, nor can the edits made before it', async () => {
+    const t = await mount('<p>Noon came.</p><p>Then dusk.</p>');
+    act(() => {
+      t.editor().commands.insertContentAt(t.editor().state.doc.content.size - 1, ' Late.');
+    });
+    expect(t.onUpdate).toHaveBeenLastCalledWith('<p>Noon came.</p><p>Then dusk. Late.</p>');
+    t.rerender('<p>Noon came.</p><p>Then dusk. Late.</p>');
+    // Read again after a split in another mode moved the second paragraph away.
+    t.rerender('<p>Noon came.</p>');
+    expect(t.editor().getHTML()).toBe('<p>Noon came.</p>');
+    act(() => {
+      t.editor().commands.insertContentAt(t.editor().state.doc.content.size - 1, ' X');
+    });
+    act(() => {
+      t.editor().commands.undo();
+    });
+    expect(t.editor().getHTML()).toBe('<p>Noon came.</p>');
+    act(() => {
+      t.editor().commands.undo();
+    });
+    expect(t.editor().getHTML()).toBe('<p>Noon came.</p>');
+    expect(t.onUpdate).toHaveBeenLastCalledWith('<p>Noon came.</p>');
+  });
 });

@@ -76,7 +76,14 @@ export function SceneTextEditor({
     if (content === hostContent.current) return;
     if (editor && !editor.isDestroyed) {
       hostContent.current = content;
-      if (editor.getHTML() !== content) editor.commands.setContent(content, { emitUpdate: false });
+      // Out of the undo history: the text was read again after another mode changed
+      // it (a split, a merge), and an undo brought back the words it had moved away.
+      if (editor.getHTML() !== content)
+        editor
+          .chain()
+          .setMeta('addToHistory', false)
+          .setContent(content, { emitUpdate: false })
+          .run();
     }
   }, [content, editor]);
 

@@ -551,6 +551,11 @@ export function WriteSidePanel({
               onPreview={(revision) => void previewRevision(revision, null)}
               onPickStart={pickStart}
               onCreateSnapshot={(label) => void createSnapshot(label)}
+              onFormClosed={() => {
+                // The words typed next go on in the text, at its caret.
+                const held = holdKeys?.();
+                if (held) giveKeys?.(held);
+              }}
             />
           </div>
         )}

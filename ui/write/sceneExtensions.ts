@@ -7,6 +7,7 @@ import StarterKit from '@tiptap/starter-kit';
 import { isCssColour, readCssColour } from '../shell/cssColour';
 import { PastedBlocks } from './pastedBlocks';
 import { CalloutBox, Footnote, PageBreak } from './sceneNodes';
+import { TabStaysInText } from './tabStaysInText';
 import { Typography } from './typography';
 
 export const scenePlaceholder = 'Start writing your scene...';
@@ -49,5 +50,6 @@ export function sceneExtensions(): AnyExtension[] {
     Footnote,
     CalloutBox,
     PastedBlocks,
+    TabStaysInText,
   ];
 }
