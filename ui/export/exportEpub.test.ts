@@ -8,6 +8,18 @@ const noImages = new Map<string, string>();
 const titles = (layout: object) =>
   buildEpubSections(sampleBook(), completeLayout(layout), noImages).map((s) => s.title);
 
+// Every address fetched answers a PNG's first bytes; the addresses asked for are kept.
+function stubPngFetch(): string[] {
+  const fetched: string[] = [];
+  vi.stubGlobal('fetch', async (url: string) => {
+    fetched.push(url);
+    return new Response(new Uint8Array([0x89, 0x50, 0x4e, 0x47]), {
+      headers: { 'content-type': 'image/png' },
+    });
+  });
+  return fetched;
+}
+
 describe('buildEpubSections', () => {
   test('matter pages in their fixed order; print-only pages are left out', () => {
     expect(titles({})).toEqual([
@@ -285,13 +297,7 @@ describe('buildEpub', () => {
   });
 
   test('the spine reads the sections in book order; an image shown in every chapter is packed once', async () => {
-    vi.stubGlobal(
-      'fetch',
-      async () =>
-        new Response(new Uint8Array([0x89, 0x50, 0x4e, 0x47]), {
-          headers: { 'content-type': 'image/png' },
-        }),
-    );
+    stubPngFetch();
     try {
       const layout = completeLayout({
         chapterHeaderOrnament: 'custom-image',
@@ -483,13 +489,7 @@ describe('buildEpub', () => {
   });
 
   test("a chapter's own image under the custom-image ornament travels in the e-book", async () => {
-    const fetched: string[] = [];
-    vi.stubGlobal('fetch', async (url: string) => {
-      fetched.push(url);
-      return new Response(new Uint8Array([0x89, 0x50, 0x4e, 0x47]), {
-        headers: { 'content-type': 'image/png' },
-      });
-    });
+    const fetched = stubPngFetch();
     const data = sampleBook();
     data.chapters[0].image_url = '/asset/harbour.png';
     const layout = completeLayout({ chapterHeaderOrnament: 'custom-image' });
@@ -502,13 +502,7 @@ describe('buildEpub', () => {
   });
 
   test('uploaded scene images are embedded; any other address is dropped and never fetched', async () => {
-    const fetched: string[] = [];
-    vi.stubGlobal('fetch', async (url: string) => {
-      fetched.push(url);
-      return new Response(new Uint8Array([0x89, 0x50, 0x4e, 0x47]), {
-        headers: { 'content-type': 'image/png' },
-      });
-    });
+    const fetched = stubPngFetch();
     const data = sampleBook();
     data.chapters[0].scenes[0].content =
       '<p><img src="/asset/uploads%2Fgull.png" alt="">A gull</p>' +
