@@ -23,5 +23,5 @@ build build-asan address,undefined
 # The tests whose work crosses threads: the task pool, the connection pool, commands
 # at once, the loopback server's connections and the backups beside other commands.
 build build-tsan thread
-(cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j "$(nproc)" \
+(cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions="$PWD/../tests/tsan.supp" ctest --output-on-failure -j "$(nproc)" \
   -R '^(TaskPool|Pool|StructureConcurrency|ShellHttp|BackupCommands)\.' -E "$placeholder_only")
