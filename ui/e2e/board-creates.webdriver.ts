@@ -1,8 +1,8 @@
 // Records made on the board whose create answers late, in the real window with
 // real X input: the new card or frame shows at once under a temporary id, the
 // author works on it at once, and the program's answer comes while they do.
-// What was typed stays in the record it was typed in, and nothing is made that
-// the author took away. Each case runs on the whole machine and with the
+// What was typed stays in the record it was typed in (also the keys typed as
+// the answer comes), and nothing is made that the author took away. Each case runs on the whole machine and with the
 // program on one CPU, where the page falls furthest behind.
 import { describe, expect, test } from 'vitest';
 import { sqlText } from './seed';
@@ -172,6 +172,40 @@ describe.each([
       const stored = kind === 'frame' ? frameTitles : sceneTitles;
       const expected = kind === 'frame' ? 'Tides tur' : 'Dawn\nNoon\nTides tur';
       await expect.poll(() => stored(project.id), { timeout: 40_000 }).toBe(expected);
+      await w.quit();
+    },
+    longer,
+  );
+
+  test(
+    "a note's text typed before its create answers, the keys going on as the answer comes: the note takes every key",
+    async () => {
+      const w = await openWindow(oneCpu);
+      const project = seedHarbour(win, 'Late note', '<p>Noon came.</p>');
+      await w.show(`/projects/${project.id}`);
+      await placed(w, `[data-testid="scene-card-${project.sceneIds[0]}"] .scene-card__title`);
+      await holdCreateAnswers(w);
+      await clickXPath(w, `//button[@aria-label='Sticky Note']`);
+      await clickXPath(w, `//button[contains(@class, 'vc-swatch')]`);
+      const body = await placed(w, '[data-testid^="note-temp-"] .note-node__body');
+      w.xdo(...at(body.centre), 'click', '1', 'sleep', '0.4', 'type', '--delay', '40', 'Tide');
+      await expect
+        .poll(
+          () =>
+            w.run<string | null>(
+              `const el = document.activeElement;
+               return el?.isContentEditable && el.closest('.note-node') ? el.textContent : null;`,
+            ),
+          { timeout: 40_000 },
+        )
+        .toBe('Tide');
+      await expect.poll(() => heldAnswers(w), { timeout: 40_000 }).toBeGreaterThan(0);
+      // The keys come while the page takes the answer and draws the note anew.
+      await answerCreates(w);
+      w.xdo('type', '--delay', '40', 's turn');
+      const stored = () =>
+        value(`SELECT content FROM notes WHERE project_id = ${sqlText(project.id)};`);
+      await expect.poll(stored, { timeout: 40_000 }).toContain('>Tides turn<');
       await w.quit();
     },
     longer,
