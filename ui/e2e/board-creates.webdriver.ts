@@ -177,35 +177,51 @@ describe.each([
     longer,
   );
 
-  test(
-    "a note's text typed before its create answers, the keys going on as the answer comes: the note takes every key",
-    async () => {
+  test.each([
+    ["a note's text", 'note'],
+    ["a frame's title", 'frame'],
+  ])(
+    '%s typed before its create answers, the keys going on as the answer comes: it takes every key',
+    async (_, kind) => {
       const w = await openWindow(oneCpu);
-      const project = seedHarbour(win, 'Late note', '<p>Noon came.</p>');
+      const project = seedHarbour(win, `Late ${kind} text`, '<p>Noon came.</p>');
       await w.show(`/projects/${project.id}`);
       await placed(w, `[data-testid="scene-card-${project.sceneIds[0]}"] .scene-card__title`);
       await holdCreateAnswers(w);
-      await clickXPath(w, `//button[@aria-label='Sticky Note']`);
-      await clickXPath(w, `//button[contains(@class, 'vc-swatch')]`);
-      const body = await placed(w, '[data-testid^="note-temp-"] .note-node__body');
-      w.xdo(...at(body.centre), 'click', '1', 'sleep', '0.4', 'type', '--delay', '40', 'Tide');
-      await expect
-        .poll(
-          () =>
-            w.run<string | null>(
-              `const el = document.activeElement;
-               return el?.isContentEditable && el.closest('.note-node') ? el.textContent : null;`,
-            ),
-          { timeout: 40_000 },
-        )
-        .toBe('Tide');
+      let shownText: () => Promise<string | null>;
+      let stored: () => string;
+      if (kind === 'note') {
+        await clickXPath(w, `//button[@aria-label='Sticky Note']`);
+        await clickXPath(w, `//button[contains(@class, 'vc-swatch')]`);
+        const body = await placed(w, '[data-testid^="note-temp-"] .note-node__body');
+        w.xdo(...at(body.centre), 'click', '1');
+        shownText = () =>
+          w.run<string | null>(
+            `const el = document.activeElement;
+             return el?.isContentEditable && el.closest('.note-node') ? el.textContent : null;`,
+          );
+        stored = () =>
+          value(`SELECT content FROM notes WHERE project_id = ${sqlText(project.id)};`).replace(
+            /^.*>(.*)<.*$/,
+            '$1',
+          );
+      } else {
+        const temp = await newFrame(w);
+        const title = await placed(w, `[data-testid="frame-${temp}"] .frame-node__title`);
+        w.xdo(...at(title.centre), 'click', '--repeat', '2', '--delay', '80', '1');
+        shownText = () => fieldText(w);
+        stored = () => frameTitles(project.id);
+      }
+      await expect.poll(shownText, { timeout: 40_000 }).not.toBeNull();
+      w.xdo('type', '--delay', '40', 'Tide');
+      await expect.poll(shownText, { timeout: 40_000 }).toBe('Tide');
       await expect.poll(() => heldAnswers(w), { timeout: 40_000 }).toBeGreaterThan(0);
-      // The keys come while the page takes the answer and draws the note anew.
+      // The keys come while the page takes the answer and draws the node anew.
       await answerCreates(w);
       w.xdo('type', '--delay', '40', 's turn');
-      const stored = () =>
-        value(`SELECT content FROM notes WHERE project_id = ${sqlText(project.id)};`);
-      await expect.poll(stored, { timeout: 40_000 }).toContain('>Tides turn<');
+      await expect.poll(shownText, { timeout: 40_000 }).toBe('Tides turn');
+      if (kind === 'frame') w.xdo('key', 'Return');
+      await expect.poll(stored, { timeout: 40_000 }).toBe('Tides turn');
       await w.quit();
     },
     longer,
