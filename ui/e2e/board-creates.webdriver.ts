@@ -14,6 +14,7 @@ import {
   placed,
   seedHarbour,
   shown,
+  storedSceneText,
   pointerTo as at,
 } from './windowPage';
 
@@ -222,6 +223,37 @@ describe.each([
       await expect.poll(shownText, { timeout: 40_000 }).toBe('Tides turn');
       if (kind === 'frame') w.xdo('key', 'Return');
       await expect.poll(stored, { timeout: 40_000 }).toBe('Tides turn');
+      await w.quit();
+    },
+    longer,
+  );
+
+  test(
+    'a new card opened in Write from its menu before its create answers: the words typed at once go into its scene',
+    async () => {
+      const w = await openWindow(oneCpu);
+      const project = seedHarbour(win, 'Opened early', '<p>Noon came.</p>');
+      const [dawn, noon] = project.sceneIds;
+      await w.show(`/projects/${project.id}`);
+      await placed(w, `[data-testid="scene-card-${dawn}"] .scene-card__title`);
+      await holdCreateAnswers(w);
+      const temp = await newScene(w, dawn);
+      const header = await placed(w, `[data-testid="scene-card-${temp}"] .scene-card__header`);
+      w.xdo(...at(header.centre), 'click', '3');
+      await clickXPath(w, `//*[@role='menuitem'][normalize-space()='Open in Editor']`);
+      w.xdo('type', '--delay', '40', ' Early words');
+      await expect.poll(() => heldAnswers(w), { timeout: 40_000 }).toBeGreaterThan(0);
+      await answerCreates(w);
+      const made = () =>
+        value(
+          `SELECT s.content FROM scenes s JOIN chapters c ON c.id = s.chapter_id JOIN books b ON b.id = c.book_id WHERE b.project_id = ${sqlText(project.id)} AND s.id NOT IN (${sqlText(dawn)}, ${sqlText(noon)});`,
+        );
+      await expect.poll(made, { timeout: 40_000 }).toContain(' Early words</p>');
+      expect(await w.run<string>('return document.body.innerText;')).not.toContain(
+        'Scene not found',
+      );
+      expect(storedSceneText(win, dawn)).toBe('<p>Gulls.</p>');
+      expect(storedSceneText(win, noon)).toBe('<p>Noon came.</p>');
       await w.quit();
     },
     longer,
