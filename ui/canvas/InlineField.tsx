@@ -47,8 +47,8 @@ export function InlineField({
     if (at) input.setSelectionRange(at.from, at.to);
     else input.select();
   }, [reopened]);
-  // The record's renaming draws the field anew in the same task, so no key
-  // falls between the two.
+  // The field drawn anew for the renamed record reads this one in the task that
+  // removes it, so no key falls between the two.
   useLayoutEffect(() => {
     if (!boxKey) return;
     return registerOpenBox(boxKey, {

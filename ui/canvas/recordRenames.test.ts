@@ -91,4 +91,22 @@ describe('record renames', () => {
     });
     expect(reopenedBox(`scene-title:${other}`)).toBeNull();
   });
+
+  test('keys typed between the renaming and the new drawing go with the box, also once the old box is gone', () => {
+    const temp = tempId();
+    const board = state(temp);
+    let typed = 'Tide';
+    const remove = registerOpenBox(`note:${temp}`, {
+      flush: () => {},
+      selection: () => ({ from: typed.length + 1, to: typed.length + 1 }),
+      content: () => typed,
+    });
+    renameRecord(board.setData, 'note', temp, 'n3');
+    typed = 'Tides';
+    expect(reopenedBox('note:n3')).toEqual({ selection: { from: 6, to: 6 }, content: 'Tides' });
+    typed = 'Tides t';
+    remove();
+    typed = 'gone';
+    expect(reopenedBox('note:n3')).toEqual({ selection: { from: 8, to: 8 }, content: 'Tides t' });
+  });
 });

@@ -72,19 +72,35 @@ export interface ReopenedBox {
 }
 const openBoxes = new Map<string, OpenBox>();
 const reopening = new Map<string, ReopenedBox>();
+// The board draws the node anew a task or more after the renaming, and the old
+// box takes the keys typed meanwhile: it is read when the new box asks, or as
+// it goes, not at the renaming.
+const renamedBoxes = new Map<string, OpenBox>();
+
+const readBox = (box: OpenBox): ReopenedBox => ({
+  selection: box.selection(),
+  content: box.content(),
+});
 
 /** Registers a box open on a record; answers the function that removes it. */
 export function registerOpenBox(key: string, box: OpenBox): () => void {
   openBoxes.set(key, box);
   reopening.delete(key);
+  renamedBoxes.delete(key);
   return () => {
     if (openBoxes.get(key) === box) openBoxes.delete(key);
+    for (const [newKey, old] of renamedBoxes) {
+      if (old !== box) continue;
+      reopening.set(newKey, readBox(box));
+      renamedBoxes.delete(newKey);
+    }
   };
 }
 
 /** For a node drawn anew after a renaming: its box was open, with the caret here. */
 export function reopenedBox(key: string): ReopenedBox | null {
-  return reopening.get(key) ?? null;
+  const old = renamedBoxes.get(key);
+  return old ? readBox(old) : (reopening.get(key) ?? null);
 }
 
 /** The node id of a node whose record may have been renamed since, as it is now. */
@@ -118,9 +134,8 @@ export function renameRecord(
   for (const [key, box] of [...openBoxes]) {
     const at = key.indexOf(':');
     if (key.slice(at + 1) !== oldId) continue;
-    const reopened = { selection: box.selection(), content: box.content() };
     box.flush();
-    reopening.set(`${key.slice(0, at)}:${newId}`, reopened);
+    renamedBoxes.set(`${key.slice(0, at)}:${newId}`, box);
   }
   renamed.set(oldId, newId);
   for (const waiter of waiters.get(oldId) ?? []) waiter.resolve(newId);

@@ -1,8 +1,8 @@
 // Records made on the board whose create answers late, in the real window with
 // real X input: the new card or frame shows at once under a temporary id, the
 // author works on it at once, and the program's answer comes while they do.
-// What was typed stays in the record it was typed in, and nothing is made that
-// the author took away. Each case runs on the whole machine and with the
+// What was typed stays in the record it was typed in (also the keys typed as
+// the answer comes), and nothing is made that the author took away. Each case runs on the whole machine and with the
 // program on one CPU, where the page falls furthest behind.
 import { describe, expect, test } from 'vitest';
 import { sqlText } from './seed';
@@ -14,6 +14,7 @@ import {
   placed,
   seedHarbour,
   shown,
+  storedSceneText,
   pointerTo as at,
 } from './windowPage';
 
@@ -172,6 +173,87 @@ describe.each([
       const stored = kind === 'frame' ? frameTitles : sceneTitles;
       const expected = kind === 'frame' ? 'Tides tur' : 'Dawn\nNoon\nTides tur';
       await expect.poll(() => stored(project.id), { timeout: 40_000 }).toBe(expected);
+      await w.quit();
+    },
+    longer,
+  );
+
+  test.each([
+    ["a note's text", 'note'],
+    ["a frame's title", 'frame'],
+  ])(
+    '%s typed before its create answers, the keys going on as the answer comes: it takes every key',
+    async (_, kind) => {
+      const w = await openWindow(oneCpu);
+      const project = seedHarbour(win, `Late ${kind} text`, '<p>Noon came.</p>');
+      await w.show(`/projects/${project.id}`);
+      await placed(w, `[data-testid="scene-card-${project.sceneIds[0]}"] .scene-card__title`);
+      await holdCreateAnswers(w);
+      let shownText: () => Promise<string | null>;
+      let stored: () => string;
+      if (kind === 'note') {
+        await clickXPath(w, `//button[@aria-label='Sticky Note']`);
+        await clickXPath(w, `//button[contains(@class, 'vc-swatch')]`);
+        const body = await placed(w, '[data-testid^="note-temp-"] .note-node__body');
+        w.xdo(...at(body.centre), 'click', '1');
+        shownText = () =>
+          w.run<string | null>(
+            `const el = document.activeElement;
+             return el?.isContentEditable && el.closest('.note-node') ? el.textContent : null;`,
+          );
+        stored = () =>
+          value(`SELECT content FROM notes WHERE project_id = ${sqlText(project.id)};`).replace(
+            /^.*>(.*)<.*$/,
+            '$1',
+          );
+      } else {
+        const temp = await newFrame(w);
+        const title = await placed(w, `[data-testid="frame-${temp}"] .frame-node__title`);
+        w.xdo(...at(title.centre), 'click', '--repeat', '2', '--delay', '80', '1');
+        shownText = () => fieldText(w);
+        stored = () => frameTitles(project.id);
+      }
+      await expect.poll(shownText, { timeout: 40_000 }).not.toBeNull();
+      w.xdo('type', '--delay', '40', 'Tide');
+      await expect.poll(shownText, { timeout: 40_000 }).toBe('Tide');
+      await expect.poll(() => heldAnswers(w), { timeout: 40_000 }).toBeGreaterThan(0);
+      // The keys come while the page takes the answer and draws the node anew.
+      await answerCreates(w);
+      w.xdo('type', '--delay', '40', 's turn');
+      await expect.poll(shownText, { timeout: 40_000 }).toBe('Tides turn');
+      if (kind === 'frame') w.xdo('key', 'Return');
+      await expect.poll(stored, { timeout: 40_000 }).toBe('Tides turn');
+      await w.quit();
+    },
+    longer,
+  );
+
+  test(
+    'a new card opened in Write from its menu before its create answers: the words typed at once go into its scene',
+    async () => {
+      const w = await openWindow(oneCpu);
+      const project = seedHarbour(win, 'Opened early', '<p>Noon came.</p>');
+      const [dawn, noon] = project.sceneIds;
+      await w.show(`/projects/${project.id}`);
+      await placed(w, `[data-testid="scene-card-${dawn}"] .scene-card__title`);
+      await holdCreateAnswers(w);
+      const temp = await newScene(w, dawn);
+      const header = await placed(w, `[data-testid="scene-card-${temp}"] .scene-card__header`);
+      w.xdo(...at(header.centre), 'click', '3');
+      await clickXPath(w, `//*[@role='menuitem'][normalize-space()='Open in Editor']`);
+      w.xdo('type', '--delay', '40', ' Early words');
+      await expect.poll(() => heldAnswers(w), { timeout: 40_000 }).toBeGreaterThan(0);
+      await answerCreates(w);
+      const made = () =>
+        value(
+          `SELECT s.content FROM scenes s JOIN chapters c ON c.id = s.chapter_id JOIN books b ON b.id = c.book_id WHERE b.project_id = ${sqlText(project.id)} AND s.id NOT IN (${sqlText(dawn)}, ${sqlText(noon)});`,
+        );
+      await expect.poll(made, { timeout: 40_000 }).toContain(' Early words</p>');
+      expect(await w.run<string>('return document.body.innerText;')).not.toContain(
+        'Scene not found',
+      );
+      expect(storedSceneText(win, dawn)).toBe('<p>Gulls.</p>');
+      expect(storedSceneText(win, noon)).toBe('<p>Noon came.</p>');
       await w.quit();
     },
     longer,

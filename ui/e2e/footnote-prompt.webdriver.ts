@@ -2,8 +2,8 @@
 // typed as fast as an author's hands: keys typed the moment Footnote is clicked
 // go into the dialog's field, not the scene's text, also when the caret was in
 // the title field; the words typed the moment the dialog is answered go on
-// after the marker, and those typed the moment it is cancelled where the author
-// was typing before. Each case runs on the whole machine and on one CPU.
+// after the marker, and those typed the moment it is cancelled (also with a
+// click outside it) where the author was typing before. Each case runs on the whole machine and on one CPU.
 import { describe, expect, test } from 'vitest';
 import { sqlText } from './seed';
 import { setupWindow, type OpenWindow } from './windowHarness';
@@ -76,6 +76,21 @@ describe.each([
             `^<p>Gulls\\.${marker('Tide &lt;b&gt;&amp;amp;&lt;/b&gt; &quot;moon&quot;')} Ebb\\.</p>$`,
           ),
         );
+      await w.quit();
+    },
+    longer,
+  );
+
+  test(
+    'Footnote clicked, its text typed, then a click on the Plan tab outside the dialog and words at once: the words go on at the caret, nothing inserted',
+    async () => {
+      const { w, dawn, footnote } = await openDawn(oneCpu, 'Clicked Away');
+      const plan = await placed(w, '[role="tab"]');
+      w.xdo(...at(footnote.centre), 'click', '1', 'type', '--delay', typingMs, 'Tide');
+      // The dialog lies over the tab: the click answers it as Cancel does.
+      w.xdo(...at(plan.centre), 'click', '1', 'type', '--delay', typingMs, ' Ebb.');
+      await expect.poll(() => sceneText(dawn), { timeout: 40_000 }).toBe('<p>Gulls. Ebb.</p>');
+      expect(await shownText(w)).not.toContain('footnote');
       await w.quit();
     },
     longer,

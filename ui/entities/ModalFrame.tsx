@@ -52,7 +52,11 @@ export function ModalFrame({
       className="vc-modal-backdrop"
       {...keysStayHere}
       onMouseDown={(e) => {
-        if (e.target === e.currentTarget) onClose();
+        if (e.target !== e.currentTarget) return;
+        // The press would then take the focus from where the close gave it back
+        // (the text the author was typing in), and the next keys would be lost.
+        e.preventDefault();
+        onClose();
       }}
     >
       <form

@@ -14,6 +14,8 @@ import { SCENE_NOT_FOUND } from '../shell/commands';
 import { useMode, useModeShown } from '../shell/ModeContext';
 import { useBodyScrollLock } from '../shell/useBodyScrollLock';
 import { useEditStart, type EditStart } from '../canvas/useEditStart';
+import { isTempId } from '../canvas/canvasState';
+import { storedId } from '../canvas/recordRenames';
 import { useIsMobile } from '../shell/useIsMobile';
 import type { CanvasData } from '../shell/records';
 import type { ScenePair } from './autosave';
@@ -41,8 +43,13 @@ export function WriteWorkspace() {
   const shown = useModeShown('write');
   const writeShown = activeMode === 'write';
   const mobile = useIsMobile();
-  const [selectedSceneId, setSelectedSceneId] = useState<string | null>(
-    () => pendingSceneId ?? startScene(canvasData, readLastScene(projectId)),
+  // A card opened from the board before its create answered: its scene opens
+  // once its stored id is known (no scene has the temporary one).
+  const waiting = pendingSceneId !== null && isTempId(pendingSceneId);
+  const [selectedSceneId, setSelectedSceneId] = useState<string | null>(() =>
+    pendingSceneId && !isTempId(pendingSceneId)
+      ? pendingSceneId
+      : startScene(canvasData, readLastScene(projectId)),
   );
   // Only the first screen may take the scene the project page read: a scene opened
   // again later is read again.
@@ -159,8 +166,25 @@ export function WriteWorkspace() {
 
   useEffect(() => {
     if (!pendingSceneId) return;
-    selectScene(pendingSceneId);
-    setPendingSceneId(null);
+    if (!isTempId(pendingSceneId)) {
+      selectScene(pendingSceneId);
+      setPendingSceneId(null);
+      return;
+    }
+    let live = true;
+    storedId(pendingSceneId).then(
+      (id) => {
+        if (!live) return;
+        selectScene(id);
+        setPendingSceneId(null);
+      },
+      () => {
+        if (live) setPendingSceneId(null);
+      },
+    );
+    return () => {
+      live = false;
+    };
   }, [pendingSceneId, selectScene, setPendingSceneId]);
 
   // The screen's previous and next buttons go with the screen they were on, as
@@ -234,7 +258,8 @@ export function WriteWorkspace() {
         active={writeShown}
         focusText={keyOpened === selectedSceneId}
         heldKeys={keyOpened === selectedSceneId ? held.start : null}
-        tabKeys={tabKeys}
+        // The keys typed meanwhile wait for that scene, not the one open.
+        tabKeys={waiting ? null : tabKeys}
         restore={restore}
         restoreKeys={restoreKeys}
         onDetails={setSceneDetails}
