@@ -6,6 +6,7 @@
 import { describe, expect, test } from 'vitest';
 import { setupWindow } from './windowHarness';
 import {
+  clickXPath,
   openFocused,
   placed,
   seedHarbour,
@@ -39,6 +40,29 @@ describe.each([
         await expect.poll(() => storedSceneText(win, dawn), { timeout: 40_000 }).toBe(stored);
         expect(await switchLabel()).toBe(label);
       }
+      await w.quit();
+    },
+    longer,
+  );
+
+  test(
+    "a side panel section's header clicked while writing, then words at once: the words go on in the text, the section open",
+    async () => {
+      const w = await openFocused(win, oneCpu);
+      const project = seedHarbour(win, `Panel Header ${oneCpu}`, '<p>Noon came.</p>');
+      const [dawn] = project.sceneIds;
+      await writeAt(w, project.id, dawn, 'Gulls.');
+      await clickXPath(
+        w,
+        `//button[contains(@class, 'wsp-section-header')][.//span[text()='NOTES']]`,
+      );
+      w.xdo('type', '--delay', '30', ' Tide turns.');
+      await expect
+        .poll(() => storedSceneText(win, dawn), { timeout: 40_000 })
+        .toBe('<p>Gulls. Tide turns.</p>');
+      expect(await w.run<boolean>(`return !!document.querySelector('textarea.wsp-notes');`)).toBe(
+        true,
+      );
       await w.quit();
     },
     longer,

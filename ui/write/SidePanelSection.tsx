@@ -22,7 +22,15 @@ export function SidePanelSection({
 }: SidePanelSectionProps) {
   return (
     <section className="wsp-section">
-      <button type="button" className="wsp-section-header" aria-expanded={open} onClick={onToggle}>
+      <button
+        type="button"
+        className="wsp-section-header"
+        aria-expanded={open}
+        // The caret stays in the scene's text: with the focus on the header, the
+        // Space of the words typed next closed the section again and was lost.
+        onMouseDown={(event) => event.preventDefault()}
+        onClick={onToggle}
+      >
         <span className="wsp-section-icon">{icon}</span>
         <span className="wsp-section-label">{label.toUpperCase()}</span>
         {count !== undefined && <span className="wsp-section-count">{count}</span>}
