@@ -3,7 +3,15 @@ import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { defaultLayout, type LayoutSettings } from '../export/layout';
 import { FinalizeSettings } from './FinalizeSettings';
 
-beforeEach(() => localStorage.clear());
+beforeEach(() => {
+  localStorage.clear();
+  // The matter editor scrolls its caret into view as it takes the focus; the test
+  // document has no layout to measure it by.
+  Object.assign(Range.prototype, {
+    getClientRects: () => [] as unknown as DOMRectList,
+    getBoundingClientRect: () => new DOMRect(),
+  });
+});
 afterEach(cleanup);
 
 function renderPanel(layout: LayoutSettings, onChange = vi.fn()) {
