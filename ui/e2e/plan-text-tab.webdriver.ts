@@ -98,6 +98,9 @@ describe.each([
       await w.show(`/projects/${project.id}`);
       await box.open(w, ids);
       w.xdo('type', '--delay', '30', 'Gulls');
+      await expect
+        .poll(() => box.shows(w, box.stored(ids)), { timeout: 40_000 })
+        .toContain(box.words('Gulls'));
       w.xdo('key', 'Tab', 'type', '--delay', '30', ' wheel overx');
       w.xdo('key', 'BackSpace', 'shift+Tab', 'type', '--delay', '30', ' the quay');
       w.xdo('key', 'BackSpace');
