@@ -86,6 +86,10 @@ export function InlineField({
         e.stopPropagation();
         if (e.key === 'Enter') finish(true);
         else if (e.key === 'Escape') finish(false);
+        // Tab took the focus to the card's Add scene button, where the Space of
+        // the words typed next made a scene each, and a Backspace went to the
+        // board and deleted the selected card.
+        else if (e.key === 'Tab') e.preventDefault();
       }}
     />
   );

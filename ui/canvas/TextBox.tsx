@@ -26,6 +26,7 @@ import { placeCaret, replayKeys } from './heldKeys';
 import type { EditStart } from './useEditStart';
 import { registerOpenBox, reopenedBox } from './recordRenames';
 import { addTypedText } from '../shell/waitingSaves';
+import { TabStaysInText } from '../write/tabStaysInText';
 
 export interface TextBoxProps {
   kind: 'summary' | 'note';
@@ -110,6 +111,10 @@ export function TextBox({
         placeholder: ({ editor: e }) => (e.isEditable ? placeholder : ''),
         showOnlyWhenEditable: true,
       }),
+      // Tab took the focus to the buttons behind (a note's colour, a card's
+      // Add scene), where a Space pressed them, and a Backspace typed on went
+      // to the board and deleted the card or note.
+      TabStaysInText,
     ],
   });
 
